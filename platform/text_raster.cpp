@@ -1,0 +1,310 @@
+#include "platform/text_raster.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/text_utf8.h"
+
+namespace platform {
+namespace {
+
+enum Face { kArabicBold, kArabicRegular, kLatinBold, kLatinRegular, kFaceCount };
+constexpr std::array<const char*, kFaceCount> kFaceFiles{
+    "NotoSansArabic-Bold.ttf", "NotoSansArabic-Regular.ttf", "NotoSans-Bold.ttf",
+    "NotoSans-Regular.ttf"};
+// Order in which a missing face borrows another: other weight, then other script.
+constexpr std::array<std::array<Face, 3>, kFaceCount> kFallbacks{{
+    {kArabicRegular, kLatinBold, kLatinRegular},
+    {kArabicBold, kLatinRegular, kLatinBold},
+    {kLatinRegular, kArabicBold, kArabicRegular},
+    {kLatinBold, kArabicRegular, kArabicBold},
+}};
+constexpr const char* kSystemFontsDir = "/usr/share/fonts/truetype/noto";
+constexpr int kMinPx = 1;
+constexpr int kMaxPx = 1024;
+
+bool is_arabic(char32_t c) {
+  return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) ||
+         (c >= 0x08A0 && c <= 0x08FF) || (c >= 0xFB50 && c <= 0xFDFF) ||
+         (c >= 0xFE70 && c <= 0xFEFC);
+}
+
+// Spaces and punctuation stay in the face of the run they follow, so a label such as
+// "خ ح ج - ا" is one Arabic run instead of alternating faces.
+bool is_neutral(char32_t c) {
+  if (c < 0x80) return !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+  return c == 0x00A0 || (c >= 0x2000 && c <= 0x206F);
+}
+
+bool file_opens_as_font(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  TTF_Font* font = TTF_OpenFont(path.string().c_str(), 16);
+  if (font == nullptr) return false;
+  TTF_CloseFont(font);
+  return true;
+}
+
+struct Run {
+  TTF_Font* font = nullptr;
+  std::string text;
+  int w = 0;
+};
+
+struct Line {
+  std::vector<Run> runs;
+  int w = 0;
+  int ascent = 0;
+  int h = 0;
+};
+
+struct Layout {
+  std::vector<Line> lines;
+  int w = 0;
+  int h = 0;
+};
+
+}  // namespace
+
+struct FontSet::Impl {
+  std::array<std::filesystem::path, kFaceCount> paths;
+  mutable std::map<std::pair<std::string, int>, TTF_Font*> fonts;  // failed opens cached as null
+  bool ttf_ref = false;
+
+  ~Impl() {
+    close_fonts();
+    if (ttf_ref) TTF_Quit();
+  }
+
+  void close_fonts() {
+    for (auto& entry : fonts)
+      if (entry.second != nullptr) TTF_CloseFont(entry.second);
+    fonts.clear();
+  }
+
+  TTF_Font* font(Face face, int px) const {
+    const std::filesystem::path& path = paths[face];
+    if (path.empty()) return nullptr;
+    const auto key = std::make_pair(path.string(), px);
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    TTF_Font* opened = TTF_OpenFont(key.first.c_str(), px);
+    if (opened == nullptr) {
+      log_line("fonts: cannot open " + key.first + " at " + std::to_string(px) + " px: " + TTF_GetError());
+    } else {
+      // The text arrives in display order already: HarfBuzz must not reorder it again.
+      TTF_SetFontDirection(opened, TTF_DIRECTION_LTR);
+      TTF_SetFontScriptName(opened, "Zyyy");
+    }
+    fonts.emplace(key, opened);
+    return opened;
+  }
+
+  Line make_line(std::u32string_view text, TTF_Font* arabic, TTF_Font* latin) const;
+  Layout layout(std::string_view utf8, const TextStyle& style) const;
+};
+
+Line FontSet::Impl::make_line(std::u32string_view text, TTF_Font* arabic, TTF_Font* latin) const {
+  Line line;
+  TTF_Font* previous = nullptr;
+  for (char32_t c : text) {
+    if (c < 0x20 || c == 0x7F) c = U' ';  // tabs and stray controls would draw as boxes
+    TTF_Font* chosen = is_arabic(c) ? arabic : (is_neutral(c) && previous ? previous : latin);
+    TTF_Font* other = chosen == arabic ? latin : arabic;
+    if (chosen == nullptr || (other != nullptr && !TTF_GlyphIsProvided32(chosen, c) &&
+                              TTF_GlyphIsProvided32(other, c)))
+      chosen = other;
+    if (line.runs.empty() || line.runs.back().font != chosen) line.runs.push_back(Run{chosen, {}, 0});
+    utf8_append(line.runs.back().text, c);
+    previous = chosen;
+  }
+  for (Run& run : line.runs) {
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(run.font, run.text.c_str(), &w, &h) == 0) run.w = w;
+    line.w += run.w;
+  }
+  int descent = 0;
+  auto add_metrics = [&](TTF_Font* font) {
+    line.ascent = std::max(line.ascent, TTF_FontAscent(font));
+    descent = std::min(descent, TTF_FontDescent(font));
+    line.h = std::max(line.h, TTF_FontLineSkip(font));
+  };
+  for (const Run& run : line.runs) add_metrics(run.font);
+  if (line.runs.empty()) add_metrics(latin != nullptr ? latin : arabic);
+  line.h = std::max(line.h, line.ascent - descent);
+  return line;
+}
+
+Layout FontSet::Impl::layout(std::string_view utf8, const TextStyle& style) const {
+  Layout result;
+  const int px = std::clamp(style.px, kMinPx, kMaxPx);
+  TTF_Font* arabic = font(style.bold ? kArabicBold : kArabicRegular, px);
+  TTF_Font* latin = font(style.bold ? kLatinBold : kLatinRegular, px);
+  if (arabic == nullptr && latin == nullptr) return result;
+
+  auto add = [&](Line line) {
+    result.w = std::max(result.w, line.w);
+    result.h += line.h;
+    result.lines.push_back(std::move(line));
+  };
+  const std::u32string text = utf8_decode(utf8);
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find(U'\n', start);
+    std::u32string_view source(text);
+    source = source.substr(start, end == std::u32string::npos ? end : end - start);
+    if (!source.empty() && source.back() == U'\r') source.remove_suffix(1);
+    Line whole = make_line(source, arabic, latin);
+    if (style.wrap_px <= 0 || whole.w <= style.wrap_px) {
+      add(std::move(whole));
+    } else {
+      // Greedy wrap on spaces. Display order of an Arabic line runs right to left, so its
+      // first words are at the right end and it fills lines from there.
+      std::vector<std::u32string_view> words;
+      for (std::size_t at = 0; at <= source.size();) {
+        const std::size_t space = std::min(source.find(U' ', at), source.size());
+        words.push_back(source.substr(at, space - at));
+        at = space + 1;
+      }
+      const bool from_right = std::any_of(source.begin(), source.end(), is_arabic);
+      if (from_right) std::reverse(words.begin(), words.end());
+      std::u32string current(words.front());
+      for (std::size_t i = 1; i < words.size(); ++i) {
+        std::u32string candidate = from_right ? std::u32string(words[i]) + U' ' + current
+                                              : current + U' ' + std::u32string(words[i]);
+        if (make_line(candidate, arabic, latin).w <= style.wrap_px) {
+          current = std::move(candidate);
+        } else {
+          add(make_line(current, arabic, latin));
+          current = words[i];
+        }
+      }
+      add(make_line(current, arabic, latin));
+    }
+    if (end == std::u32string::npos) break;
+    start = end + 1;
+  }
+  return result;
+}
+
+FontSet::FontSet() : m_impl(std::make_unique<Impl>()) {}
+FontSet::~FontSet() = default;
+FontSet::FontSet(FontSet&&) noexcept = default;
+FontSet& FontSet::operator=(FontSet&&) noexcept = default;
+
+bool FontSet::load(const std::filesystem::path& fonts_dir) {
+  if (!m_impl) m_impl = std::make_unique<Impl>();
+  Impl& impl = *m_impl;
+  impl.close_fonts();
+  impl.paths = {};
+  if (!impl.ttf_ref) {
+    if (TTF_Init() != 0) {
+      log_line(std::string("fonts: SDL_ttf init failed: ") + TTF_GetError());
+      return false;
+    }
+    impl.ttf_ref = true;
+  }
+  std::array<bool, kFaceCount> in_dir{};
+  for (int face = 0; face < kFaceCount; ++face) {
+    for (const std::filesystem::path& dir : {fonts_dir, std::filesystem::path(kSystemFontsDir)}) {
+      const std::filesystem::path candidate = dir / kFaceFiles[face];
+      if (file_opens_as_font(candidate)) {
+        impl.paths[face] = candidate;
+        in_dir[face] = dir == fonts_dir;
+        break;
+      }
+    }
+  }
+  const auto found = impl.paths;
+  bool any = false;
+  for (int face = 0; face < kFaceCount; ++face) {
+    if (impl.paths[face].empty())
+      for (Face other : kFallbacks[face])
+        if (!found[other].empty()) {
+          impl.paths[face] = found[other];
+          break;
+        }
+    any = any || !impl.paths[face].empty();
+    if (!in_dir[face])
+      log_line("fonts: " + std::string(kFaceFiles[face]) + " missing or unreadable in " +
+               fonts_dir.string() + ", using " +
+               (impl.paths[face].empty() ? std::string("nothing") : impl.paths[face].string()));
+  }
+  return any;
+}
+
+SDL_Point FontSet::measure(std::string_view utf8, const TextStyle& style) const {
+  if (!m_impl) return SDL_Point{0, 0};
+  const Layout layout = m_impl->layout(utf8, style);
+  if (layout.lines.empty()) return SDL_Point{0, 0};
+  return SDL_Point{std::max(1, layout.w), std::max(1, layout.h)};
+}
+
+SDL_Surface* FontSet::render(std::string_view utf8, const TextStyle& style) const {
+  if (!m_impl) return nullptr;
+  const Layout layout = m_impl->layout(utf8, style);
+  if (layout.lines.empty()) return nullptr;
+  const int width = std::max(1, layout.w);
+  const int height = std::max(1, layout.h);
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (out == nullptr) {
+    log_line(std::string("fonts: cannot create text surface: ") + SDL_GetError());
+    return nullptr;
+  }
+  // Coverage is accumulated separately and coloured at the end, so glyph edges keep the text
+  // colour instead of blending towards the transparent black background.
+  std::vector<Uint8> coverage(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  int top = 0;
+  for (const Line& line : layout.lines) {
+    int x = style.align < 0 ? 0 : style.align > 0 ? width - line.w : (width - line.w) / 2;
+    for (const Run& run : line.runs) {
+      const bool blank = run.text.find_first_not_of(' ') == std::string::npos;
+      SDL_Surface* glyphs =
+          blank ? nullptr : TTF_RenderUTF8_Blended(run.font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+      SDL_Surface* argb = glyphs ? SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+      if (argb != nullptr && SDL_LockSurface(argb) == 0) {
+        const int y0 = top + line.ascent - TTF_FontAscent(run.font);
+        for (int sy = 0; sy < argb->h; ++sy) {
+          const int dy = y0 + sy;
+          if (dy < 0 || dy >= height) continue;
+          const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + sy * argb->pitch);
+          for (int sx = 0; sx < argb->w; ++sx) {
+            const int dx = x + sx;
+            if (dx < 0 || dx >= width) continue;
+            const unsigned a = row[sx] >> 24;
+            Uint8& dst = coverage[static_cast<std::size_t>(dy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(dx)];
+            dst = static_cast<Uint8>(a + dst * (255 - a) / 255);
+          }
+        }
+        SDL_UnlockSurface(argb);
+      }
+      SDL_FreeSurface(argb);
+      SDL_FreeSurface(glyphs);
+      x += run.w;
+    }
+    top += line.h;
+  }
+  if (SDL_LockSurface(out) != 0) {
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < width; ++x) {
+      const unsigned a = coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+      row[x] = SDL_MapRGBA(out->format, style.color.r, style.color.g, style.color.b,
+                           static_cast<Uint8>(a * style.color.a / 255));
+    }
+  }
+  SDL_UnlockSurface(out);
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,229 @@
+#include "platform/text_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/arabic_shaper.h"
+#include "platform/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::FontSet;
+using platform::TextStyle;
+
+const fs::path kNotoDir = "/usr/share/fonts/truetype/noto";
+constexpr const char* kGate = "FOR ACCESS TO THE MENU SELECT THE RIGHT ANSWER FOR: \n3 X 5 = ?";
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+SDL_Color pixel(const SDL_Surface* s, int x, int y) {
+  const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+  SDL_Color c{};
+  SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], s->format, &c.r, &c.g, &c.b, &c.a);
+  return c;
+}
+
+int ink(const SDL_Surface* s, int x0, int y0, int x1, int y1) {
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) count += pixel(s, x, y).a > 0;
+  return count;
+}
+
+// Mean absolute alpha difference between a region of a and the whole of b (placed at ax, ay).
+double alpha_difference(const SDL_Surface* a, int ax, int ay, const SDL_Surface* b) {
+  double sum = 0;
+  for (int y = 0; y < b->h; ++y)
+    for (int x = 0; x < b->w; ++x) sum += std::abs(pixel(a, ax + x, ay + y).a - pixel(b, x, y).a);
+  return sum / (b->w * b->h);
+}
+
+class TextRaster : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    platform::log_set_quiet(true);
+    fonts_ = new FontSet;
+    loaded_ = fonts_->load(kNotoDir);
+  }
+  static void TearDownTestSuite() {
+    delete fonts_;
+    fonts_ = nullptr;
+  }
+  void SetUp() override {
+    if (!fs::exists(kNotoDir / "NotoSansArabic-Bold.ttf") || !fs::exists(kNotoDir / "NotoSans-Bold.ttf"))
+      GTEST_SKIP() << "Noto fonts not installed in " << kNotoDir;
+    ASSERT_TRUE(loaded_);
+  }
+  static Surface render(const std::string& text, const TextStyle& style = {}) {
+    return Surface(fonts_->render(text, style));
+  }
+  static FontSet* fonts_;
+  static bool loaded_;
+};
+FontSet* TextRaster::fonts_ = nullptr;
+bool TextRaster::loaded_ = false;
+
+TEST_F(TextRaster, RendersInkInTheStyleColour) {
+  struct Row {
+    std::string text;
+    TextStyle style;
+  };
+  const Row rows[] = {
+      {"Mirelta", TextStyle{}},
+      {platform::shape_arabic("ا - ج ح خ"), TextStyle{}},
+      {platform::shape_arabic("تفّاحة"), TextStyle{32, SDL_Color{200, 40, 10, 255}, 0, false, 0}},
+      {"Привет", TextStyle{24, SDL_Color{0, 90, 255, 128}, -1, true, 0}},
+  };
+  for (const Row& row : rows) {
+    Surface s = render(row.text, row.style);
+    ASSERT_TRUE(s) << row.text;
+    EXPECT_EQ(s->format->format, SDL_PIXELFORMAT_RGBA32);
+    const SDL_Point size = fonts_->measure(row.text, row.style);
+    EXPECT_EQ(s->w, size.x) << row.text;
+    EXPECT_EQ(s->h, size.y) << row.text;
+    EXPECT_GT(ink(s.get(), 0, 0, s->w, s->h), s->w * s->h / 50) << row.text;
+    int max_alpha = 0;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        const SDL_Color c = pixel(s.get(), x, y);
+        max_alpha = std::max<int>(max_alpha, c.a);
+        if (c.a == 0) continue;
+        // Anti-aliased edges keep the text colour; only coverage varies.
+        ASSERT_EQ(c.r, row.style.color.r) << row.text;
+        ASSERT_EQ(c.g, row.style.color.g) << row.text;
+        ASSERT_EQ(c.b, row.style.color.b) << row.text;
+      }
+    EXPECT_EQ(max_alpha, row.style.color.a) << row.text;
+  }
+}
+
+// The display string "final beh, initial beh" must come out as those two glyphs side by side,
+// left to right; a renderer that reverses the text again puts the initial form on the left.
+TEST_F(TextRaster, LaysDisplayOrderOutLeftToRight) {
+  const std::string word = platform::shape_arabic("بب");
+  ASSERT_EQ(word, "\uFE90\uFE91");
+  Surface whole = render(word);
+  Surface reversed = render("\uFE91\uFE90");
+  Surface final_form = render("\uFE90");
+  Surface initial_form = render("\uFE91");
+  ASSERT_TRUE(whole && reversed && final_form && initial_form);
+  ASSERT_EQ(whole->h, initial_form->h);
+  ASSERT_GE(whole->w, std::max(final_form->w, initial_form->w));
+  const int right = whole->w - initial_form->w;
+  const double final_left = alpha_difference(whole.get(), 0, 0, final_form.get());
+  const double initial_right = alpha_difference(whole.get(), right, 0, initial_form.get());
+  const double initial_left = alpha_difference(whole.get(), 0, 0, initial_form.get());
+  const double final_right = alpha_difference(whole.get(), whole->w - final_form->w, 0, final_form.get());
+  EXPECT_LT(final_left, 2.0);
+  EXPECT_LT(initial_right, 2.0);
+  // Initial form on the right, and the reversed string really is a different picture.
+  EXPECT_GT(initial_left, 10.0);
+  EXPECT_GT(final_right, 10.0);
+  EXPECT_GT(alpha_difference(reversed.get(), 0, 0, final_form.get()), 10.0);
+}
+
+TEST_F(TextRaster, GateTextRendersTwoLines) {
+  const TextStyle style{30, SDL_Color{0, 0, 0, 255}, 0, true, 0};
+  const SDL_Point one = fonts_->measure("FOR ACCESS", style);
+  const SDL_Point two = fonts_->measure(kGate, style);
+  EXPECT_EQ(two.y, 2 * one.y);
+  EXPECT_LT(two.x, fonts_->measure("FOR ACCESS TO THE MENU SELECT THE RIGHT ANSWER FOR: 3 X 5 = ?", style).x);
+  Surface s = render(kGate, style);
+  ASSERT_TRUE(s);
+  EXPECT_GT(ink(s.get(), 0, 0, s->w, one.y), 0);
+  EXPECT_GT(ink(s.get(), 0, one.y, s->w, 2 * one.y), 0);
+  // The short second line is centred: no ink near either edge of its band.
+  EXPECT_EQ(ink(s.get(), 0, one.y, s->w / 4, 2 * one.y), 0);
+  EXPECT_EQ(ink(s.get(), s->w * 3 / 4, one.y, s->w, 2 * one.y), 0);
+}
+
+TEST_F(TextRaster, AlignsShortLineWithinTheBlock) {
+  struct Row {
+    int align;
+    bool ink_left, ink_right;
+  };
+  for (const Row row : {Row{-1, true, false}, Row{0, false, false}, Row{1, false, true}}) {
+    const TextStyle style{40, SDL_Color{0, 0, 0, 255}, row.align, true, 0};
+    Surface s = render("I\nIIIIIIIIIIII", style);
+    ASSERT_TRUE(s);
+    const int line = s->h / 2;
+    const int quarter = s->w / 4;
+    EXPECT_EQ(ink(s.get(), 0, 0, quarter, line) > 0, row.ink_left) << row.align;
+    EXPECT_EQ(ink(s.get(), s->w - quarter, 0, s->w, line) > 0, row.ink_right) << row.align;
+  }
+}
+
+TEST_F(TextRaster, WrapsLatinFromTheLeftAndArabicFromTheRight) {
+  TextStyle style{40, SDL_Color{0, 0, 0, 255}, -1, true, 0};
+  const SDL_Point latin_line = fonts_->measure("aaa", style);
+  style.wrap_px = latin_line.x + latin_line.x / 2;
+  Surface latin = render("aaa bbb ccc", style);
+  ASSERT_TRUE(latin);
+  EXPECT_EQ(latin->h, 3 * latin_line.y);
+  EXPECT_LE(latin->w, style.wrap_px);
+  Surface a = render("aaa", style);
+  EXPECT_LT(alpha_difference(latin.get(), 0, 0, a.get()), 2.0);
+
+  // "ا ب ت" in display order is "ت ب ا": its first word, alef, is at the right end and must
+  // come out on the top line.
+  const std::string label = platform::shape_arabic("ا ب ت");
+  const SDL_Point alef_size = fonts_->measure("\uFE8D", style);
+  style.wrap_px = alef_size.x * 2;
+  Surface arabic = render(label, style);
+  Surface alef = render("\uFE8D", style);
+  Surface teh = render("\uFE95", style);
+  ASSERT_TRUE(arabic && alef && teh);
+  EXPECT_EQ(arabic->h, 3 * alef_size.y);
+  EXPECT_LT(alpha_difference(arabic.get(), 0, 0, alef.get()), 2.0);
+  EXPECT_LT(alpha_difference(arabic.get(), 0, 2 * alef_size.y, teh.get()), 2.0);
+}
+
+TEST_F(TextRaster, EmptyTextIsATransparentLine) {
+  Surface s = render("");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->w, 1);
+  EXPECT_EQ(s->h, fonts_->measure("A", TextStyle{}).y);
+  EXPECT_EQ(ink(s.get(), 0, 0, s->w, s->h), 0);
+}
+
+TEST(TextRasterFallback, MissingOrCorruptFacesFallBackWithoutCrashing) {
+  if (!fs::exists(kNotoDir / "NotoSans-Bold.ttf")) GTEST_SKIP() << "Noto fonts not installed";
+  platform::log_set_quiet(true);
+  const fs::path dir = fs::path(testing::TempDir()) / "talvesh_fonts_fallback";
+  fs::create_directories(dir);
+  std::ofstream(dir / "NotoSans-Bold.ttf", std::ios::binary) << "not a font at all";
+
+  struct Row {
+    fs::path dir;
+    std::size_t logged;  // one line per face that is not taken from dir
+  };
+  for (const Row& row : {Row{dir, 4}, Row{"/nonexistent/fonts", 4}, Row{kNotoDir, 0}}) {
+    platform::log_clear();
+    FontSet fonts;
+    EXPECT_TRUE(fonts.load(row.dir));
+    EXPECT_EQ(platform::log_lines().size(), row.logged) << row.dir;
+    Surface s(fonts.render("Mirelta " + platform::shape_arabic("ا ب ت"), TextStyle{}));
+    ASSERT_TRUE(s) << row.dir;
+    EXPECT_GT(ink(s.get(), 0, 0, s->w, s->h), 0);
+  }
+  fs::remove_all(dir);
+}
+
+TEST(TextRasterFallback, UnloadedSetRendersNothing) {
+  FontSet fonts;
+  EXPECT_EQ(fonts.render("Mirelta", TextStyle{}), nullptr);
+  const SDL_Point size = fonts.measure("Mirelta", TextStyle{});
+  EXPECT_EQ(size.x, 0);
+  EXPECT_EQ(size.y, 0);
+}
+
+}  // namespace
