@@ -72,6 +72,46 @@ struct Layout {
   int h = 0;
 };
 
+// Glyph coverage of the whole block. Runs are merged here and coloured at the end, so glyph
+// edges keep the text colour instead of blending towards the transparent background.
+class Coverage {
+ public:
+  Coverage(int w, int h) : m_w(w), m_h(h), m_alpha(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {}
+
+  Uint8 at(int x, int y) const { return m_alpha[index(x, y)]; }
+
+  // Adds a rendered run (any format with alpha) with its top-left corner at (x0, y0).
+  void add(SDL_Surface* glyphs, int x0, int y0) {
+    if (glyphs == nullptr) return;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb == nullptr) return;
+    if (SDL_LockSurface(argb) == 0) {
+      for (int sy = 0; sy < argb->h; ++sy) {
+        const int y = y0 + sy;
+        if (y < 0 || y >= m_h) continue;
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + sy * argb->pitch);
+        for (int sx = 0; sx < argb->w; ++sx) {
+          const int x = x0 + sx;
+          if (x < 0 || x >= m_w) continue;
+          const unsigned a = row[sx] >> 24;
+          Uint8& dst = m_alpha[index(x, y)];
+          dst = static_cast<Uint8>(a + dst * (255 - a) / 255);
+        }
+      }
+      SDL_UnlockSurface(argb);
+    }
+    SDL_FreeSurface(argb);
+  }
+
+ private:
+  std::size_t index(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_w) + static_cast<std::size_t>(x);
+  }
+  int m_w;
+  int m_h;
+  std::vector<Uint8> m_alpha;
+};
+
 }  // namespace
 
 struct FontSet::Impl {
@@ -258,35 +298,16 @@ SDL_Surface* FontSet::render(std::string_view utf8, const TextStyle& style) cons
     log_line(std::string("fonts: cannot create text surface: ") + SDL_GetError());
     return nullptr;
   }
-  // Coverage is accumulated separately and coloured at the end, so glyph edges keep the text
-  // colour instead of blending towards the transparent black background.
-  std::vector<Uint8> coverage(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+  Coverage coverage(width, height);
   int top = 0;
   for (const Line& line : layout.lines) {
     int x = style.align < 0 ? 0 : style.align > 0 ? width - line.w : (width - line.w) / 2;
     for (const Run& run : line.runs) {
-      const bool blank = run.text.find_first_not_of(' ') == std::string::npos;
-      SDL_Surface* glyphs =
-          blank ? nullptr : TTF_RenderUTF8_Blended(run.font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
-      SDL_Surface* argb = glyphs ? SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-      if (argb != nullptr && SDL_LockSurface(argb) == 0) {
-        const int y0 = top + line.ascent - TTF_FontAscent(run.font);
-        for (int sy = 0; sy < argb->h; ++sy) {
-          const int dy = y0 + sy;
-          if (dy < 0 || dy >= height) continue;
-          const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + sy * argb->pitch);
-          for (int sx = 0; sx < argb->w; ++sx) {
-            const int dx = x + sx;
-            if (dx < 0 || dx >= width) continue;
-            const unsigned a = row[sx] >> 24;
-            Uint8& dst = coverage[static_cast<std::size_t>(dy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(dx)];
-            dst = static_cast<Uint8>(a + dst * (255 - a) / 255);
-          }
-        }
-        SDL_UnlockSurface(argb);
+      if (run.text.find_first_not_of(' ') != std::string::npos) {
+        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+        coverage.add(glyphs, x, top + line.ascent - TTF_FontAscent(run.font));
+        SDL_FreeSurface(glyphs);
       }
-      SDL_FreeSurface(argb);
-      SDL_FreeSurface(glyphs);
       x += run.w;
     }
     top += line.h;
@@ -297,11 +318,9 @@ SDL_Surface* FontSet::render(std::string_view utf8, const TextStyle& style) cons
   }
   for (int y = 0; y < height; ++y) {
     auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
-    for (int x = 0; x < width; ++x) {
-      const unsigned a = coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    for (int x = 0; x < width; ++x)
       row[x] = SDL_MapRGBA(out->format, style.color.r, style.color.g, style.color.b,
-                           static_cast<Uint8>(a * style.color.a / 255));
-    }
+                           static_cast<Uint8>(coverage.at(x, y) * style.color.a / 255));
   }
   SDL_UnlockSurface(out);
   return out;
