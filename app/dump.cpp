@@ -1,0 +1,99 @@
+#include "app/dump.h"
+
+#include "engine/animator.h"
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "platform/log.h"
+#include "shell/dump_shared.h"
+
+namespace talvesh {
+
+namespace {
+
+void add_binds(nlohmann::json& list, const eng::Bindings& b) {
+  for (const auto& x : b) list.push_back(x.text);
+}
+
+void dump_object(const eng::Object& o, nlohmann::json& out) {
+  if (!o.active_self()) return;
+  if (o.parent()) {
+    nlohmann::json j;
+    j["path"] = o.path();
+    j["name"] = o.name();
+    const eng::Vec3 p = o.world_position();
+    j["x"] = p.x;
+    j["y"] = p.y;
+    nlohmann::json binds = nlohmann::json::array();
+    nlohmann::json kinds = nlohmann::json::array();
+    for (const auto& c : o.components()) {
+      kinds.push_back(std::string(c->kind()));
+      if (auto* img = dynamic_cast<const eng::Image*>(c.get())) {
+        j["sprite"] = img->sprite_name();
+        j["color"] = {img->color.r, img->color.g, img->color.b, img->color.a};
+        j["shown"] = img->shown;
+      } else if (auto* t = dynamic_cast<const eng::Text*>(c.get())) {
+        j["text"] = t->text;
+      } else if (auto* a = dynamic_cast<const eng::Animator*>(c.get())) {
+        nlohmann::json params = nlohmann::json::object();
+        for (const auto& [k, v] : a->params()) params[k] = v;
+        j["params"] = params;
+        for (const auto& [name, clip] : a->clips)
+          for (const auto& ev : clip.events) binds.push_back(ev.call.text);
+      } else if (auto* b = dynamic_cast<const eng::Button*>(c.get())) {
+        add_binds(binds, b->on_click);
+        add_binds(binds, b->on_down);
+        add_binds(binds, b->on_up);
+      } else if (auto* tg = dynamic_cast<const eng::Toggle*>(c.get())) {
+        j["on"] = tg->is_on();
+        add_binds(binds, tg->on_change);
+        add_binds(binds, tg->on_down);
+        add_binds(binds, tg->on_up);
+      } else if (auto* d = dynamic_cast<const eng::Dropdown*>(c.get())) {
+        j["value"] = d->value();
+        add_binds(binds, d->on_change);
+        add_binds(binds, d->on_down);
+        add_binds(binds, d->on_up);
+      }
+    }
+    j["binds"] = binds;
+    j["components"] = kinds;
+    out.push_back(std::move(j));
+  }
+  for (std::size_t i = 0; i < o.child_count(); ++i) dump_object(*o.child(i), out);
+}
+
+}  // namespace
+
+nlohmann::json make_dump(eng::Engine& e) {
+  nlohmann::json d;
+  d["scene"] = e.scene_name();
+  d["frame"] = e.frame_count();
+  d["time"] = e.time();
+  d["shared"] = dump_shared();
+  nlohmann::json store = nlohmann::json::object();
+  for (const auto& [k, v] : e.store().entries()) {
+    if (std::holds_alternative<int>(v))
+      store[k] = std::get<int>(v);
+    else
+      store[k] = std::get<std::string>(v);
+  }
+  d["store"] = store;
+  nlohmann::json objects = nlohmann::json::array();
+  if (e.has_scene()) dump_object(e.scene().root(), objects);
+  d["objects"] = objects;
+  nlohmann::json audio = nlohmann::json::array();
+  for (const auto& ev : e.audio().events())
+    audio.push_back({{"time", ev.time}, {"source", ev.source}, {"clip", ev.clip}, {"volume", ev.volume}, {"action", ev.action}});
+  d["audio"] = audio;
+  d["audio_paused"] = e.audio().paused();
+  d["vibrations"] = e.device().vibrations();
+  d["opened_urls"] = e.device().opened_urls();
+  nlohmann::json shares = nlohmann::json::array();
+  for (const auto& s : e.device().shares()) shares.push_back({{"subject", s.subject}, {"body", s.body}, {"title", s.title}});
+  d["shares"] = shares;
+  d["quit"] = e.device().quit_requested();
+  d["log"] = platform::log_lines();
+  return d;
+}
+
+}  // namespace talvesh

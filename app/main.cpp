@@ -1,0 +1,25 @@
+// talvesh: the Arabic alphabet for small children.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/runtime.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  bool help = false;
+  auto opts = talvesh::parse_options(args, error, help);
+  if (!opts) {
+    if (help) {
+      std::fputs(talvesh::usage(), stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "talvesh: %s\n%s", error.c_str(), talvesh::usage());
+    return 2;
+  }
+  talvesh::Runtime rt(std::move(*opts));
+  if (int code = rt.init()) return code;
+  return rt.run();
+}

@@ -1,0 +1,110 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace talvesh {
+
+const char* usage() {
+  return "usage: talvesh [options]\n"
+         "  --data DIR          resource pack and scenes (default: the installed or build-tree pack)\n"
+         "  --config DIR        settings directory (default: $XDG_CONFIG_HOME/talvesh)\n"
+         "  --overlay DIR       a folder of own recordings or pictures laid over the pack (repeatable)\n"
+         "  --lang-system CODE  pretend system language (ru, ar, en, de, ...)\n"
+         "  --seed N            seed of the random source\n"
+         "  --size WxH          window or screen size in pixels\n"
+         "  --fullscreen        full-screen window\n"
+         "  --headless          no window, no sound, virtual clock at 60 frames per second\n"
+         "  --script FILE       drive the run from a script (see README)\n"
+         "  --dump FILE.json    write the state at exit\n"
+         "  --screenshot FILE.png  write the last frame at exit\n"
+         "  --frames N          headless run length without a script (default 1)\n"
+         "  --report-startup    print the time from start to the first frame\n";
+}
+
+namespace {
+bool to_long(const std::string& s, long& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error, bool& help) {
+  Options o;
+  help = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    long n = 0;
+    if (a == "--help" || a == "-h") {
+      help = true;
+      return std::nullopt;
+    } else if (a == "--data") {
+      if (!value(v)) return std::nullopt;
+      o.data_dir = v;
+    } else if (a == "--config") {
+      if (!value(v)) return std::nullopt;
+      o.config_dir = v;
+    } else if (a == "--overlay") {
+      if (!value(v)) return std::nullopt;
+      o.overlays.emplace_back(v);
+    } else if (a == "--lang-system") {
+      if (!value(v)) return std::nullopt;
+      o.lang_system = v;
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      if (!to_long(v, n) || n < 0 || n > 0xffffffffL) {
+        error = "--seed needs a number from 0 to 4294967295";
+        return std::nullopt;
+      }
+      o.seed = static_cast<std::uint32_t>(n);
+      o.seed_given = true;
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      auto x = v.find('x');
+      long w = 0, h = 0;
+      if (x == std::string::npos || !to_long(v.substr(0, x), w) || !to_long(v.substr(x + 1), h) || w < 64 || h < 64 ||
+          w > 16384 || h > 16384) {
+        error = "--size needs WxH, each 64..16384";
+        return std::nullopt;
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--script") {
+      if (!value(v)) return std::nullopt;
+      o.script = v;
+    } else if (a == "--dump") {
+      if (!value(v)) return std::nullopt;
+      o.dump = v;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return std::nullopt;
+      o.screenshot = v;
+    } else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!to_long(v, n) || n < 0) {
+        error = a + " needs a count of frames";
+        return std::nullopt;
+      }
+      o.frames = n;
+    } else if (a == "--report-startup") {
+      o.report_startup = true;
+    } else {
+      error = "unknown option " + a;
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace talvesh

@@ -1,0 +1,143 @@
+#include "engine/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+#include "engine/object.h"
+#include "platform/log.h"
+
+namespace eng {
+
+namespace {
+AudioSystem* g_current = nullptr;
+}
+AudioSystem* AudioSystem::current() { return g_current; }
+void AudioSystem::set_current(AudioSystem* a) { g_current = a; }
+
+bool AudioSystem::open() {
+  if (m_open) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    platform::log_line(std::string("audio: no audio output (") + SDL_GetError() + "), running silently");
+    return false;
+  }
+  Mix_Init(MIX_INIT_OGG);
+  m_channels = 16;
+  Mix_AllocateChannels(m_channels);
+  m_free.clear();
+  for (int i = m_channels - 1; i >= 0; --i) m_free.push_back(i);
+  m_open = true;
+  return true;
+}
+
+void AudioSystem::close() {
+  if (!m_open) return;
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  m_open = false;
+}
+
+void AudioSystem::set_paused(bool paused) {
+  m_paused = paused;
+  if (!m_open) return;
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+}
+
+void AudioSystem::advance(Ticks now, Ticks dt) {
+  m_now = now;
+  if (!m_paused) m_play_clock += dt;
+}
+
+void AudioSystem::record(std::string source, std::string clip, std::string action, float volume) {
+  constexpr std::size_t kMax = 20000;  // bounded for long soaks
+  if (m_events.size() >= kMax) m_events.erase(m_events.begin(), m_events.begin() + kMax / 2);
+  m_events.push_back({static_cast<double>(m_now) / 1e6, std::move(source), std::move(clip), std::move(action), volume});
+}
+
+int AudioSystem::take_channel() {
+  if (!m_open) return -1;
+  if (m_free.empty()) {
+    const int more = m_channels;
+    m_channels += more;
+    Mix_AllocateChannels(m_channels);
+    for (int i = m_channels - 1; i >= m_channels - more; --i) m_free.push_back(i);
+  }
+  int ch = m_free.back();
+  m_free.pop_back();
+  return ch;
+}
+
+void AudioSystem::give_back_channel(int ch) {
+  if (ch < 0 || !m_open) return;
+  Mix_HaltChannel(ch);
+  m_free.push_back(ch);
+}
+
+std::unique_ptr<Component> AudioSource::clone() const {
+  auto a = std::make_unique<AudioSource>();
+  a->clip = clip;
+  a->loop = loop;
+  a->play_on_awake = play_on_awake;
+  a->m_volume = m_volume;
+  a->m_mute = m_mute;
+  return a;
+}
+
+AudioSource::~AudioSource() {
+  if (AudioSystem* sys = AudioSystem::current()) sys->give_back_channel(m_channel);
+}
+
+void AudioSource::apply_volume() {
+  if (m_channel >= 0) Mix_Volume(m_channel, m_mute ? 0 : static_cast<int>(std::clamp(m_volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+}
+
+void AudioSource::set_volume(float v) {
+  m_volume = std::clamp(v, 0.0f, 1.0f);
+  apply_volume();
+}
+
+void AudioSource::set_mute(bool m) {
+  m_mute = m;
+  apply_volume();
+}
+
+void AudioSource::play() {
+  AudioSystem* sys = AudioSystem::current();
+  const std::string who = owner() ? owner()->path() : std::string();
+  if (sys) sys->record(who, clip ? clip->path : std::string(), "play", m_volume);
+  m_playing = clip && !clip->empty();
+  if (sys) m_started = sys->play_clock();
+  if (!sys || !sys->is_open() || !m_playing) {
+    if (m_channel >= 0) Mix_HaltChannel(m_channel);
+    return;
+  }
+  if (m_channel < 0) m_channel = sys->take_channel();
+  if (m_channel < 0) return;
+  apply_volume();
+  Mix_PlayChannel(m_channel, clip->chunk, loop ? -1 : 0);
+  if (sys->paused()) Mix_Pause(m_channel);
+}
+
+void AudioSource::stop() {
+  AudioSystem* sys = AudioSystem::current();
+  if (sys && m_playing) sys->record(owner() ? owner()->path() : std::string(), clip ? clip->path : std::string(), "stop", m_volume);
+  m_playing = false;
+  if (m_channel >= 0) Mix_HaltChannel(m_channel);
+}
+
+double AudioSource::time() const {
+  AudioSystem* sys = AudioSystem::current();
+  if (!sys || !m_playing) return 0;
+  return static_cast<double>(sys->play_clock() - m_started) / 1e6;
+}
+
+bool AudioSource::is_playing() const {
+  if (!m_playing || !clip || clip->empty()) return false;
+  return loop || time() < clip->length;
+}
+
+}  // namespace eng

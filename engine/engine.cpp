@@ -1,0 +1,251 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+
+#include "engine/animator.h"
+#include "engine/scene_loader.h"
+#include "engine/ui.h"
+#include "platform/log.h"
+
+namespace eng {
+
+Engine::Engine(const Registry& registry, std::filesystem::path scenes_dir, EngineServices services)
+    : m_registry(registry), m_scenes_dir(std::move(scenes_dir)), m_services(std::move(services)) {
+  AudioSystem::set_current(&m_audio);
+  set_screen_size(m_screen_w, m_screen_h);
+}
+
+Engine::~Engine() {
+  destroy_scene();
+  m_audio.close();
+  if (AudioSystem::current() == &m_audio) AudioSystem::set_current(nullptr);
+}
+
+const std::string& Engine::scene_name() const {
+  static const std::string none;
+  return m_scene ? m_scene->name() : none;
+}
+
+void Engine::destroy_scene() {
+  m_pressed.clear();
+  m_routines.clear();
+  m_scene.reset();
+  m_services.resources.release_unused();
+}
+
+bool Engine::load_scene_now(const std::string& name) {
+  if (platform::check_resource_path(name) || name.find('/') != std::string::npos) {
+    platform::log_line("scene: refused scene name \"" + name + "\"");
+    return false;
+  }
+  SceneLoadResult r = load_scene_file(m_scenes_dir / (name + ".json"), m_registry, this);
+  if (!r.scene) {
+    m_load_errors = r.errors;
+    for (const auto& e : r.errors) platform::log_line("scene: " + e);
+    return false;
+  }
+  if (r.scene->name() != name) platform::log_line("scene: file " + name + ".json names its scene \"" + r.scene->name() + "\"");
+  destroy_scene();
+  m_load_errors.clear();
+  m_scene = std::move(r.scene);
+  m_scene->now = m_now;
+  set_screen_size(m_screen_w, m_screen_h);  // sizes the root to the view
+
+  // Panels and letters start at rest in the state their parameters choose.
+  for (Animator* a : m_scene->root().get_in_children<Animator>()) a->settle();
+  for (Toggle* t : m_scene->root().get_in_children<Toggle>())
+    if (t->checkmark) t->checkmark->set_active(t->is_on());
+  std::vector<Controller*> ctls = m_scene->controllers();
+  for (Controller* c : ctls) c->create();
+  for (Controller* c : ctls) {
+    c->mark_started();
+    c->start();
+  }
+  for (AudioSource* s : m_scene->root().get_in_children<AudioSource>())
+    if (s->play_on_awake) s->play();
+  return true;
+}
+
+void Engine::set_screen_size(int w, int h) {
+  m_screen_w = std::max(1, w);
+  m_screen_h = std::max(1, h);
+  m_ppu = std::min(static_cast<float>(m_screen_w) / kViewW, static_cast<float>(m_screen_h) / kViewH);
+  if (m_scene) m_scene->root().set_size({m_screen_w / m_ppu, m_screen_h / m_ppu});
+}
+
+Vec2 Engine::screen_to_world(Vec2 px) const {
+  return {(px.x - m_screen_w * 0.5f) / m_ppu, (m_screen_h * 0.5f - px.y) / m_ppu};
+}
+
+Vec2 Engine::world_to_screen(Vec2 w) const {
+  return {m_screen_w * 0.5f + w.x * m_ppu, m_screen_h * 0.5f - w.y * m_ppu};
+}
+
+namespace {
+
+bool contains(const Object& o, Vec2 world) {
+  Vec2 sz = o.size();
+  if (sz.x <= 0 || sz.y <= 0) return false;
+  Vec3 c = o.world_position();
+  Vec2 s = o.world_scale();
+  const float hw = sz.x * std::abs(s.x) * 0.5f, hh = sz.y * std::abs(s.y) * 0.5f;
+  const float cx = c.x + o.anim_offset.x, cy = c.y + o.anim_offset.y;
+  return world.x >= cx - hw && world.x <= cx + hw && world.y >= cy - hh && world.y <= cy + hh;
+}
+
+bool blocks(const Object& o) {
+  for (const auto& c : o.components()) {
+    if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->raycast && img->shown) return true;
+    if (auto* t = dynamic_cast<const Text*>(c.get()); t && t->raycast && t->shown) return true;
+    if (dynamic_cast<const Pressable*>(c.get())) return true;
+  }
+  return false;
+}
+
+// Topmost (last drawn) active object under the point that catches taps.
+Object* topmost(Object& o, Vec2 world) {
+  if (!o.active_self()) return nullptr;
+  for (std::size_t i = o.child_count(); i-- > 0;)
+    if (Object* hit = topmost(*o.child(i), world)) return hit;
+  if (o.parent() && blocks(o) && contains(o, world)) return &o;
+  return nullptr;
+}
+
+Pressable* control_of(Object* o) {
+  for (; o; o = o->parent())
+    if (auto* p = o->get<Pressable>()) return p->interactable ? p : nullptr;
+  return nullptr;
+}
+
+// An open drop-down's list hangs below it: item i's rectangle in world units.
+bool dropdown_item_at(const Dropdown& d, Vec2 world, int& index) {
+  const Object& o = *d.owner();
+  Vec3 c = o.world_position();
+  Vec2 s = o.world_scale();
+  const float w = o.size().x * s.x, h = o.size().y * s.y;
+  const float item_h = d.item_px * 1.6f * s.y;
+  for (std::size_t i = 0; i < d.options.size(); ++i) {
+    const float top = c.y - h * 0.5f - static_cast<float>(i) * item_h;
+    if (world.x >= c.x - w * 0.5f && world.x <= c.x + w * 0.5f && world.y <= top && world.y > top - item_h) {
+      index = static_cast<int>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+Object* Engine::object_at(Vec2 px) const {
+  if (!m_scene) return nullptr;
+  return topmost(m_scene->root(), screen_to_world(px));
+}
+
+Pressable* Engine::control_at(Vec2 px) const { return control_of(object_at(px)); }
+
+void Engine::handle_pointer(const PointerEvent& e) {
+  if (!m_scene) return;
+  const bool primary = m_pressed.empty() || m_pressed.begin()->first == e.id;
+  if (e.type == PointerEvent::Down) {
+    m_input.touches.push_back({e.id, e.screen, TouchPhase::Began});
+    if (primary) {
+      m_input.primary_down = true;
+      m_input.primary_held = true;
+      m_input.primary_pos = e.screen;
+    }
+    // An open list takes the tap: an entry is chosen, anywhere else closes it.
+    for (Dropdown* d : m_scene->root().get_in_children<Dropdown>()) {
+      if (!d->open || !d->owner()->active_in_hierarchy()) continue;
+      int index = 0;
+      if (dropdown_item_at(*d, screen_to_world(e.screen), index)) {
+        d->set_value(index);
+      } else {
+        d->open = false;
+      }
+      m_pressed[e.id] = Press{0, e.screen};
+      return;
+    }
+    Pressable* p = control_at(e.screen);
+    m_pressed[e.id] = Press{p ? p->owner()->id() : 0, e.screen};
+    if (p) invoke_all(p->on_down);
+    return;
+  }
+  auto it = m_pressed.find(e.id);
+  if (e.type == PointerEvent::Move) {
+    m_input.touches.push_back({e.id, e.screen, TouchPhase::Moved});
+    if (primary) m_input.primary_pos = e.screen;
+    if (it != m_pressed.end()) it->second.last = e.screen;
+    return;
+  }
+  // Up: the control that got the press gets the release; over it, that is a click.
+  m_input.touches.push_back({e.id, e.screen, TouchPhase::Ended});
+  if (primary) {
+    m_input.primary_up = true;
+    m_input.primary_held = false;
+    m_input.primary_pos = e.screen;
+  }
+  if (it == m_pressed.end()) return;
+  const std::uint64_t pressed_id = it->second.object;
+  m_pressed.erase(it);
+  Object* o = pressed_id ? m_scene->by_id(pressed_id) : nullptr;
+  if (!o) return;
+  Pressable* p = o->get<Pressable>();
+  if (!p) return;
+  invoke_all(p->on_up);
+  // The release handler may have changed the scene's objects: look the control up again.
+  o = m_scene->by_id(pressed_id);
+  if (o && o->active_in_hierarchy() && control_at(e.screen) == p) p->click();
+}
+
+void Engine::start_new_controllers() {
+  for (Controller* c : m_scene->controllers()) {
+    if (c->started() || !c->owner()->active_in_hierarchy()) continue;
+    c->mark_started();
+    c->create();
+    c->start();
+  }
+}
+
+void Engine::frame(Ticks dt) {
+  m_now += std::max<Ticks>(0, dt);
+  ++m_frames;
+  m_audio.advance(m_now, dt);
+  m_services.device.advance(static_cast<double>(dt) / 1e6);
+  if (!m_scene) return;
+  m_scene->now = m_now;
+
+  start_new_controllers();
+
+  // Input: held touches that did not move are stationary this frame.
+  m_input.touches.clear();
+  m_input.primary_down = m_input.primary_up = false;
+  std::vector<PointerEvent> events;
+  events.swap(m_events);
+  for (const PointerEvent& e : events) {
+    if (m_pending_scene) break;  // the scene is about to change; the rest of the taps belong to no one
+    handle_pointer(e);
+  }
+  for (const auto& [id, press] : m_pressed) {
+    bool seen = std::any_of(m_input.touches.begin(), m_input.touches.end(), [&](const Touch& t) { return t.id == id; });
+    if (!seen) m_input.touches.push_back({id, press.last, TouchPhase::Stationary});
+  }
+
+  for (Controller* c : m_scene->controllers())
+    if (c->owner()->active_in_hierarchy()) c->update();
+
+  m_routines.tick(m_now);
+
+  const float fdt = static_cast<float>(dt) / 1e6f;
+  for (Animator* a : m_scene->root().get_in_children<Animator>())
+    if (a->owner()->active_in_hierarchy()) a->advance(fdt);
+
+  m_scene->apply_removals(m_now);
+
+  if (m_pending_scene) {
+    std::string next = std::move(*m_pending_scene);
+    m_pending_scene.reset();
+    if (!load_scene_now(next)) platform::log_line("scene: staying on \"" + scene_name() + "\"");
+  }
+}
+
+}  // namespace eng

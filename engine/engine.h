@@ -1,0 +1,116 @@
+#pragma once
+// The engine: one frame function driving the current scene, its controllers,
+// timed routines, animations, input and audio, on a virtual frame clock.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/input.h"
+#include "engine/registry.h"
+#include "engine/routine.h"
+#include "engine/scene.h"
+#include "platform/device.h"
+#include "platform/random.h"
+#include "platform/resources.h"
+#include "platform/settings_store.h"
+
+namespace eng {
+
+class Pressable;
+
+struct EngineServices {
+  platform::SettingsStore store = platform::SettingsStore::in_memory();
+  platform::Resources resources;
+  platform::Random random{1};
+  platform::Device device;
+};
+
+class Engine {
+ public:
+  /// scenes_dir holds "<name>.json" scene files.
+  Engine(const Registry& registry, std::filesystem::path scenes_dir, EngineServices services);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Services for controllers.
+  platform::SettingsStore& store() { return m_services.store; }
+  platform::Resources& resources() { return m_services.resources; }
+  platform::Random& random() { return m_services.random; }
+  platform::Device& device() { return m_services.device; }
+  AudioSystem& audio() { return m_audio; }
+  Scheduler& routines() { return m_routines; }
+  const InputState& input() const { return m_input; }
+
+  // Scenes.
+  /// Asks for a scene; it replaces the current one at the end of this frame.
+  void load_scene(std::string name) { m_pending_scene = std::move(name); }
+  /// Loads a scene at once (start of a run, tests). False and a log line when it cannot be loaded.
+  bool load_scene_now(const std::string& name);
+  Scene& scene() { return *m_scene; }
+  bool has_scene() const { return m_scene != nullptr; }
+  const std::string& scene_name() const;
+  /// Errors of the last failed scene load ("file: where: what").
+  const std::vector<std::string>& load_errors() const { return m_load_errors; }
+  const std::filesystem::path& scenes_dir() const { return m_scenes_dir; }
+  const Registry& registry() const { return m_registry; }
+
+  // Frame clock.
+  void frame(Ticks dt);
+  Ticks now() const { return m_now; }
+  double time() const { return static_cast<double>(m_now) / 1e6; }
+  std::uint64_t frame_count() const { return m_frames; }
+
+  // Screen and camera: world units are reference units with the origin at the
+  // screen centre, y up; the camera shows at least kViewW x kViewH of them.
+  static constexpr float kViewW = 1600, kViewH = 1080;
+  void set_screen_size(int w, int h);
+  int screen_w() const { return m_screen_w; }
+  int screen_h() const { return m_screen_h; }
+  float pixels_per_unit() const { return m_ppu; }
+  Vec2 screen_to_world(Vec2 px) const;
+  Vec2 world_to_screen(Vec2 w) const;
+  /// The camera's aspect (width / height).
+  float camera_aspect() const { return m_screen_h > 0 ? static_cast<float>(m_screen_w) / m_screen_h : 1.0f; }
+  bool landscape() const { return m_screen_w >= m_screen_h; }
+
+  // Pointer input, queued for the next frame.
+  void pointer(PointerEvent e) { m_events.push_back(e); }
+  /// The control hit at a screen point, or null (tests, automation).
+  Pressable* control_at(Vec2 px) const;
+  /// The topmost object at a screen point that has an image, text or control.
+  Object* object_at(Vec2 px) const;
+
+ private:
+  void destroy_scene();
+  void handle_pointer(const PointerEvent& e);
+  void start_new_controllers();
+
+  const Registry& m_registry;
+  std::filesystem::path m_scenes_dir;
+  EngineServices m_services;
+  AudioSystem m_audio;
+  Scheduler m_routines;
+  std::unique_ptr<Scene> m_scene;
+  std::optional<std::string> m_pending_scene;
+  std::vector<std::string> m_load_errors;
+  Ticks m_now = 0;
+  std::uint64_t m_frames = 0;
+  int m_screen_w = 1920, m_screen_h = 1080;
+  float m_ppu = 1;
+  std::vector<PointerEvent> m_events;
+  InputState m_input;
+  struct Press {
+    std::uint64_t object;  // the object of the pressed control
+    Vec2 last;
+  };
+  std::map<int, Press> m_pressed;
+};
+
+}  // namespace eng

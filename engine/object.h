@@ -1,0 +1,129 @@
+#pragma once
+// Scene objects: a tree of named nodes with a local transform, a rectangle size
+// (for images, texts and hit tests) and components. Children are drawn after
+// their parent, in sibling order.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/geometry.h"
+
+namespace eng {
+
+class Scene;
+
+class Object {
+ public:
+  explicit Object(std::string name) : m_name(std::move(name)), m_id(s_next_id++) {}
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  ~Object();
+
+  const std::string& name() const { return m_name; }
+  void set_name(std::string n) { m_name = std::move(n); }
+  /// Unique for the run; never reused, so it can serve as a stale-safe handle.
+  std::uint64_t id() const { return m_id; }
+
+  /// Own active flag; an object is shown only when it and all parents are active.
+  bool active_self() const { return m_active; }
+  bool active_in_hierarchy() const;
+  void set_active(bool a) { m_active = a; }
+
+  // Transform. Local position is relative to the parent's anchor point.
+  Vec3 local_position() const { return m_pos; }
+  void set_local_position(Vec3 p) { m_pos = p; }
+  float local_rotation() const { return m_rot; }  // degrees, counter-clockwise
+  void set_local_rotation(float deg) { m_rot = deg; }
+  Vec2 local_scale() const { return m_scale; }
+  void set_local_scale(Vec2 s) { m_scale = s; }
+  Vec3 world_position() const;
+  void set_world_position(Vec3 p);
+  float world_rotation() const;
+  Vec2 world_scale() const;
+
+  /// Anchor inside the parent's rectangle, each axis -1 (left/bottom) .. 1 (right/top).
+  Vec2 anchor() const { return m_anchor; }
+  void set_anchor(Vec2 a) { m_anchor = a; }
+  /// Rectangle size in local units (0 x 0 for objects without one).
+  Vec2 size() const { return m_size; }
+  void set_size(Vec2 s) { m_size = s; }
+  /// Opacity multiplier applied to this object and its children (fades).
+  float alpha() const { return m_alpha; }
+  void set_alpha(float a) { m_alpha = a; }
+  float world_alpha() const;
+
+  // Hierarchy.
+  Object* parent() const { return m_parent; }
+  std::size_t child_count() const { return m_children.size(); }
+  Object* child(std::size_t i) const { return i < m_children.size() ? m_children[i].get() : nullptr; }
+  Object* find_child(std::string_view name) const;
+  /// Appends a child (or inserts at index) and returns it.
+  Object* add_child(std::unique_ptr<Object> child);
+  std::unique_ptr<Object> detach_child(Object* child);
+  /// Position among siblings = drawing order (0 drawn first).
+  std::size_t sibling_index() const;
+  void set_sibling_index(std::size_t i);
+  /// "Canvas/go1" style path from the scene root.
+  std::string path() const;
+
+  // Components.
+  template <class T>
+  T* get() const {
+    for (const auto& c : m_components)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  /// Components of one kind on this object and all its descendants, in hierarchy order.
+  template <class T>
+  std::vector<T*> get_in_children() const {
+    std::vector<T*> out;
+    collect<T>(out);
+    return out;
+  }
+  Component* add_component(std::unique_ptr<Component> c);
+  template <class T, class... A>
+  T* add(A&&... args) {
+    return static_cast<T*>(add_component(std::make_unique<T>(std::forward<A>(args)...)));
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+
+  /// Deep copy of this object, its components (those that can be copied) and its children.
+  std::unique_ptr<Object> clone() const;
+
+  /// Marked for removal at the end of the frame (or later, see Scene::remove_after).
+  bool pending_removal() const { return m_pending_removal; }
+  void mark_removal() { m_pending_removal = true; }
+
+  // Visual offset added by animations and the window shake, not part of the transform.
+  Vec2 anim_offset{};
+
+ private:
+  template <class T>
+  void collect(std::vector<T*>& out) const {
+    for (const auto& c : m_components)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const auto& ch : m_children) ch->collect<T>(out);
+  }
+  Vec2 anchor_point() const;  // the anchor's point in the parent's local space
+
+  std::string m_name;
+  std::uint64_t m_id;
+  bool m_active = true;
+  bool m_pending_removal = false;
+  Vec3 m_pos{};
+  float m_rot = 0;
+  Vec2 m_scale{1, 1};
+  Vec2 m_anchor{};
+  Vec2 m_size{};
+  float m_alpha = 1;
+  Object* m_parent = nullptr;
+  std::vector<std::unique_ptr<Object>> m_children;
+  std::vector<std::unique_ptr<Component>> m_components;
+
+  static std::uint64_t s_next_id;
+};
+
+}  // namespace eng

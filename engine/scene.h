@@ -1,0 +1,68 @@
+#pragma once
+// A loaded scene: the object tree under an unnamed root, its template objects,
+// and the bookkeeping of copies and removals.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/controller.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+
+namespace eng {
+
+class Scene {
+ public:
+  explicit Scene(std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return m_name; }
+  Object& root() { return *m_root; }
+  const Object& root() const { return *m_root; }
+
+  /// The first active object of this name, or at this path ("Canvas/go1"), in hierarchy order.
+  Object* find(std::string_view name_or_path) const;
+  /// As find(), but also among inactive objects.
+  Object* find_any(std::string_view name_or_path) const;
+  /// The live object with this id, or null once it has been removed.
+  Object* by_id(std::uint64_t id) const;
+
+  /// Template objects by name (patterns that are not part of the shown tree).
+  Object* template_object(std::string_view name) const;
+  void add_template(std::unique_ptr<Object> t);
+
+  /// Copies a template (or any object) under a parent (root when null) at a world position and rotation.
+  Object* instantiate(const Object& pattern, Object* parent, Vec3 world_pos, float rot_deg);
+  /// Removes an object at the end of this frame, or once `seconds` of frame time have passed.
+  void remove(Object* o, double seconds = 0);
+  /// Applies due removals (engine, between frames). Returns how many were removed.
+  std::size_t apply_removals(Ticks now);
+
+  /// Every controller of the scene tree in hierarchy order (templates excluded).
+  std::vector<Controller*> controllers() const;
+  /// Registers an object tree's ids (loader and instantiate).
+  void register_tree(Object& o);
+
+  Ticks now = 0;  // frame clock, kept in step by the engine
+
+ private:
+  void unregister_tree(Object& o);
+  Object* find_in(const Object& from, std::string_view name_or_path, bool only_active) const;
+
+  std::string m_name;
+  std::unique_ptr<Object> m_root;
+  std::vector<std::unique_ptr<Object>> m_templates;
+  std::unordered_map<std::uint64_t, Object*> m_live;
+  struct PendingRemoval {
+    std::uint64_t id;
+    Ticks due;
+  };
+  std::vector<PendingRemoval> m_removals;
+};
+
+}  // namespace eng

@@ -1,0 +1,29 @@
+#pragma once
+// Scene files: JSON documents that lay out objects, their components and the
+// bindings of controls and animation events to controller operations.
+// Loading runs in two phases: build the whole tree, then resolve the
+// controllers' fields and the bindings by name. Any unknown key, bad value or
+// unresolved name is an error naming the file, the object path and the key.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene.h"
+
+namespace eng {
+
+class Engine;
+class Registry;
+
+struct SceneLoadResult {
+  std::unique_ptr<Scene> scene;     // null when there were errors
+  std::vector<std::string> errors;  // "file: where: what"
+};
+
+/// Parses scene text. `label` names the source in messages. Controllers get the engine attached.
+SceneLoadResult parse_scene(std::string_view text, std::string_view label, const Registry& registry, Engine* engine);
+SceneLoadResult load_scene_file(const std::filesystem::path& file, const Registry& registry, Engine* engine);
+
+}  // namespace eng

@@ -1,0 +1,152 @@
+#include "platform/resources.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <array>
+
+#include "platform/log.h"
+
+namespace platform {
+
+Sprite::~Sprite() {
+  if (m_texture) SDL_DestroyTexture(m_texture);
+  if (surface) SDL_FreeSurface(surface);
+}
+
+SDL_Texture* Sprite::texture(SDL_Renderer* r) {
+  if (!surface) return nullptr;
+  if (m_texture && m_renderer == r) return m_texture;
+  if (m_texture) SDL_DestroyTexture(m_texture);
+  m_texture = SDL_CreateTextureFromSurface(r, surface);
+  m_renderer = r;
+  if (m_texture) SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+  return m_texture;
+}
+
+Clip::~Clip() {
+  if (chunk) Mix_FreeChunk(chunk);
+}
+
+std::optional<std::string> check_resource_path(std::string_view path) {
+  if (path.empty()) return "empty path";
+  if (path.front() == '/') return "absolute path";
+  if (path.find('\\') != std::string_view::npos) return "backslash in path";
+  if (path.find('\0') != std::string_view::npos) return "NUL in path";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(start, end - start);
+    if (part.empty()) return "empty path component";
+    if (part == "." || part == "..") return "'.' or '..' in path";
+    if (part.front() == '.') return "hidden path component";
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+Resources::Resources(std::vector<std::filesystem::path> roots) : m_roots(std::move(roots)) {}
+
+void Resources::set_roots(std::vector<std::filesystem::path> roots) {
+  m_roots = std::move(roots);
+  m_sprites.clear();
+  m_clips.clear();
+}
+
+std::optional<std::filesystem::path> Resources::locate(std::string_view path,
+                                                       std::span<const std::string_view> exts) const {
+  if (check_resource_path(path)) return std::nullopt;
+  for (const auto& root : m_roots) {
+    for (std::string_view ext : exts) {
+      std::filesystem::path p = root / (std::string(path) + std::string(ext));
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+constexpr std::array<std::string_view, 3> kSpriteExts{".png", ".jpg", ".bmp"};
+constexpr std::array<std::string_view, 3> kClipExts{".ogg", ".wav", ".mp3"};
+
+std::string last_component(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+}  // namespace
+
+std::shared_ptr<Sprite> Resources::sprite(std::string_view path) {
+  if (auto it = m_sprites.find(path); it != m_sprites.end()) return it->second;
+  auto s = std::make_shared<Sprite>();
+  s->path = std::string(path);
+  s->name = last_component(path);
+  if (auto bad = check_resource_path(path)) {
+    log_line("resource: refused sprite path \"" + std::string(path) + "\": " + *bad);
+  } else if (auto file = locate(path, kSpriteExts)) {
+    SDL_Surface* raw = IMG_Load(file->c_str());
+    if (raw) {
+      s->surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+    }
+    if (s->surface) {
+      s->w = s->surface->w;
+      s->h = s->surface->h;
+    } else {
+      log_line("resource: cannot read sprite " + file->string() + ": " + IMG_GetError());
+    }
+  } else if (locate(path, kClipExts)) {
+    log_line("resource: \"" + std::string(path) + "\" is a clip, not a sprite");
+  } else {
+    log_line("resource: missing sprite \"" + std::string(path) + "\"");
+  }
+  m_sprites.emplace(std::string(path), s);
+  return s;
+}
+
+bool Resources::audio_ready() {
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  return Mix_QuerySpec(&freq, &format, &channels) != 0;
+}
+
+std::shared_ptr<Clip> Resources::clip(std::string_view path) {
+  if (auto it = m_clips.find(path); it != m_clips.end()) return it->second;
+  auto c = std::make_shared<Clip>();
+  c->path = std::string(path);
+  if (auto bad = check_resource_path(path)) {
+    log_line("resource: refused clip path \"" + std::string(path) + "\": " + *bad);
+  } else if (auto file = locate(path, kClipExts)) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&freq, &format, &channels)) {
+      log_line("resource: audio is not open, clip \"" + std::string(path) + "\" stays silent");
+    } else if ((c->chunk = Mix_LoadWAV(file->c_str())) == nullptr) {
+      log_line("resource: cannot read clip " + file->string() + ": " + Mix_GetError());
+    } else {
+      const int bytes_per_sample = SDL_AUDIO_BITSIZE(format) / 8;
+      const double frames = static_cast<double>(c->chunk->alen) / (bytes_per_sample * channels);
+      c->length = frames / freq;
+      if (c->chunk->alen == 0) {
+        log_line("resource: clip " + file->string() + " holds no sound");
+        Mix_FreeChunk(c->chunk);
+        c->chunk = nullptr;
+      }
+    }
+  } else if (locate(path, kSpriteExts)) {
+    log_line("resource: \"" + std::string(path) + "\" is a sprite, not a clip");
+  } else {
+    log_line("resource: missing clip \"" + std::string(path) + "\"");
+  }
+  m_clips.emplace(std::string(path), c);
+  return c;
+}
+
+void Resources::release_unused() {
+  std::erase_if(m_sprites, [](const auto& kv) { return kv.second.use_count() == 1; });
+  std::erase_if(m_clips, [](const auto& kv) { return kv.second.use_count() == 1; });
+}
+
+}  // namespace platform

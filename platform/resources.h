@@ -1,0 +1,83 @@
+#pragma once
+// The resource loader: sprites and audio clips by path inside the pack, without
+// extension ("Bukvi/3", "molodes_rus/molodes0"). Roots are searched in order, so
+// a user's folder of recordings or pictures can lie over the pack. A missing,
+// damaged or wrong-kind resource yields an empty entry (and one log line); the
+// caller never gets null.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+struct Mix_Chunk;
+
+namespace platform {
+
+struct Sprite {
+  std::string name;   // last path component: "Bukvi/3" is named "3"
+  std::string path;   // the path it was asked for
+  SDL_Surface* surface = nullptr;  // null for an empty sprite
+  int w = 0, h = 0;
+  bool empty() const { return surface == nullptr; }
+
+  /// The texture for a renderer, made on first use and kept with the sprite.
+  SDL_Texture* texture(SDL_Renderer* r);
+
+  Sprite() = default;
+  Sprite(const Sprite&) = delete;
+  Sprite& operator=(const Sprite&) = delete;
+  ~Sprite();
+
+ private:
+  SDL_Texture* m_texture = nullptr;
+  SDL_Renderer* m_renderer = nullptr;
+};
+
+struct Clip {
+  std::string path;
+  Mix_Chunk* chunk = nullptr;  // null for a silent clip
+  double length = 0;           // seconds
+  bool empty() const { return chunk == nullptr; }
+
+  Clip() = default;
+  Clip(const Clip&) = delete;
+  Clip& operator=(const Clip&) = delete;
+  ~Clip();
+};
+
+/// Checks a resource path: relative, no "..", no empty or hidden components, no
+/// backslashes or NULs. Returns the reason it is refused, or nothing when fine.
+std::optional<std::string> check_resource_path(std::string_view path);
+
+class Resources {
+ public:
+  /// Roots in search order (user overlay first, the pack last).
+  explicit Resources(std::vector<std::filesystem::path> roots = {});
+  void set_roots(std::vector<std::filesystem::path> roots);
+  const std::vector<std::filesystem::path>& roots() const { return m_roots; }
+
+  std::shared_ptr<Sprite> sprite(std::string_view path);
+  std::shared_ptr<Clip> clip(std::string_view path);
+  /// Where a path's file lies (first root that has it), if anywhere.
+  std::optional<std::filesystem::path> locate(std::string_view path, std::span<const std::string_view> exts) const;
+
+  /// Drops cached entries nobody holds any more (called between scenes).
+  void release_unused();
+  std::size_t cached() const { return m_sprites.size() + m_clips.size(); }
+  /// Whether audio clips can be decoded (the mixer is open).
+  static bool audio_ready();
+
+ private:
+  std::vector<std::filesystem::path> m_roots;
+  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> m_sprites;
+  std::map<std::string, std::shared_ptr<Clip>, std::less<>> m_clips;
+};
+
+}  // namespace platform

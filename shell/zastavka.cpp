@@ -1,0 +1,141 @@
+#include "shell/zastavka.h"
+
+#include <array>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "platform/arabic_shaper.h"
+#include "shell/dlya_save.h"
+#include "shell/texts.h"
+
+namespace talvesh {
+
+namespace {
+const eng::Op kOps[] = {
+    ENG_OP(zastavka, otkl_obuchalku),
+    ENG_OP(zastavka, zakrit_panel_otsenki),
+    ENG_OP(zastavka, zakrit_nikogda_panel_otsenki),
+    ENG_OP(zastavka, zakrit_horosho_panel_otsenki),
+};
+}  // namespace
+std::span<const eng::Op> zastavka::ops() const { return kOps; }
+
+void zastavka::fields(eng::FieldBinder& b) {
+  b.ref("zastavka_text", zastavka_text);
+  b.ref("spravka_anim", spravka_anim);
+  b.ref("Panel_osenki", Panel_osenki);
+  b.ref("go1", go1);
+  b.ref("go2", go2);
+  b.ref("go3", go3);
+  b.ref("go4", go4);
+  b.ref("go5", go5);
+  b.ref("go6", go6);
+}
+
+void zastavka::create() {
+  auto& store = engine().store();
+  using d = dlya_save;
+
+  // 1-3: first-run keys and the launch counter (negative: rated or never ask).
+  if (!store.has_key("Versiya")) store.set_int("Versiya", 111);
+  if (!store.has_key("kolich_zapuskov")) store.set_int("kolich_zapuskov", 0);
+  const int zapuski = store.get_int("kolich_zapuskov");
+  if (zapuski >= 0) store.set_int("kolich_zapuskov", zapuski + 1);
+
+  // 4: game switches, 1 = switched off.
+  d::flag_vikl_obuchalki = store.get_int("flag_vikl_obuchalki") == 1;
+  d::flag_vikl_polet = store.get_int("flag_vikl_polet") == 1;
+  d::flag_vikl_shariki = store.get_int("flag_vikl_shariki") == 1;
+  d::flag_vikl_ugadaika = store.get_int("flag_vikl_ugadaika") == 1;
+  d::flag_vikl_zapominalka = store.get_int("flag_vikl_zapominalka") == 1;
+  d::flag_vikl_pishem = store.get_int("flag_vikl_pishem") == 1;
+
+  // 5: hide the buttons of switched-off games; the others stay as the scene has them.
+  if (d::flag_vikl_obuchalki) go3->set_active(false);
+  if (d::flag_vikl_polet) go1->set_active(false);
+  if (d::flag_vikl_shariki) go2->set_active(false);
+  if (d::flag_vikl_ugadaika) go4->set_active(false);
+  if (d::flag_vikl_zapominalka) go5->set_active(false);
+  if (d::flag_vikl_pishem) go6->set_active(false);
+
+  // 6: a stored code other than the three is ignored.
+  const std::string stored = store.get_text("yazik");
+  for (const char* code : {"_eng", "_rus", "_arab"})
+    if (stored == code) d::yazik = code;
+
+  // 7: level, a stored 0 (or none) is level 1.
+  d::Uroven_igri = store.get_int("Uroven_igri");
+  if (d::Uroven_igri == 0) {
+    d::Uroven_igri = 1;
+    store.set_int("Uroven_igri", 1);
+  }
+
+  // 8: title, and on a first run the language of the system.
+  const std::string arabic_title = platform::shape_arabic(kTitleArabic);
+  if (!d::yazik.empty()) {
+    zastavka_text->text = d::yazik == "_arab" ? arabic_title : std::string(kTitleLatin);
+  } else {
+    d::yazik = "_eng";
+    zastavka_text->text = std::string(kTitleLatin);
+    const std::string& sys = engine().device().system_language();
+    if (sys == "ru") {
+      d::yazik = "_rus";
+      zastavka_text->text = std::string(kTitleLatin);
+    } else if (sys == "ar") {
+      d::yazik = "_arab";
+      zastavka_text->text = arabic_title;
+    } else if (sys == "en") {
+      d::yazik = "_eng";
+    }
+  }
+  d::yazik = "_rus";
+  store.set_text("yazik", d::yazik);
+
+  // 9: carousel armed, notice switch-off, help panel unless switched off.
+  flag_dvijenie = true;
+  if (store.get_int("otkl_Vnimanie") == 1) d::flag_dlya_otkl_Vnimanie = true;
+  if (store.get_int("eto_vajno") != 1) spravka_anim->set_bool("Esti", true);
+}
+
+void zastavka::start() {
+  if (engine().store().get_int("kolich_zapuskov") >= 50) Panel_osenki->set_bool("vihod", true);
+}
+
+void zastavka::update() {
+  if (flag_dvijenie) start_routine("dvijenie", dvijenie());
+}
+
+eng::Routine zastavka::dvijenie() {
+  flag_dvijenie = false;
+  izmenit();
+  co_await eng::wait_seconds(0.01);
+  flag_dvijenie = true;
+}
+
+void zastavka::izmenit() {
+  ugol = 1.047f;
+  scorost += 0.003f;
+  const std::array<eng::Object*, 6> go{go1, go2, go3, go4, go5, go6};
+  for (int k = 0; k < 6; ++k) {
+    const float a = scorost + static_cast<float>(k) * ugol;
+    go[static_cast<std::size_t>(k)]->set_local_position({std::cos(a) * 650.0f, std::sin(a) * 350.0f, 1.0f});
+  }
+  if (scorost >= 1.0f) scorost -= 6.28f;
+}
+
+void zastavka::otkl_obuchalku() { go3->set_active(!dlya_save::flag_vikl_obuchalki); }
+
+void zastavka::zakrit_panel_otsenki() { Panel_osenki->set_bool("vihod", false); }
+
+void zastavka::zakrit_nikogda_panel_otsenki() {
+  engine().store().set_int("kolich_zapuskov", -11);
+  Panel_osenki->set_bool("vihod", false);
+}
+
+void zastavka::zakrit_horosho_panel_otsenki() {
+  Panel_osenki->set_bool("vihod", false);
+  engine().store().set_int("kolich_zapuskov", -22);
+  engine().device().open_url(kStoreUrl);
+}
+
+}  // namespace talvesh

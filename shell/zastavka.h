@@ -1,0 +1,41 @@
+#pragma once
+// The start screen: brings the shared state in line with the store, picks the
+// title, hides switched-off games, opens the help and rating panels when due,
+// and turns the six game buttons on an ellipse.
+#include "engine/animator.h"
+#include "engine/controller.h"
+#include "engine/ui.h"
+
+namespace talvesh {
+
+class zastavka : public eng::Controller {
+  ENG_CONTROLLER(zastavka)
+ public:
+  eng::Text* zastavka_text = nullptr;
+  eng::Animator* spravka_anim = nullptr;
+  eng::Animator* Panel_osenki = nullptr;
+  eng::Object* go1 = nullptr;
+  eng::Object* go2 = nullptr;
+  eng::Object* go3 = nullptr;
+  eng::Object* go4 = nullptr;
+  eng::Object* go5 = nullptr;
+  eng::Object* go6 = nullptr;
+
+  bool flag_dvijenie = false;
+  float scorost = 0;
+  float ugol = 0;
+
+  void fields(eng::FieldBinder& b) override;
+  void create() override;
+  void start() override;
+  void update() override;
+
+  eng::Routine dvijenie();
+  void izmenit();
+  void otkl_obuchalku();
+  void zakrit_panel_otsenki();
+  void zakrit_nikogda_panel_otsenki();
+  void zakrit_horosho_panel_otsenki();
+};
+
+}  // namespace talvesh
