@@ -1,5 +1,6 @@
 #include "app/registry.h"
 
+#include "parents/obrab_knopok.h"
 #include "shell/knopki.h"
 #include "shell/zastavka.h"
 
@@ -10,6 +11,7 @@ const eng::Registry& app_registry() {
     eng::Registry r;
     r.add<zastavka>();
     r.add<knopki>();
+    r.add<obrab_knopok>();
     return r;
   }();
   return reg;
