@@ -1,0 +1,98 @@
+#!/usr/bin/python3
+"""Pictures made from the Noto emoji artwork: the word pictures, the flying
+craft, the four balloons, the star and the six game buttons.
+
+make_pictures.py ICONS_JSON PACK_DIR
+"""
+
+import os
+import sys
+
+from emoji import GRID, emoji_set, recolour
+from packlib import PackError, read_table, run_jobs, scratch_dir
+from svgkit import colours, document, fitted, rasterise
+
+PICTURE_SIZE = 512
+CRAFT_SIZE = 256
+BALLOON_SIZE = (256, 384)
+STAR_SIZE = 384
+BUTTON_SIZE = 320
+# The emoji balloon leans left; this turn stands it upright so a letter sits
+# square on its body.
+BALLOON_TURN = 15
+BALLOON_RED = ("#f44336", "#c62828", "#ff847a")  # body, knot, highlight
+GAME_ICONS = ["rocket", "balloon", "open-book", "ear", "puzzle-piece", "pencil"]
+GAME_ICON_TURN = {"rocket": -45, "pencil": 0}
+
+
+def turned(body, degrees):
+    if not degrees:
+        return body
+    return f'<g transform="rotate({degrees} {GRID / 2} {GRID / 2})">{body}</g>'
+
+
+def shrunk(body, factor):
+    """Scales about the centre, so a turned icon keeps its corners on the canvas."""
+    c = GRID / 2
+    return f'<g transform="translate({c} {c}) scale({factor}) translate({-c} {-c})">{body}</g>'
+
+
+def game_button(icon_body, palette, size):
+    main, shade, light = palette
+    r = size / 2
+    icon = size * 0.56
+    return document(size, size, (
+        f'<circle cx="{r}" cy="{r + size * 0.025}" r="{r * 0.97}" fill="{shade}"/>'
+        f'<circle cx="{r}" cy="{r}" r="{r * 0.94}" fill="{main}"/>'
+        f'<circle cx="{r}" cy="{r}" r="{r * 0.74}" fill="{light}"/>'
+        f'<circle cx="{r}" cy="{r}" r="{r * 0.68}" fill="#ffffff"/>'
+        f'<svg x="{r - icon / 2}" y="{r - icon / 2}" width="{icon}" height="{icon}" viewBox="0 0 {GRID} {GRID}">{icon_body}</svg>'))
+
+
+def jobs(emoji, pack, work):
+    palette = colours()
+    out = []
+    for n, name, _, _ in read_table("pictures.tsv", 4):
+        out.append((f"kartinki/{n}", lambda name=name: document(PICTURE_SIZE, PICTURE_SIZE, emoji.body(name), f"0 0 {GRID} {GRID}"),
+                    PICTURE_SIZE, PICTURE_SIZE))
+    for n, name, turn in read_table("crafts.tsv", 3):
+        path = f"letat_apparati/raketa{n}"
+        body = shrunk(turned(emoji.body(name), float(turn)), 0.7) if float(turn) else emoji.body(name)
+        out.append((path, lambda body=body, path=path: fitted(body, GRID, CRAFT_SIZE, CRAFT_SIZE, 0.03, work, path),
+                    CRAFT_SIZE, CRAFT_SIZE))
+    for colour in ("jeltii", "krasnii", "zelenii", "sinii"):
+        mapping = dict(zip(BALLOON_RED, palette[f"balloon_{colour}"]))
+        body = shrunk(turned(recolour(emoji.body("balloon"), mapping), BALLOON_TURN), 0.85)
+        out.append((colour, lambda body=body, colour=colour: fitted(body, GRID, *BALLOON_SIZE, 0.02, work, colour), *BALLOON_SIZE))
+    out.append(("zvezda", lambda: fitted(emoji.body("star"), GRID, STAR_SIZE, STAR_SIZE, 0.02, work, "zvezda"), STAR_SIZE, STAR_SIZE))
+    for i, name in enumerate(GAME_ICONS, 1):
+        body = turned(emoji.body(name, prefix=f"go{i}"), GAME_ICON_TURN.get(name, 0))
+        if GAME_ICON_TURN.get(name):
+            body = shrunk(body, 0.75)
+        out.append((f"ui/go{i}", lambda body=body, i=i: game_button(body, palette[f"go{i}"], BUTTON_SIZE), BUTTON_SIZE, BUTTON_SIZE))
+    return out
+
+
+def main(argv):
+    if len(argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    emoji = emoji_set(argv[1])
+    pack = argv[2]
+    with scratch_dir(pack) as work:
+        def make(job):
+            path, svg, width, height = job
+            rasterise(svg(), os.path.join(pack, path + ".png"), width, height, work)
+
+        todo = jobs(emoji, pack, work)
+        run_jobs(make, todo)
+    print(f"pictures: {len(todo)} sprites")
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main(sys.argv))
+    except PackError as e:
+        print(f"error: {e}", file=sys.stderr)
+        sys.exit(1)
