@@ -1,0 +1,340 @@
+#include "platform/settings_store.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/log.h"
+#include "platform/settings_store_io.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+constexpr std::size_t kMaxFileBytes = 1 << 20;  // settings are tiny; anything bigger is not ours
+constexpr std::size_t kMaxListedKeys = 5;
+
+// Length of the well-formed UTF-8 sequence at the start of s, or 0 if there is
+// none (overlong forms, surrogates and code points above U+10FFFF are refused).
+std::size_t utf8_sequence_length(std::string_view s) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char b0 = byte(0);
+  if (b0 < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    if (b0 == 0xE0) low = 0xA0;
+    if (b0 == 0xED) high = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    if (b0 == 0xF0) low = 0x90;
+    if (b0 == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (s.size() < length) return 0;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+bool valid_utf8(std::string_view s) {
+  while (!s.empty()) {
+    const std::size_t n = utf8_sequence_length(s);
+    if (n == 0) return false;
+    s.remove_prefix(n);
+  }
+  return true;
+}
+
+// Log lines stay one printable line of valid UTF-8 even when they quote bad
+// file content: control characters and broken sequences become '?'.
+std::string printable(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  while (!s.empty()) {
+    const std::size_t n = utf8_sequence_length(s);
+    const bool control = n == 1 && (static_cast<unsigned char>(s[0]) < 0x20 || s[0] == 0x7F);
+    if (n == 0 || control) {
+      out += '?';
+      s.remove_prefix(1);
+    } else {
+      out.append(s.substr(0, n));
+      s.remove_prefix(n);
+    }
+  }
+  return out;
+}
+
+void log_settings(const std::string& line) { log_line(printable("settings: " + line)); }
+
+// The parse error text without the library's "[json.exception...] " prefix.
+std::string parse_error_text(const std::exception& e) {
+  std::string_view text = e.what();
+  if (text.starts_with('[')) {
+    const std::size_t end = text.find("] ");
+    if (end != std::string_view::npos) text.remove_prefix(end + 2);
+  }
+  return std::string(text);
+}
+
+struct Loaded {
+  bool usable = false;
+  std::string problem;               // why the file is unusable
+  SettingsStore::Entries entries;
+  std::vector<std::string> skipped;  // entries that were left out, with the reason
+};
+
+std::string describe_skipped(const std::string& key, const std::string& why) {
+  return json(key).dump() + " (" + why + ")";
+}
+
+// Converts one stored JSON value; returns the reason when it is not an int32 or a text.
+std::string convert_value(const json& value, SettingsStore::Value& out) {
+  if (value.is_string()) {
+    out = value.get<std::string>();
+    return {};
+  }
+  if (value.is_number_integer()) {
+    if (value.is_number_unsigned()) {
+      const auto number = value.get<std::uint64_t>();
+      if (number > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return "number out of range";
+      out = static_cast<int>(number);
+      return {};
+    }
+    const auto number = value.get<std::int64_t>();
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+      return "number out of range";
+    }
+    out = static_cast<int>(number);
+    return {};
+  }
+  if (value.is_number_float()) return "not a whole number or out of range";
+  return std::string("a ") + value.type_name();
+}
+
+Loaded parse_settings(const std::string& bytes) {
+  Loaded loaded;
+  json doc;
+  try {
+    doc = json::parse(bytes);
+  } catch (const json::exception& e) {
+    loaded.problem = "not valid JSON: " + parse_error_text(e);
+    return loaded;
+  }
+  if (!doc.is_object()) {
+    loaded.problem = std::string("the top level is ") + doc.type_name() + ", not an object";
+    return loaded;
+  }
+  const auto format = doc.find("format");
+  if (format == doc.end()) {
+    loaded.problem = "no \"format\" version";
+    return loaded;
+  }
+  if (!format->is_number_integer() || *format != kFormatVersion) {
+    loaded.problem = "unknown \"format\" version " + format->dump();
+    return loaded;
+  }
+  const auto values = doc.find("values");
+  if (values == doc.end() || !values->is_object()) {
+    loaded.problem = values == doc.end() ? "no \"values\"" : std::string("\"values\" is ") + values->type_name();
+    return loaded;
+  }
+  for (const auto& [key, value] : doc.items()) {
+    if (key != "format" && key != "values") loaded.skipped.push_back(describe_skipped(key, "unknown member"));
+  }
+  for (const auto& [key, value] : values->items()) {
+    SettingsStore::Value converted;
+    const std::string why = convert_value(value, converted);
+    if (why.empty()) {
+      loaded.entries.emplace(key, std::move(converted));
+    } else {
+      loaded.skipped.push_back(describe_skipped(key, why));
+    }
+  }
+  loaded.usable = true;
+  return loaded;
+}
+
+std::string list_skipped(const std::vector<std::string>& skipped) {
+  std::string text;
+  for (std::size_t i = 0; i < skipped.size() && i < kMaxListedKeys; ++i) {
+    if (i > 0) text += ", ";
+    text += skipped[i];
+  }
+  if (skipped.size() > kMaxListedKeys) text += ", and " + std::to_string(skipped.size() - kMaxListedKeys) + " more";
+  return text;
+}
+
+std::string serialize(const SettingsStore::Entries& entries) {
+  json values = json::object();
+  for (const auto& [key, value] : entries) {
+    std::visit([&values, &key](const auto& v) { values[key] = v; }, value);
+  }
+  const json doc = {{"format", kFormatVersion}, {"values", std::move(values)}};
+  return doc.dump(2) + "\n";
+}
+
+}  // namespace
+
+SettingsStore SettingsStore::in_memory() { return SettingsStore(); }
+
+SettingsStore SettingsStore::open(const fs::path& dir) {
+  SettingsStore store;
+  store.m_file = dir / "settings.json";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!ec && !fs::is_directory(dir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+  if (ec) {
+    log_settings("cannot use directory " + dir.string() + " (" + ec.message() +
+                 "); settings are kept in memory only for this run");
+    return store;
+  }
+  store.m_persistent = true;
+  settings_io::remove_leftover_temporaries(store.m_file);
+
+  const settings_io::ReadOutcome read = settings_io::read_file(store.m_file, kMaxFileBytes);
+  if (read.status == settings_io::ReadOutcome::Status::missing) return store;
+  Loaded loaded;
+  if (read.status == settings_io::ReadOutcome::Status::ok) {
+    loaded = parse_settings(read.bytes);
+  } else {
+    loaded.problem = read.error;
+  }
+
+  const std::string name = store.m_file.string();
+  if (!loaded.usable) {
+    // Keep the unusable file under a new name so nothing is lost, then start empty.
+    fs::path aside;
+    const settings_io::Outcome moved = settings_io::move_aside(store.m_file, aside);
+    if (moved.ok()) {
+      log_settings(name + " is unusable (" + loaded.problem + "); moved it to " + aside.string() +
+                   " and started with empty settings");
+    } else {
+      store.m_persistent = false;
+      log_settings(name + " is unusable (" + loaded.problem + ") and could not be moved aside (" + moved.error +
+                   "); left it untouched, settings are kept in memory only for this run");
+    }
+    return store;
+  }
+
+  store.m_entries = std::move(loaded.entries);
+  if (!loaded.skipped.empty()) {
+    // The next write drops the skipped entries, so keep the file as it is now.
+    fs::path aside;
+    const settings_io::Outcome copied = settings_io::copy_aside(store.m_file, read.bytes, aside);
+    const std::string what = "skipped " + std::to_string(loaded.skipped.size()) + " entries of a wrong type in " +
+                             name + ": " + list_skipped(loaded.skipped);
+    if (copied.ok()) {
+      log_settings(what + "; the original is kept as " + aside.string());
+    } else {
+      store.m_persistent = false;
+      log_settings(what + "; could not keep a copy (" + copied.error +
+                   "), so the file is left untouched and settings are kept in memory only for this run");
+    }
+  }
+  return store;
+}
+
+SettingsStore::SettingsStore(SettingsStore&& other) noexcept
+    : m_entries(std::move(other.m_entries)),
+      m_file(std::move(other.m_file)),
+      m_persistent(std::exchange(other.m_persistent, false)) {
+  other.m_entries.clear();
+  other.m_file.clear();
+}
+
+SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
+  if (this != &other) {
+    m_entries = std::move(other.m_entries);
+    m_file = std::move(other.m_file);
+    m_persistent = std::exchange(other.m_persistent, false);
+    other.m_entries.clear();
+    other.m_file.clear();
+  }
+  return *this;
+}
+
+int SettingsStore::get_int(std::string_view key) const {
+  const auto it = m_entries.find(key);
+  if (it == m_entries.end()) return 0;
+  const int* value = std::get_if<int>(&it->second);
+  return value ? *value : 0;
+}
+
+std::string SettingsStore::get_text(std::string_view key) const {
+  const auto it = m_entries.find(key);
+  if (it == m_entries.end()) return {};
+  const std::string* value = std::get_if<std::string>(&it->second);
+  return value ? *value : std::string();
+}
+
+bool SettingsStore::has_key(std::string_view key) const { return m_entries.find(key) != m_entries.end(); }
+
+void SettingsStore::set_int(std::string_view key, int value) { set_value(key, value); }
+
+void SettingsStore::set_text(std::string_view key, std::string_view value) { set_value(key, std::string(value)); }
+
+void SettingsStore::set_value(std::string_view key, Value value) {
+  // The file is UTF-8 JSON; bytes that cannot be stored there faithfully are refused
+  // rather than saved altered or left to fail every later write.
+  const std::string* text = std::get_if<std::string>(&value);
+  if (!valid_utf8(key) || (text && !valid_utf8(*text))) {
+    log_settings("refused to store " + json(std::string(key)).dump(-1, ' ', false, json::error_handler_t::replace) +
+                 ": the key or text is not valid UTF-8");
+    return;
+  }
+  const auto it = m_entries.find(key);
+  if (it != m_entries.end()) {
+    if (it->second == value) return;  // already stored, nothing to write
+    it->second = std::move(value);
+  } else {
+    m_entries.emplace(std::string(key), std::move(value));
+  }
+  save();
+}
+
+void SettingsStore::save() {
+  if (!m_persistent) return;
+  std::string bytes;
+  try {
+    bytes = serialize(m_entries);
+  } catch (const json::exception& e) {
+    fall_back_to_memory(std::string("cannot encode the settings: ") + e.what());
+    return;
+  }
+  const settings_io::Outcome written = settings_io::replace_file(m_file, bytes);
+  if (!written.ok()) fall_back_to_memory(written.error);
+}
+
+void SettingsStore::fall_back_to_memory(const std::string& why) {
+  // Logged once: after this the store no longer touches the disk.
+  m_persistent = false;
+  log_settings("could not save " + m_file.string() + " (" + why + "); " +
+               "the file on disk is unchanged and settings are kept in memory only for this run");
+}
+
+fs::path default_config_dir() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  // Relative values are invalid for this variable and are ignored.
+  if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "talvesh";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home) / ".config" / "talvesh";
+  return fs::path("talvesh-config");
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+// File operations behind SettingsStore: bounded reads, crash-safe replacement
+// and keeping bad files aside without ever overwriting an earlier one.
+// Every function reports failure as a readable reason instead of throwing.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform::settings_io {
+
+struct Outcome {
+  std::string error;  // empty on success
+  bool ok() const { return error.empty(); }
+};
+
+struct ReadOutcome {
+  enum class Status { ok, missing, failed };
+  Status status = Status::failed;
+  std::string bytes;
+  std::string error;
+};
+
+/// Reads the whole file; files larger than max_bytes count as failed.
+ReadOutcome read_file(const std::filesystem::path& file, std::size_t max_bytes);
+
+/// Replaces file with bytes: writes "<file>.tmp-XXXXXX" next to it, fsyncs it,
+/// renames it over file and fsyncs the directory. On failure the temporary
+/// file is removed and file is left as it was.
+Outcome replace_file(const std::filesystem::path& file, std::string_view bytes);
+
+/// Removes temporary files left by an interrupted replace_file.
+void remove_leftover_temporaries(const std::filesystem::path& file);
+
+/// Renames file to the first free "<file>.bad-<N>"; sets aside to the new name.
+Outcome move_aside(const std::filesystem::path& file, std::filesystem::path& aside);
+
+/// Keeps bytes (the current content of file) as "<file>.bad-<N>". When an
+/// existing "<file>.bad-<N>" already holds exactly these bytes it is reused, so
+/// opening the same file again does not pile up copies.
+Outcome copy_aside(const std::filesystem::path& file, std::string_view bytes, std::filesystem::path& aside);
+
+}  // namespace platform::settings_io

@@ -1,0 +1,54 @@
+#pragma once
+// Shared pieces of the settings store tests: a scratch directory, raw file
+// access, and running a check in a forked child process.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/log.h"
+
+namespace settings_test {
+
+namespace fs = std::filesystem;
+
+/// A fresh directory (mode 0755) removed with everything in it at the end.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const fs::path& path() const { return m_path; }
+  fs::path settings() const { return m_path / "settings.json"; }
+
+ private:
+  fs::path m_path;
+};
+
+std::string read_bytes(const fs::path& file);
+void write_bytes(const fs::path& file, std::string_view bytes);
+/// Names of everything in dir, sorted.
+std::vector<std::string> dir_listing(const fs::path& dir);
+
+/// Runs check in a forked child. Returns "" when it returned "" and the child
+/// exited normally, otherwise the child's message or how it ended.
+std::string run_in_child(const std::function<std::string()>& check);
+
+/// Every test starts with an empty, quiet log and its own directory.
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::log_set_quiet(true);
+    platform::log_clear();
+  }
+  static std::size_t log_count() { return platform::log_lines().size(); }
+  static std::string last_log() { return platform::log_lines().empty() ? "" : platform::log_lines().back(); }
+
+  ScratchDir m_dir;
+};
+
+}  // namespace settings_test
