@@ -12,19 +12,20 @@ from PIL import Image, ImageDraw  # Debian's python3-pil
 import catalogue
 from packlib import PackError, ensure_parent
 
-CELL = 168
+CELL = 176
 THUMB = 150
 COLUMNS = 14
-LABEL = 14
+LABEL = 26
 
 
 def checkerboard(size, step=12):
-    board = Image.new("RGBA", (size, size), (255, 255, 255, 255))
+    # Mid greys, so white particles and dark letters both show.
+    board = Image.new("RGBA", (size, size), (150, 158, 174, 255))
     draw = ImageDraw.Draw(board)
     for y in range(0, size, step):
         for x in range(0, size, step):
             if (x // step + y // step) % 2:
-                draw.rectangle([x, y, x + step - 1, y + step - 1], fill=(214, 218, 226, 255))
+                draw.rectangle([x, y, x + step - 1, y + step - 1], fill=(124, 132, 150, 255))
     return board
 
 
@@ -47,13 +48,15 @@ def main(argv):
         try:
             with Image.open(path) as im:
                 im = im.convert("RGBA")
-                label = f"{rel} {im.width}x{im.height}"
-                im.thumbnail((THUMB, THUMB), Image.LANCZOS)
+                size = f"{im.width}x{im.height}"
+                scale = THUMB / max(im.width, im.height)  # small sprites are enlarged too
+                im = im.resize((max(1, round(im.width * scale)), max(1, round(im.height * scale))), Image.LANCZOS)
                 sheet.alpha_composite(im, (x + (THUMB - im.width) // 2, y + (THUMB - im.height) // 2))
         except OSError:
-            label = f"{rel} MISSING"
+            size = "MISSING"
             draw.line([x, y, x + THUMB, y + THUMB], fill=(220, 0, 0, 255), width=3)
-        draw.text((x - 6, y + THUMB + 2), label, fill=(0, 0, 0, 255))
+        draw.text((x - 8, y + THUMB + 1), rel, fill=(0, 0, 0, 255))
+        draw.text((x - 8, y + THUMB + 12), size, fill=(90, 90, 90, 255) if size != "MISSING" else (220, 0, 0, 255))
     ensure_parent(out)
     sheet.save(out)
     print(f"contact_sheet: {len(sprites)} sprites in {out}")

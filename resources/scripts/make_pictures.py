@@ -6,6 +6,7 @@ make_pictures.py ICONS_JSON PACK_DIR
 """
 
 import os
+import re
 import sys
 
 from emoji import GRID, emoji_set, recolour
@@ -37,7 +38,7 @@ def shrunk(body, factor):
     return f'<g transform="translate({c} {c}) scale({factor}) translate({-c} {-c})">{body}</g>'
 
 
-def game_button(icon_body, palette, size):
+def game_button(icon_body, palette, size, view_box):
     main, shade, light = palette
     r = size / 2
     icon = size * 0.56
@@ -46,7 +47,7 @@ def game_button(icon_body, palette, size):
         f'<circle cx="{r}" cy="{r}" r="{r * 0.94}" fill="{main}"/>'
         f'<circle cx="{r}" cy="{r}" r="{r * 0.74}" fill="{light}"/>'
         f'<circle cx="{r}" cy="{r}" r="{r * 0.68}" fill="#ffffff"/>'
-        f'<svg x="{r - icon / 2}" y="{r - icon / 2}" width="{icon}" height="{icon}" viewBox="0 0 {GRID} {GRID}">{icon_body}</svg>'))
+        f'<svg x="{r - icon / 2}" y="{r - icon / 2}" width="{icon}" height="{icon}" viewBox="{view_box}">{icon_body}</svg>'))
 
 
 def jobs(emoji, pack, work):
@@ -68,8 +69,13 @@ def jobs(emoji, pack, work):
     for i, name in enumerate(GAME_ICONS, 1):
         body = turned(emoji.body(name, prefix=f"go{i}"), GAME_ICON_TURN.get(name, 0))
         if GAME_ICON_TURN.get(name):
-            body = shrunk(body, 0.75)
-        out.append((f"ui/go{i}", lambda body=body, i=i: game_button(body, palette[f"go{i}"], BUTTON_SIZE), BUTTON_SIZE, BUTTON_SIZE))
+            body = shrunk(body, 0.7)
+
+        def button(body=body, i=i):
+            # Fit the icon's drawn area, not its canvas, so slim icons read as large as round ones.
+            view_box = re.search(r'viewBox="([^"]+)"', fitted(body, GRID, 100, 100, 0.0, work, f"ui/go{i}")).group(1)
+            return game_button(body, palette[f"go{i}"], BUTTON_SIZE, view_box)
+        out.append((f"ui/go{i}", button, BUTTON_SIZE, BUTTON_SIZE))
     return out
 
 

@@ -57,7 +57,11 @@ def scratch_dir(out_dir):
 
 
 def workers():
-    return max(1, os.cpu_count() or 1)
+    """The cores this process may use (an affinity mask or CI limit counts)."""
+    try:
+        return max(1, len(os.sched_getaffinity(0)))
+    except AttributeError:
+        return max(1, os.cpu_count() or 1)
 
 
 def run_jobs(function, jobs):

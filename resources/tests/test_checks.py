@@ -1,0 +1,129 @@
+"""The pack checks catch what they exist to catch; run by CTest (respack_checks)."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts"))
+
+import catalogue  # noqa: E402
+import check_clips  # noqa: E402
+import check_pack  # noqa: E402
+from make_voices import for_espeak  # noqa: E402
+from packlib import PackError  # noqa: E402
+
+PNG_BYTES = b"\x89PNG\r\n\x1a\n" + b"\0" * 16
+
+
+def make_clip(path, *effects):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    wav = path + ".wav"
+    subprocess.run(["sox", "-n", "-r", "22050", "-c", "1", "-b", "16", wav, "synth", "0.4", "sine", "440"] + list(effects), check=True)
+    subprocess.run(["oggenc", "-Q", "-q", "3", "-o", path, wav], check=True)
+    os.remove(wav)
+
+
+class pack_fixture(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.pack = os.path.join(self.tmp.name, "pack")
+        self.cat = os.path.join(self.tmp.name, "catalogue.txt")
+        for rel in catalogue.EXTRA_FILES:
+            self.write(rel, b"x")
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def write(self, rel, data):
+        path = os.path.join(self.pack, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+    def catalogue(self, *lines):
+        with open(self.cat, "w", encoding="utf-8") as f:
+            f.write("# test\n" + "\n".join(lines) + "\n")
+        return catalogue.read(self.cat)
+
+
+class check_pack_test(pack_fixture):
+    def test_reports_each_kind_of_fault(self):
+        cases = [  # (what is in the pack, expected problem or None)
+            (lambda: self.write("a/good.png", PNG_BYTES), "sprite a/good", None),
+            (lambda: None, "sprite a/missing", "missing sprite a/missing"),
+            (lambda: self.write("a/empty.png", b""), "sprite a/empty", "empty sprite a/empty"),
+            (lambda: self.write("a/fake.png", b"GIF89a.."), "sprite a/fake", "not a PNG"),
+            (lambda: self.write("a/wrong_ext.wav", b"RIFF...."), "clip a/wrong_ext", "missing clip a/wrong_ext"),
+            (lambda: self.write("a/png_as_clip.ogg", PNG_BYTES), "clip a/png_as_clip", "not a OGG"),
+        ]
+        for make, line, expected in cases:
+            with self.subTest(line=line):
+                make()
+                found = check_pack.problems(self.pack, self.catalogue(line))
+                if expected is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertEqual(len(found), 1, found)
+                    self.assertIn(expected, found[0])
+
+    def test_missing_font_is_reported(self):
+        os.remove(os.path.join(self.pack, "fonts/NotoSans-Bold.ttf"))
+        self.assertIn("fonts/NotoSans-Bold.ttf", " ".join(check_pack.problems(self.pack, self.catalogue())))
+
+    def test_catalogue_rejects_malformed_and_unsafe_lines(self):
+        for line in ("sprite", "image a/b", "sprite ../outside", "sprite /abs/path", "clip a/b.ogg", "sprite a b"):
+            with self.subTest(line=line), self.assertRaises(PackError):
+                self.catalogue(line)
+
+
+class check_clips_test(pack_fixture):
+    def test_flags_silent_clipped_and_missing_clips(self):
+        cases = [  # (effects after a 0.4 s sine, expected problem word or None)
+            (["gain", "-12"], None),
+            (["gain", "-80"], "silent"),
+            (["gain", "+12"], "clipped"),
+            (["trim", "0", "0.02"], "too short"),
+        ]
+        for i, (effects, expected) in enumerate(cases):
+            with self.subTest(effects=effects):
+                path = os.path.join(self.pack, f"c{i}.ogg")
+                make_clip(path, *effects)
+                _, problem = check_clips.measure(path)
+                if expected is None:
+                    self.assertIsNone(problem)
+                else:
+                    self.assertIn(expected, problem or "")
+        self.assertIn("missing", check_clips.measure(os.path.join(self.pack, "nothing.ogg"))[1])
+
+    def test_main_fails_and_reports_a_bad_clip(self):
+        make_clip(os.path.join(self.pack, "v/ok.ogg"), "gain", "-12")
+        self.write("v/broken.ogg", b"OggS but not really")
+        self.catalogue("clip v/ok", "clip v/broken")
+        report = os.path.join(self.tmp.name, "report", "clips.txt")
+        self.assertEqual(check_clips.main(["check_clips", self.pack, report, self.cat]), 1)
+        with open(report, encoding="utf-8") as f:
+            text = f.read()
+        self.assertRegex(text, r"v/ok\t0\.4\d\d\t")
+        self.assertIn("v/broken\t-\tcannot be decoded", text)
+
+
+class espeak_spelling_test(unittest.TestCase):
+    def test_vowel_follows_shadda_and_final_taa_marbuta_becomes_heh(self):
+        fatha, shadda, sukun = "\u064e", "\u0651", "\u0652"
+        cases = [
+            ("\u0628" + fatha + "\u0637" + fatha + shadda + "\u0629" + sukun,       # batta, vowel before shadda
+             "\u0628" + fatha + "\u0637" + shadda + fatha + "\u0647" + sukun),
+            ("\u0645" + shadda + fatha, "\u0645" + shadda + fatha),                  # already in espeak's order
+            ("\u0633" + fatha + "\u0627" + "\u0639" + fatha + "\u0629 \u0628",        # taa marbuta before a space
+             "\u0633" + fatha + "\u0627" + "\u0639" + fatha + "\u0647" + sukun + " \u0628"),
+            ("\u0629\u0628", "\u0629\u0628"),                                         # not at a word's end: kept
+        ]
+        for text, expected in cases:
+            with self.subTest(text=text):
+                self.assertEqual(for_espeak(text), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()
