@@ -48,6 +48,7 @@ bool Engine::load_scene_now(const std::string& name) {
   destroy_scene();
   m_load_errors.clear();
   m_scene = std::move(r.scene);
+  m_scene->register_tree(m_scene->root());
   m_scene->now = m_now;
   set_screen_size(m_screen_w, m_screen_h);  // sizes the root to the view
 
@@ -209,6 +210,7 @@ void Engine::start_new_controllers() {
 void Engine::frame(Ticks dt) {
   m_now += std::max<Ticks>(0, dt);
   ++m_frames;
+  m_routines.set_now(m_now);
   m_audio.advance(m_now, dt);
   m_services.device.advance(static_cast<double>(dt) / 1e6);
   if (!m_scene) return;

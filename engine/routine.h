@@ -91,6 +91,9 @@ class Scheduler {
   /// Advances to frame time `now` and resumes the routines that fell due.
   void tick(Ticks now);
   Ticks now() const { return m_now; }
+  /// Moves the clock at the start of a frame, so routines started before the
+  /// tick measure their waits from this frame's time.
+  void set_now(Ticks now) { m_now = now; }
 
   /// Live (not finished, not stopped) routines, of one owner or of all.
   std::size_t count(const void* owner = nullptr) const;

@@ -31,25 +31,28 @@ Object* Scene::by_id(std::uint64_t id) const {
 }
 
 Object* Scene::find_in(const Object& from, std::string_view q, bool only_active) const {
-  if (q.find('/') != std::string_view::npos) {
-    // A path: each component names a child, starting at the top level.
-    const Object* o = &from;
-    std::string_view rest = q;
-    while (o && !rest.empty()) {
-      std::size_t slash = rest.find('/');
-      std::string_view part = rest.substr(0, slash);
-      const Object* next = nullptr;
-      for (std::size_t i = 0; i < o->child_count(); ++i) {
-        const Object* c = o->child(i);
-        if (c->name() == part && (!only_active || c->active_self())) {
-          next = c;
-          break;
+  if (auto slash = q.find('/'); slash != std::string_view::npos) {
+    // A path: from the top level, or else from the first object named by its first part.
+    auto descend = [&](const Object* o, std::string_view rest) -> Object* {
+      while (o && !rest.empty()) {
+        std::size_t cut = rest.find('/');
+        std::string_view part = rest.substr(0, cut);
+        const Object* next = nullptr;
+        for (std::size_t i = 0; i < o->child_count(); ++i) {
+          const Object* c = o->child(i);
+          if (c->name() == part && (!only_active || c->active_self())) {
+            next = c;
+            break;
+          }
         }
+        o = next;
+        rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
       }
-      o = next;
-      rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-    }
-    return o ? const_cast<Object*>(o) : nullptr;
+      return const_cast<Object*>(o);
+    };
+    if (Object* o = descend(&from, q)) return o;
+    Object* first = find_in(from, q.substr(0, slash), only_active);
+    return first ? descend(first, q.substr(slash + 1)) : nullptr;
   }
   // A name: depth-first in hierarchy order; inactive subtrees are skipped when asked.
   std::function<Object*(const Object&)> walk = [&](const Object& o) -> Object* {

@@ -1,0 +1,94 @@
+#include "tests/support/app_fixture.h"
+
+#include <cstdlib>
+
+#include "platform/log.h"
+
+namespace talvesh::test {
+
+std::string data_dir() { return TALVESH_DATA_DIR; }
+
+AppRun::AppRun(platform::SettingsStore store, std::string system_language, std::uint32_t seed) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::log_set_quiet(true);
+  platform::log_clear();
+  dlya_save::nachalo_zapuska();
+  eng::EngineServices s;
+  s.store = std::move(store);
+  s.resources.set_roots({data_dir()});
+  s.random.seed(seed);
+  s.device.set_system_language(std::move(system_language));
+  s.device.set_launching(false);
+  m_engine = std::make_unique<eng::Engine>(app_registry(), std::string(data_dir()) + "/scenes", std::move(s));
+  m_engine->audio().open();
+  m_engine->set_screen_size(1920, 1080);
+}
+
+AppRun::~AppRun() = default;
+
+void AppRun::load(const std::string& scene) {
+  ASSERT_TRUE(m_engine->load_scene_now(scene)) << [&] {
+    std::string all;
+    for (const auto& e : m_engine->load_errors()) all += e + "\n";
+    return all;
+  }();
+}
+
+void AppRun::frames(int n) {
+  for (int i = 0; i < n; ++i) m_engine->frame(kFrame);
+}
+
+void AppRun::seconds(double s) {
+  const eng::Ticks end = m_engine->now() + eng::seconds_to_ticks(s);
+  while (m_engine->now() < end) m_engine->frame(kFrame);
+}
+
+eng::Vec2 AppRun::centre(const std::string& name) {
+  eng::Object* o = scene().find(name);
+  if (!o) {
+    ADD_FAILURE() << "no active object " << name;
+    return {};
+  }
+  const eng::Vec3 w = o->world_position();
+  return m_engine->world_to_screen({w.x + o->anim_offset.x, w.y + o->anim_offset.y});
+}
+
+void AppRun::press(const std::string& name) {
+  m_pressed = centre(name);
+  m_engine->pointer({eng::PointerEvent::Down, 0, m_pressed});
+  frames(1);
+}
+
+void AppRun::release() {
+  m_engine->pointer({eng::PointerEvent::Up, 0, m_pressed});
+  frames(1);
+}
+
+void AppRun::tap(const std::string& name) {
+  press(name);
+  release();
+}
+
+eng::Object& AppRun::obj(const std::string& name) {
+  eng::Object* o = scene().find_any(name);
+  if (!o) {
+    ADD_FAILURE() << "no object " << name;
+    throw std::runtime_error("no object " + name);
+  }
+  return *o;
+}
+
+void AppRun::call(const std::string& what) {
+  const auto dot = what.find('.');
+  const std::string kind = what.substr(0, dot), op = what.substr(dot + 1);
+  for (eng::Controller* c : scene().controllers())
+    if (c->kind() == kind) {
+      const eng::Op* o = c->find_op(op);
+      ASSERT_NE(o, nullptr) << what;
+      eng::Binding{what, c, o}.invoke();
+      return;
+    }
+  ADD_FAILURE() << "no controller " << kind;
+}
+
+}  // namespace talvesh::test
