@@ -105,6 +105,8 @@ void Renderer::draw_text(const Engine& e, const Text& t, SDL_FRect box, float al
 
 void Renderer::draw_object(const Engine& e, const Object& o, Vec2 offset, float alpha) {
   if (!o.active_self()) return;
+  // A panel shrunk to nothing (a closing animation's end) draws nothing, children included.
+  if (std::abs(o.local_scale().x) < 0.01f || std::abs(o.local_scale().y) < 0.01f) return;
   alpha *= o.alpha();
   offset = offset + o.anim_offset;
   const Vec3 wp = o.world_position();

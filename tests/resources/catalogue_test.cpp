@@ -1,0 +1,95 @@
+// Every catalogue path loads through the real resource loader as a non-empty
+// entry of its kind; damaged or missing files would show as empty ones.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/log.h"
+#include "platform/resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Entry {
+  std::string kind, path;
+};
+
+std::vector<Entry> catalogue() {
+  std::ifstream in(fs::path(TALVESH_SOURCE_DIR) / "resources" / "catalogue.txt");
+  std::vector<Entry> out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream w(line);
+    Entry e;
+    w >> e.kind >> e.path;
+    if (!e.path.empty()) out.push_back(e);
+  }
+  return out;
+}
+
+class Catalogue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(fs::path(TALVESH_DATA_DIR) / "CREDITS.txt")) GTEST_SKIP() << "no resource pack in this build";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0);
+    platform::log_set_quiet(true);
+  }
+  void TearDown() override {
+    if (platform::Resources::audio_ready()) Mix_CloseAudio();
+  }
+};
+
+TEST_F(Catalogue, EveryPathLoadsAsANonEmptyEntryOfItsKind) {
+  const auto entries = catalogue();
+  ASSERT_GT(entries.size(), 250u);
+  platform::Resources res({TALVESH_DATA_DIR});
+  for (const Entry& e : entries) {
+    if (e.kind == "sprite") {
+      auto s = res.sprite(e.path);
+      EXPECT_FALSE(s->empty()) << e.path;
+      EXPECT_GT(s->w, 0) << e.path;
+    } else if (e.kind == "clip") {
+      auto c = res.clip(e.path);
+      EXPECT_FALSE(c->empty()) << e.path;
+      EXPECT_GT(c->length, 0.05) << e.path;
+    } else {
+      ADD_FAILURE() << "unknown kind " << e.kind << " for " << e.path;
+    }
+  }
+}
+
+TEST_F(Catalogue, LetterSpritesAreNamedByTheirNumberAndLargeEnough) {
+  platform::Resources res({TALVESH_DATA_DIR});
+  for (int n = 1; n <= 28; ++n) {
+    auto full = res.sprite("Bukvi/" + std::to_string(n));
+    auto hollow = res.sprite("Bukvi/pustie/" + std::to_string(n));
+    EXPECT_EQ(full->name, std::to_string(n));
+    EXPECT_GE(full->h, 256) << n;
+    // Outline and letter are registered on the same tile.
+    EXPECT_EQ(full->w, hollow->w) << n;
+    EXPECT_EQ(full->h, hollow->h) << n;
+  }
+}
+
+TEST_F(Catalogue, AnOverlayFolderReplacesAVoiceOfThePack) {
+  const fs::path dir = fs::temp_directory_path() / "talvesh_overlay_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "zvuki_tsifr_rus");
+  // A teacher's own recording of letter 1: here a copy of another clip, recognisable by its length.
+  fs::copy_file(fs::path(TALVESH_DATA_DIR) / "fon.ogg", dir / "zvuki_tsifr_rus" / "1.ogg");
+  platform::Resources pack({TALVESH_DATA_DIR});
+  platform::Resources over({dir, TALVESH_DATA_DIR});
+  EXPECT_NEAR(over.clip("zvuki_tsifr_rus/1")->length, pack.clip("fon")->length, 1e-6);
+  EXPECT_NEAR(over.clip("zvuki_tsifr_rus/2")->length, pack.clip("zvuki_tsifr_rus/2")->length, 1e-6);
+  fs::remove_all(dir);
+}
+
+}  // namespace
