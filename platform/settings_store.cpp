@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/log.h"
 #include "platform/settings_store_io.h"
@@ -94,7 +94,7 @@ std::string parse_error_text(const std::exception& e) {
 
 struct Loaded {
   bool usable = false;
-  std::string problem;               // why the file is unusable
+  std::string problem;  // why the file is unusable
   SettingsStore::Entries entries;
   std::vector<std::string> skipped;  // entries that were left out, with the reason
 };
@@ -123,8 +123,8 @@ std::string convert_value(const json& value, SettingsStore::Value& out) {
     out = static_cast<int>(number);
     return {};
   }
-  if (value.is_number_float()) return "not a whole number or out of range";
-  return std::string("a ") + value.type_name();
+  if (value.is_number_float()) return "fraction or number out of range";
+  return value.type_name();
 }
 
 Loaded parse_settings(const std::string& bytes) {
@@ -137,7 +137,7 @@ Loaded parse_settings(const std::string& bytes) {
     return loaded;
   }
   if (!doc.is_object()) {
-    loaded.problem = std::string("the top level is ") + doc.type_name() + ", not an object";
+    loaded.problem = std::string("the top level is not an object (") + doc.type_name() + ")";
     return loaded;
   }
   const auto format = doc.find("format");
@@ -151,7 +151,8 @@ Loaded parse_settings(const std::string& bytes) {
   }
   const auto values = doc.find("values");
   if (values == doc.end() || !values->is_object()) {
-    loaded.problem = values == doc.end() ? "no \"values\"" : std::string("\"values\" is ") + values->type_name();
+    loaded.problem = values == doc.end() ? "no \"values\""
+                                         : std::string("\"values\" is not an object (") + values->type_name() + ")";
     return loaded;
   }
   for (const auto& [key, value] : doc.items()) {
@@ -237,8 +238,8 @@ SettingsStore SettingsStore::open(const fs::path& dir) {
     // The next write drops the skipped entries, so keep the file as it is now.
     fs::path aside;
     const settings_io::Outcome copied = settings_io::copy_aside(store.m_file, read.bytes, aside);
-    const std::string what = "skipped " + std::to_string(loaded.skipped.size()) + " entries of a wrong type in " +
-                             name + ": " + list_skipped(loaded.skipped);
+    const std::string what = "skipped " + std::to_string(loaded.skipped.size()) + " unusable entries in " + name +
+                             ": " + list_skipped(loaded.skipped);
     if (copied.ok()) {
       log_settings(what + "; the original is kept as " + aside.string());
     } else {
@@ -293,28 +294,37 @@ void SettingsStore::set_value(std::string_view key, Value value) {
   // The file is UTF-8 JSON; bytes that cannot be stored there faithfully are refused
   // rather than saved altered or left to fail every later write.
   const std::string* text = std::get_if<std::string>(&value);
+  const std::string shown = json(std::string(key)).dump(-1, ' ', false, json::error_handler_t::replace);
   if (!valid_utf8(key) || (text && !valid_utf8(*text))) {
-    log_settings("refused to store " + json(std::string(key)).dump(-1, ' ', false, json::error_handler_t::replace) +
-                 ": the key or text is not valid UTF-8");
+    log_settings("refused to store " + shown + ": the key or text is not valid UTF-8");
     return;
   }
-  const auto it = m_entries.find(key);
+  auto it = m_entries.find(key);
+  std::optional<Value> previous;
   if (it != m_entries.end()) {
     if (it->second == value) return;  // already stored, nothing to write
-    it->second = std::move(value);
+    previous = std::exchange(it->second, std::move(value));
   } else {
-    m_entries.emplace(std::string(key), std::move(value));
+    it = m_entries.emplace(std::string(key), std::move(value)).first;
   }
-  save();
-}
-
-void SettingsStore::save() {
   if (!m_persistent) return;
+
   std::string bytes;
   try {
     bytes = serialize(m_entries);
   } catch (const json::exception& e) {
     fall_back_to_memory(std::string("cannot encode the settings: ") + e.what());
+    return;
+  }
+  if (bytes.size() > kMaxFileBytes) {
+    // A file this large would be refused when read back, so the value is not taken.
+    if (previous) {
+      it->second = std::move(*previous);
+    } else {
+      m_entries.erase(it);
+    }
+    log_settings("refused to store " + shown + ": the settings file would grow beyond " +
+                 std::to_string(kMaxFileBytes) + " bytes");
     return;
   }
   const settings_io::Outcome written = settings_io::replace_file(m_file, bytes);

@@ -39,7 +39,8 @@ class SettingsStore {
   void set_int(std::string_view key, int value);
   /// The text under key; "" when absent or when the key holds an integer.
   std::string get_text(std::string_view key) const;
-  /// Keys and texts must be valid UTF-8; anything else is refused with a log line.
+  /// Keys and texts must be valid UTF-8, and the whole file stays within 1 MiB;
+  /// anything else is refused with a log line and the old value kept.
   void set_text(std::string_view key, std::string_view value);
   bool has_key(std::string_view key) const;
   /// False once running in memory (in_memory(), unusable directory, failed write).
@@ -52,7 +53,6 @@ class SettingsStore {
  private:
   SettingsStore() = default;
   void set_value(std::string_view key, Value value);
-  void save();
   void fall_back_to_memory(const std::string& why);
 
   Entries m_entries;

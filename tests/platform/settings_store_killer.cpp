@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
     SettingsStore store = SettingsStore::open(dir);
     const int found = index_of(store.get_text("state"));
     const bool intact = platform::log_lines().empty() && store.get_int("Uroven_igri") == 3 &&
-                        (found == last || found == last + 1) && listing(dir) == std::vector<std::string>{"settings.json"};
+                        (found == last || found == last + 1) &&
+                        listing(dir) == std::vector<std::string>{"settings.json"};
     if (found == last + 1) ++after_rename;
     if (intact) {
       before = found;
@@ -168,10 +169,11 @@ int main(int argc, char** argv) {
     store.set_text("state", payload(last + 1));
     before = last + 1;
   }
-  std::printf("kills=%d losses=%d torn=%d after_rename=%d not_killed=%d seed=%u max_delay_us=%lld start_us=%lld "
-              "write_us=%lld\n",
-              done, losses, torn, after_rename, not_killed, seed, static_cast<long long>(max_delay.count()),
-              static_cast<long long>(startup.count()), static_cast<long long>(write_time.count()));
+  std::printf(
+      "kills=%d losses=%d torn=%d after_rename=%d not_killed=%d seed=%u max_delay_us=%lld start_us=%lld "
+      "write_us=%lld\n",
+      done, losses, torn, after_rename, not_killed, seed, static_cast<long long>(max_delay.count()),
+      static_cast<long long>(startup.count()), static_cast<long long>(write_time.count()));
   if (losses > 0) std::printf("first loss: %s\n", first_loss.c_str());
   return 0;
 }

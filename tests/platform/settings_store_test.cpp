@@ -2,13 +2,13 @@
 // from bad files.
 #include "platform/settings_store.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
+
 #include <climits>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "tests/platform/settings_store_test_support.h"
 
@@ -162,6 +162,8 @@ struct BadFile {
   bool whole_file;  // unusable as a whole (moved aside) rather than entries skipped (copied aside)
 };
 
+void PrintTo(const BadFile& bad, std::ostream* out) { *out << bad.name; }
+
 class SettingsStoreBadFileTest : public StoreTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(SettingsStoreBadFileTest, OpensEmptyKeepsOriginalAsideAndRecovers) {
@@ -188,7 +190,9 @@ TEST_P(SettingsStoreBadFileTest, OpensEmptyKeepsOriginalAsideAndRecovers) {
   EXPECT_EQ(doc.at("format"), 1);
 }
 
-const std::string kTooLarge = "{\"format\": 1, \"values\": {}}" + std::string(2 << 20, ' ');
+const std::string kDeepEntry =
+    R"({"format": 1, "values": {"a": )" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+const std::string kTooLarge = "{\"format\": 1, \"values\": {}}" + std::string(1 << 20, ' ');
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsStore, SettingsStoreBadFileTest,
@@ -202,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"format_overflow", R"({"format": 1e999, "values": {"a": 1}})", true},
                       BadFile{"no_values", R"({"format": 1})", true},
                       BadFile{"values_array", R"({"format": 1, "values": [1, 2]})", true},
-                      BadFile{"too_large", kTooLarge, true},
+                      BadFile{"too_large", kTooLarge, true}, BadFile{"deep_unclosed", std::string(100000, '['), true},
+                      BadFile{"deep_entry", kDeepEntry, false},
                       BadFile{"huge_number", R"({"format": 1, "values": {"a": 99999999999999999999}})", false},
                       BadFile{"above_int32", R"({"format": 1, "values": {"a": 2147483648}})", false},
                       BadFile{"below_int32", R"({"format": 1, "values": {"a": -2147483649}})", false},
@@ -303,16 +308,16 @@ TEST_F(SettingsStoreTest, TextThatIsNotUtf8IsRefused) {
   };
   const Case cases[] = {
       {"plain", true},
-      {"\xd8\xa3\xd9\x84\xd9\x81", true},         // Arabic
-      {"\xf0\x9f\x98\x80", true},                 // outside the BMP
-      {"\xf4\x8f\xbf\xbf", true},                 // highest code point
+      {"\xd8\xa3\xd9\x84\xd9\x81", true},  // Arabic
+      {"\xf0\x9f\x98\x80", true},          // outside the BMP
+      {"\xf4\x8f\xbf\xbf", true},          // highest code point
       {"\xff", false},
-      {"\xc3\x28", false},                        // bad continuation
-      {"\xc0\xaf", false},                        // overlong
-      {"\xe0\x80\xaf", false},                    // overlong, three bytes
-      {"\xed\xa0\x80", false},                    // surrogate
-      {"\xf4\x90\x80\x80", false},                // above U+10FFFF
-      {"\xe2\x82", false},                        // cut short
+      {"\xc3\x28", false},          // bad continuation
+      {"\xc0\xaf", false},          // overlong
+      {"\xe0\x80\xaf", false},      // overlong, three bytes
+      {"\xed\xa0\x80", false},      // surrogate
+      {"\xf4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xe2\x82", false},          // cut short
   };
   SettingsStore store = SettingsStore::open(m_dir.path());
   for (const Case& c : cases) {
@@ -328,6 +333,25 @@ TEST_F(SettingsStoreTest, TextThatIsNotUtf8IsRefused) {
   // What was accepted is exactly what comes back from the file.
   const SettingsStore reopened = SettingsStore::open(m_dir.path());
   EXPECT_EQ(reopened.entries(), store.entries());
+}
+
+TEST_F(SettingsStoreTest, ValueThatWouldOverfillTheFileIsRefused) {
+  // The store reads files of at most 1 MiB, so it must never write a larger one.
+  const std::string huge(1 << 20, 'x');
+  SettingsStore store = SettingsStore::open(m_dir.path());
+  store.set_text("kept", "small");
+  const std::string before = read_bytes(m_dir.settings());
+  for (const char* key : {"kept", "new"}) {
+    SCOPED_TRACE(key);
+    platform::log_clear();
+    store.set_text(key, huge);
+    EXPECT_EQ(log_count(), 1u);
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(read_bytes(m_dir.settings()), before);
+  }
+  EXPECT_EQ(store.entries(), (SettingsStore::Entries{{"kept", "small"s}}));
+  store.set_text("kept", std::string(1000, 'y'));
+  EXPECT_EQ(SettingsStore::open(m_dir.path()).get_text("kept"), std::string(1000, 'y'));
 }
 
 TEST(SettingsStoreDefaultDir, FollowsEnvironment) {

@@ -1,13 +1,13 @@
 #pragma once
 // Shared pieces of the settings store tests: a scratch directory, raw file
 // access, and running a check in a forked child process.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/log.h"
 
