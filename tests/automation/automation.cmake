@@ -1,0 +1,13 @@
+# Whole-program runs: scripts in, dump and screenshots out.
+find_program(TALVESH_PYTHON python3 REQUIRED)
+set(TALVESH_AUTOMATION_CASES first_launch arabic_system language_panel launch_and_bar rating_panel determinism bad_input)
+find_program(TALVESH_XVFB_RUN xvfb-run)
+if(TALVESH_XVFB_RUN)
+  list(APPEND TALVESH_AUTOMATION_CASES window_screenshot)
+endif()
+foreach(case ${TALVESH_AUTOMATION_CASES})
+  add_test(NAME automation.${case}
+    COMMAND ${TALVESH_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/run_case.py ${case} $<TARGET_FILE:talvesh> ${TALVESH_DATA_DIR}
+            ${CMAKE_BINARY_DIR}/automation)
+  set_tests_properties(automation.${case} PROPERTIES TIMEOUT 300)
+endforeach()

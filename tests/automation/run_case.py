@@ -1,0 +1,163 @@
+"""Scripted runs of the talvesh program, checked from what it writes (dump, screenshot, exit code).
+
+usage: run_case.py CASE TALVESH DATA_DIR WORK_DIR
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+import pngcheck  # noqa: E402
+
+CASE, APP, DATA, WORK = sys.argv[1:5]
+WORK = os.path.join(WORK, CASE)
+shutil.rmtree(WORK, ignore_errors=True)
+os.makedirs(WORK)
+
+
+def run(args, script=None, env=None, expect=0):
+    cmd = [APP, "--data", DATA] + args
+    if script is not None:
+        path = os.path.join(WORK, "script.txt")
+        open(path, "w").write(script)
+        cmd += ["--script", path]
+    p = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=120)
+    if p.returncode != expect:
+        sys.exit(f"{cmd}: exit {p.returncode}, wanted {expect}\nstdout:\n{p.stdout}\nstderr:\n{p.stderr}")
+    return p
+
+
+def dump(name="dump.json"):
+    return json.load(open(os.path.join(WORK, name)))
+
+
+def objects(d, name):
+    return [o for o in d["objects"] if o["name"] == name or o["path"] == name]
+
+
+def check(cond, what):
+    if not cond:
+        sys.exit("FAILED: " + what)
+
+
+def headless(cfg="cfg", seed="7", lang="en"):
+    return ["--headless", "--config", os.path.join(WORK, cfg), "--seed", seed, "--lang-system", lang]
+
+
+if CASE == "first_launch":
+    run(headless(), "wait 0.5\ndump " + os.path.join(WORK, "dump.json") + "\n")
+    d = dump()
+    check(d["scene"] == "zastavka", "starts on the start screen")
+    s = d["store"]
+    check(s == {"Versiya": 111, "kolich_zapuskov": 1, "Uroven_igri": 1, "yazik": "_rus"}, f"first-run store {s}")
+    check(d["shared"]["yazik"] == "_rus" and d["shared"]["Uroven_igri"] == 1, "shared state after the creation step")
+    check(objects(d, "Panel_spravki")[0]["params"] == {"Esti": True}, "help opens by itself")
+    check(objects(d, "Title")[0]["text"] == "Zorvani", "latin title")
+    check(len([o for o in d["objects"] if o["name"] in ("go1", "go2", "go3", "go4", "go5", "go6")]) == 6, "six game buttons")
+    check(any(a["clip"] == "fon" and a["action"] == "play" for a in d["audio"]), "background sound plays")
+    # The second launch counts on; the file on disk holds the values.
+    run(headless(), "dump " + os.path.join(WORK, "dump2.json") + "\n")
+    check(dump("dump2.json")["store"]["kolich_zapuskov"] == 2, "second launch counted")
+    on_disk = json.load(open(os.path.join(WORK, "cfg", "settings.json")))
+    check(on_disk["values"]["kolich_zapuskov"] == 2, f"settings file {on_disk}")
+
+elif CASE == "arabic_system":
+    run(headless(lang="ar"), "dump " + os.path.join(WORK, "dump.json") + "\n")
+    d = dump()
+    title = objects(d, "Title")[0]["text"]
+    check(title == "Mirelta", f"arabic title, shaped: {title!r}")
+    check(d["store"]["yazik"] == "_rus", "the code written back is _rus")
+    run(headless(lang="ar"), "dump " + os.path.join(WORK, "dump2.json") + "\n")
+    check(objects(dump("dump2.json"), "Title")[0]["text"] == "Zorvani", "next run shows the latin title")
+
+elif CASE == "language_panel":
+    script = "\n".join([
+        "wait 0.6", "tap Canvas/Panel_spravki/OK", "wait 0.6",
+        "tap Russkii", "wait 0.5", f"dump {WORK}/ru.json",
+        "tap Arabic", "wait 0.5", f"dump {WORK}/ar.json", ""])
+    run(headless(), script)
+    ru, ar = dump("ru.json"), dump("ar.json")
+    check(objects(ru, "yaziki")[0]["params"] == {"yaziki": True}, "Russian leaves the panel open")
+    check(ru["store"]["yazik"] == "_rus", "Russian stored")
+    check(not objects(ar, "Russkii") or objects(ar, "yaziki")[0]["params"] == {"yaziki": False}, "Arabic closes the panel")
+    check(ar["store"]["yazik"] == "_arab" and ar["shared"]["yazik"] == "_arab", "Arabic stored")
+
+elif CASE == "launch_and_bar":
+    script = "wait 0.6\ntap Canvas/Panel_spravki/OK\nwait 0.6\ntap English\nwait 0.4\ntap go2\nframes 2\n" \
+             f"dump {WORK}/a.json\n"
+    run(headless(), script)
+    a = dump("a.json")
+    check(a["scene"] == "shariki", f"go2 opens the balloons, got {a['scene']}")
+    check(a["shared"]["yazik"] == "_eng", "a plain launch keeps the language")
+
+elif CASE == "rating_panel":
+    cfg = os.path.join(WORK, "cfg")
+    for button, counter, urls in (("Later", 50, 0), ("Never", -11, 0), ("Rate", -22, 1)):
+        shutil.rmtree(cfg, ignore_errors=True)
+        os.makedirs(cfg)
+        json.dump({"format": 1, "values": {"kolich_zapuskov": 49, "eto_vajno": 1}}, open(os.path.join(cfg, "settings.json"), "w"))
+        run(headless(), f"wait 1\ntap Panel_osenki/{button}\nwait 0.5\ndump {WORK}/{button}.json\n")
+        d = dump(button + ".json")
+        check(d["store"]["kolich_zapuskov"] == counter, f"{button}: counter {d['store']['kolich_zapuskov']}")
+        check(len(d["opened_urls"]) == urls, f"{button}: opened {d['opened_urls']}")
+        check(objects(d, "Panel_osenki")[0]["params"] == {"vihod": False}, f"{button} closes the panel")
+    # After Never the 51st launch shows nothing.
+    run(headless(), f"wait 1\ndump {WORK}/after.json\n")
+    check(objects(dump("after.json"), "Panel_osenki")[0]["params"] == {"vihod": False}, "never again")
+
+elif CASE == "determinism":
+    script = "wait 0.7\ntap Canvas/Panel_spravki/OK\nwait 0.5\ntap English\ntap go3\nwait 1\ntap go1\nwait 0.5\n"
+    for i in (1, 2):
+        shutil.rmtree(os.path.join(WORK, "cfg"), ignore_errors=True)
+        run(headless(seed="42"), script + f"dump {WORK}/run{i}.json\n")
+    check(open(os.path.join(WORK, "run1.json"), "rb").read() == open(os.path.join(WORK, "run2.json"), "rb").read(),
+          "same seed and script give the same dump")
+
+elif CASE == "bad_input":
+    p = run(["--headless", "--no-such-flag"], expect=2)
+    check("usage:" in p.stderr and "--no-such-flag" in p.stderr, "a wrong flag prints usage")
+    run(["--headless", "--size", "12"], expect=2)
+    p = run(headless(), "wait 0.1\nfly away\n", expect=2)
+    check("script:2:" in p.stderr, f"a bad script line names its line: {p.stderr!r}")
+    p = run(headless(), "wait 0.1\ntap NoSuchButton\n", expect=2)
+    check("script:2:" in p.stderr, "a tap on a missing object names its line")
+    p = run(headless(), "call nobody.nothing\n", expect=2)
+    check("script:1:" in p.stderr, "an unknown controller stops the run")
+    # A corrupt settings file: the app runs, keeps the bad file aside and says so.
+    cfg = os.path.join(WORK, "cfg")
+    os.makedirs(cfg, exist_ok=True)
+    open(os.path.join(cfg, "settings.json"), "w").write('{"format": 1, "values": {"Uroven_igri": 4')
+    run(headless(), f"dump {WORK}/c.json\n")
+    d = dump("c.json")
+    aside = [f for f in os.listdir(cfg) if f != "settings.json" and not f.startswith(".")]
+    check(aside and open(os.path.join(cfg, aside[0])).read() == '{"format": 1, "values": {"Uroven_igri": 4', f"bad file kept: {aside}")
+    check(d["store"]["kolich_zapuskov"] == 1, "started afresh")
+    check(any("settings" in line for line in d["log"]), "one clear log line")
+    # A damaged pack: a missing scene directory is a clear error, not a crash.
+    p = run(["--headless", "--data", os.path.join(WORK, "nowhere")], expect=1)
+    check("scenes" in p.stderr, "a missing pack is named")
+
+elif CASE == "window_screenshot":
+    shot = os.path.join(WORK, "window.png")
+    env = dict(os.environ)
+    env.pop("SDL_VIDEODRIVER", None)
+    env["SDL_AUDIODRIVER"] = "dummy"
+    cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24", APP, "--data", DATA, "--config", os.path.join(WORK, "cfg"),
+           "--size", "1280x720", "--seed", "3", "--script", os.path.join(WORK, "s.txt")]
+    open(os.path.join(WORK, "s.txt"), "w").write(f"wait 1\ntap Canvas/Panel_spravki/OK\nwait 1\nscreenshot {shot}\n")
+    p = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=120)
+    check(p.returncode == 0, f"window run failed: {p.stderr}")
+    img = pngcheck.read_png(shot)
+    w, h = img[0], img[1]
+    colours = {pngcheck.pixel(img, x, y) for x in range(0, w, 16) for y in range(0, h, 16)}
+    check(len(colours) > 50, f"the picture is not blank ({len(colours)} colours)")
+    # The title is red text at the top centre.
+    red = sum(1 for x in range(w * 3 // 10, w * 7 // 10, 2) for y in range(0, h // 8, 2)
+              if (lambda p: p[0] > 180 and p[1] < 120 and p[2] < 130)(pngcheck.pixel(img, x, y)))
+    check(red > 200, f"title text pixels at the top: {red}")
+
+else:
+    sys.exit("unknown case " + CASE)
+print(CASE + ": ok")
