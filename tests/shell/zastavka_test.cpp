@@ -61,7 +61,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, ZastavkaTitle,
                                            TitleCase{"_arab", "en", true}, TitleCase{"_eng", "ar", false},
                                            TitleCase{"_rus", "ar", false},
                                            // A stored text that is none of the codes counts as no code.
-                                           TitleCase{"klingon", "ar", true}, TitleCase{"_ARAB", "en", false}));
+                                           TitleCase{"klingon", "ar", true}, TitleCase{"_ARAB", "en", false}),
+                         [](const auto& info) {
+                           std::string n = std::string(info.param.stored ? info.param.stored : "none") + "_" + info.param.system;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return "stored" + n;
+                         });
 
 TEST(Zastavka, ArabicSystemOnFirstRunThenLatinTitleOnTheNext) {
   auto store = platform::SettingsStore::in_memory();
@@ -113,7 +119,11 @@ TEST_P(ZastavkaLaunches, CountsAndOffersTheRatingFromThe50th) {
 INSTANTIATE_TEST_SUITE_P(Rows, ZastavkaLaunches,
                          ::testing::Values(LaunchCase{0, 1, false}, LaunchCase{48, 49, false}, LaunchCase{49, 50, true},
                                            LaunchCase{50, 51, true}, LaunchCase{-11, -11, false},
-                                           LaunchCase{-22, -22, false}));
+                                           LaunchCase{-22, -22, false}),
+                         [](const auto& info) {
+                           const int n = info.param.stored;
+                           return (n < 0 ? "minus" : "launch") + std::to_string(n < 0 ? -n : n);
+                         });
 
 TEST(Zastavka, RatingButtons) {
   for (const char* button : {"Later", "Never", "Rate"}) {
