@@ -34,6 +34,7 @@ bool AudioSystem::open() {
 void AudioSystem::close() {
   if (!m_open) return;
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
   Mix_CloseAudio();
   m_open = false;
 }
@@ -41,10 +42,13 @@ void AudioSystem::close() {
 void AudioSystem::set_paused(bool paused) {
   m_paused = paused;
   if (!m_open) return;
-  if (paused)
+  if (paused) {
     Mix_Pause(-1);
-  else
+    Mix_PauseMusic();
+  } else {
     Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
 }
 
 void AudioSystem::advance(Ticks now, Ticks dt) {
@@ -88,11 +92,20 @@ std::unique_ptr<Component> AudioSource::clone() const {
 }
 
 AudioSource::~AudioSource() {
-  if (AudioSystem* sys = AudioSystem::current()) sys->give_back_channel(m_channel);
+  if (AudioSystem* sys = AudioSystem::current()) {
+    sys->give_back_channel(m_channel);
+    if (sys->music_owner == this) {
+      if (sys->is_open()) Mix_HaltMusic();
+      sys->music_owner = nullptr;
+    }
+  }
 }
 
 void AudioSource::apply_volume() {
-  if (m_channel >= 0) Mix_Volume(m_channel, m_mute ? 0 : static_cast<int>(std::clamp(m_volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+  const int v = m_mute ? 0 : static_cast<int>(std::clamp(m_volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+  if (m_channel >= 0) Mix_Volume(m_channel, v);
+  AudioSystem* sys = AudioSystem::current();
+  if (sys && sys->is_open() && sys->music_owner == this) Mix_VolumeMusic(v);
 }
 
 void AudioSource::set_volume(float v) {
@@ -113,7 +126,20 @@ void AudioSource::play() {
   if (sys) m_started = sys->play_clock();
   if (!sys || !sys->is_open() || !m_playing) {
     if (m_channel >= 0) Mix_HaltChannel(m_channel);
+    if (sys && sys->music_owner == this && sys->is_open()) Mix_HaltMusic();
     return;
+  }
+  if (clip->music) {
+    if (m_channel >= 0) Mix_HaltChannel(m_channel);
+    sys->music_owner = this;
+    apply_volume();
+    Mix_PlayMusic(clip->music, loop ? -1 : 0);
+    if (sys->paused()) Mix_PauseMusic();
+    return;
+  }
+  if (sys->music_owner == this) {
+    Mix_HaltMusic();
+    sys->music_owner = nullptr;
   }
   if (m_channel < 0) m_channel = sys->take_channel();
   if (m_channel < 0) return;
@@ -127,6 +153,10 @@ void AudioSource::stop() {
   if (sys && m_playing) sys->record(owner() ? owner()->path() : std::string(), clip ? clip->path : std::string(), "stop", m_volume);
   m_playing = false;
   if (m_channel >= 0) Mix_HaltChannel(m_channel);
+  if (sys && sys->music_owner == this) {
+    if (sys->is_open()) Mix_HaltMusic();
+    sys->music_owner = nullptr;
+  }
 }
 
 double AudioSource::time() const {

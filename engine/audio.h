@@ -40,6 +40,8 @@ class AudioSystem {
 
   int take_channel();
   void give_back_channel(int ch);
+  /// The one source playing a streamed clip (SDL_mixer streams one at a time).
+  const void* music_owner = nullptr;
 
   static AudioSystem* current();
   static void set_current(AudioSystem* a);

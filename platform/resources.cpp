@@ -27,6 +27,7 @@ SDL_Texture* Sprite::texture(SDL_Renderer* r) {
 
 Clip::~Clip() {
   if (chunk) Mix_FreeChunk(chunk);
+  if (music) Mix_FreeMusic(music);
 }
 
 std::optional<std::string> check_resource_path(std::string_view path) {
@@ -71,6 +72,7 @@ std::optional<std::filesystem::path> Resources::locate(std::string_view path,
 namespace {
 constexpr std::array<std::string_view, 3> kSpriteExts{".png", ".jpg", ".bmp"};
 constexpr std::array<std::string_view, 3> kClipExts{".ogg", ".wav", ".mp3"};
+constexpr std::uintmax_t kStreamBytes = 96 * 1024;
 
 std::string last_component(std::string_view path) {
   std::size_t slash = path.rfind('/');
@@ -121,8 +123,24 @@ std::shared_ptr<Clip> Resources::clip(std::string_view path) {
   } else if (auto file = locate(path, kClipExts)) {
     int freq = 0, channels = 0;
     Uint16 format = 0;
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(*file, ec);
     if (!Mix_QuerySpec(&freq, &format, &channels)) {
       log_line("resource: audio is not open, clip \"" + std::string(path) + "\" stays silent");
+    } else if (!ec && bytes > kStreamBytes) {
+      // Long clips are streamed: decoding a whole melody up front would delay the first frame.
+      c->music = Mix_LoadMUS(file->c_str());
+      if (!c->music) {
+        log_line("resource: cannot read clip " + file->string() + ": " + Mix_GetError());
+      } else {
+        c->length = Mix_MusicDuration(c->music);
+        if (c->length <= 0) {
+          log_line("resource: clip " + file->string() + " holds no sound");
+          Mix_FreeMusic(c->music);
+          c->music = nullptr;
+          c->length = 0;
+        }
+      }
     } else if ((c->chunk = Mix_LoadWAV(file->c_str())) == nullptr) {
       log_line("resource: cannot read clip " + file->string() + ": " + Mix_GetError());
     } else {

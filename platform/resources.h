@@ -17,6 +17,7 @@ struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Renderer;
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace platform {
 
@@ -42,9 +43,10 @@ struct Sprite {
 
 struct Clip {
   std::string path;
-  Mix_Chunk* chunk = nullptr;  // null for a silent clip
+  Mix_Chunk* chunk = nullptr;  // decoded sound; null for a silent or streamed clip
+  Mix_Music* music = nullptr;  // long clips (background melodies) are streamed instead
   double length = 0;           // seconds
-  bool empty() const { return chunk == nullptr; }
+  bool empty() const { return chunk == nullptr && music == nullptr; }
 
   Clip() = default;
   Clip(const Clip&) = delete;
