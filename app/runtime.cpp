@@ -223,14 +223,8 @@ bool Runtime::write_dump(const fs::path& file) {
 }
 
 void Runtime::frames(long n) {
-  for (long i = 0; i < n && !m_quit; ++i) {
-    if (m_window) {
-      // A scripted run in a window keeps the virtual clock but shows every frame.
-      frame(kFrame);
-    } else {
-      frame(kFrame);
-    }
-  }
+  // Scripted runs keep the virtual clock, also in a window (which shows every frame).
+  for (long i = 0; i < n && !m_quit; ++i) frame(kFrame);
 }
 
 void Runtime::frames_for(double seconds) {

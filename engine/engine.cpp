@@ -56,6 +56,9 @@ bool Engine::load_scene_now(const std::string& name) {
   for (Animator* a : m_scene->root().get_in_children<Animator>()) a->settle();
   for (Toggle* t : m_scene->root().get_in_children<Toggle>())
     if (t->checkmark) t->checkmark->set_active(t->is_on());
+  for (Dropdown* d : m_scene->root().get_in_children<Dropdown>())
+    if (d->caption && d->value() >= 0 && d->value() < static_cast<int>(d->options.size()))
+      d->caption->text = d->options[static_cast<std::size_t>(d->value())];
   std::vector<Controller*> ctls = m_scene->controllers();
   for (Controller* c : ctls) c->create();
   for (Controller* c : ctls) {

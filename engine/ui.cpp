@@ -11,6 +11,11 @@ void Toggle::set_on(bool on) {
   invoke_all(on_change);
 }
 
+void Toggle::set_on_silently(bool on) {
+  m_on = on;
+  if (checkmark) checkmark->set_active(on);
+}
+
 void Dropdown::set_value(int v) {
   open = false;
   if (v == m_value) return;

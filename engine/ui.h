@@ -76,7 +76,7 @@ class Toggle : public Pressable {
   bool is_on() const { return m_on; }
   void set_on(bool on);
   /// Sets the value without reporting it (scene load).
-  void set_on_silently(bool on) { m_on = on; }
+  void set_on_silently(bool on);
   void click() override { set_on(!m_on); }
 
   Bindings on_change;
