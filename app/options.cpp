@@ -18,6 +18,7 @@ const char* usage() {
          "  --dump FILE.json    write the state at exit\n"
          "  --screenshot FILE.png  write the last frame at exit\n"
          "  --frames N          headless run length without a script (default 1)\n"
+         "  --monkey FRAMES     play like a child for FRAMES frames, checking the engine after each\n"
          "  --report-startup    print the time from start to the first frame\n";
 }
 
@@ -90,13 +91,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     } else if (a == "--screenshot") {
       if (!value(v)) return std::nullopt;
       o.screenshot = v;
-    } else if (a == "--frames") {
+    } else if (a == "--frames" || a == "--monkey") {
       if (!value(v)) return std::nullopt;
       if (!to_long(v, n) || n < 0) {
         error = a + " needs a count of frames";
         return std::nullopt;
       }
-      o.frames = n;
+      (a == "--frames" ? o.frames : o.monkey) = n;
     } else if (a == "--report-startup") {
       o.report_startup = true;
     } else {

@@ -22,6 +22,7 @@ struct Options {
   std::filesystem::path dump;          // written at exit
   std::filesystem::path screenshot;    // written at exit
   long frames = -1;                    // headless run length without a script
+  long monkey = -1;                    // frames of random child-like play
   bool report_startup = false;         // print the time to the first frame
 };
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/dump.h"
+#include "app/monkey.h"
 #include "app/registry.h"
 #include "engine/ui.h"
 #include "platform/log.h"
@@ -72,7 +73,8 @@ int Runtime::init() {
   if (fs::is_directory(config / "overlay", ec)) roots.push_back(config / "overlay");
   roots.push_back(data);
   services.resources.set_roots(roots);
-  services.random.seed(m_opt.seed_given ? m_opt.seed : static_cast<std::uint32_t>(std::random_device{}()));
+  m_seed = m_opt.seed_given ? m_opt.seed : static_cast<std::uint32_t>(std::random_device{}());
+  services.random.seed(m_seed);
   services.device.set_system_language(m_opt.lang_system.empty() ? platform::Device::language_from_environment() : m_opt.lang_system);
   services.device.set_launching(!m_opt.headless);
 
@@ -360,6 +362,9 @@ int Runtime::run() {
       return 2;
     }
     code = run_script(std::get<std::vector<ScriptCommand>>(parsed));
+  } else if (m_opt.monkey >= 0) {
+    Monkey monkey(*m_engine, m_seed, [this] { frame(kFrame); });
+    if (!print_monkey_report(monkey.run(m_opt.monkey), m_seed)) code = 3;
   } else if (m_opt.headless || m_opt.frames >= 0) {
     frames(m_opt.frames >= 0 ? m_opt.frames : 1);
   } else {

@@ -56,6 +56,7 @@ class Runtime {
   platform::FontSet m_fonts;
   std::unique_ptr<eng::sdl::Renderer> m_renderer;
   bool m_quit = false;
+  std::uint32_t m_seed = 0;
   bool m_first_presented = false;
   std::uint64_t m_last_ticks = 0;
   std::map<SDL_FingerID, int> m_fingers;

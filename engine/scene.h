@@ -31,6 +31,8 @@ class Scene {
   Object* find_any(std::string_view name_or_path) const;
   /// The live object with this id, or null once it has been removed.
   Object* by_id(std::uint64_t id) const;
+  /// How many objects are registered as live (invariant checks).
+  std::size_t live_count() const { return m_live.size(); }
 
   /// Template objects by name (patterns that are not part of the shown tree).
   Object* template_object(std::string_view name) const;

@@ -23,8 +23,8 @@ def run(args, script=None, env=None, expect=0):
         path = os.path.join(WORK, "script.txt")
         open(path, "w").write(script)
         cmd += ["--script", path]
-    p = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=120)
-    if p.returncode != expect:
+    p = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=1200)
+    if expect is not None and p.returncode != expect:
         sys.exit(f"{cmd}: exit {p.returncode}, wanted {expect}\nstdout:\n{p.stdout}\nstderr:\n{p.stderr}")
     return p
 
@@ -157,6 +157,15 @@ elif CASE == "window_screenshot":
     red = sum(1 for x in range(w * 3 // 10, w * 7 // 10, 2) for y in range(0, h // 8, 2)
               if (lambda p: p[0] > 180 and p[1] < 120 and p[2] < 130)(pngcheck.pixel(img, x, y)))
     check(red > 200, f"title text pixels at the top: {red}")
+
+elif CASE == "monkey_soak":
+    # A bounded soak: 20,000 frames per scene with a seed that changes from run to run (printed for replay).
+    seed = os.environ.get("TALVESH_MONKEY_SEED") or str(int.from_bytes(os.urandom(4), "little"))
+    frames = os.environ.get("TALVESH_MONKEY_FRAMES", "140000")
+    p = run(headless(seed=seed) + ["--monkey", frames], expect=None)
+    print(p.stdout)
+    check(p.returncode == 0, f"soak failed (seed {seed}, exit {p.returncode}):\n{p.stdout}\n{p.stderr[-4000:]}")
+    check("every invariant held" in p.stdout, "soak report")
 
 else:
     sys.exit("unknown case " + CASE)
