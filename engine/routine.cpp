@@ -72,7 +72,8 @@ void Scheduler::clear() {
 
 void Scheduler::tick(Ticks now) {
   m_now = now;
-  ++m_tick;
+  if (!m_frame_open) ++m_tick;
+  m_frame_open = false;
   // Entries added while iterating are appended and seen by this loop, but the
   // last_tick check keeps them from running twice in their first frame.
   for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {

@@ -92,8 +92,13 @@ class Scheduler {
   void tick(Ticks now);
   Ticks now() const { return m_now; }
   /// Moves the clock at the start of a frame, so routines started before the
-  /// tick measure their waits from this frame's time.
-  void set_now(Ticks now) { m_now = now; }
+  /// tick measure their waits from this frame's time. It opens the frame: a
+  /// routine that waits before this frame's tick resumes in a later one.
+  void set_now(Ticks now) {
+    m_now = now;
+    if (!m_frame_open) ++m_tick;
+    m_frame_open = true;
+  }
 
   /// Live (not finished, not stopped) routines, of one owner or of all.
   std::size_t count(const void* owner = nullptr) const;
@@ -122,7 +127,8 @@ class Scheduler {
 
   std::list<Entry> m_entries;
   Ticks m_now = 0;
-  std::uint64_t m_tick = 1;
+  std::uint64_t m_tick = 1;  // frame number; set_now or tick opens the next one
+  bool m_frame_open = false;  // set_now was called and this frame's tick is still to come
   int m_depth = 0;  // > 0 while routines are being resumed
 };
 
