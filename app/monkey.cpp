@@ -26,6 +26,10 @@ void Monkey::frames(long n) {
     m_step();
     --m_budget;
     ++m_report.frames;
+    if (m_e.scene_name() != m_last_scene) {
+      m_last_scene = m_e.scene_name();
+      ++m_report.entered[m_last_scene];
+    }
     ++m_report.scenes[m_e.scene_name()];
     const bool shown = menu_shown();
     if (shown && !m_menu_was_shown) ++m_report.menu_opened;
@@ -152,8 +156,8 @@ MonkeyReport Monkey::run(long total) {
 bool print_monkey_report(const MonkeyReport& r, std::uint32_t seed) {
   std::printf("monkey: seed %u, %ld frames in %.1f s (%.0f frames/s)\n", seed, r.frames, r.seconds,
               r.seconds > 0 ? r.frames / r.seconds : 0.0);
-  std::printf("monkey: frames per scene:");
-  for (const auto& [s, n] : r.scenes) std::printf(" %s=%ld", s.c_str(), n);
+  std::printf("monkey: scenes entered (frames there):");
+  for (const auto& [s, n] : r.scenes) std::printf(" %s=%ld(%ld)", s.c_str(), r.entered.count(s) ? r.entered.at(s) : 0, n);
   std::printf("\nmonkey: bound operations reached:");
   for (const auto& [op, n] : r.ops) std::printf(" %s=%ld", op.c_str(), n);
   std::printf("\nmonkey: settings menu reached by random input: %ld times\n", r.menu_opened);

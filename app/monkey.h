@@ -16,6 +16,7 @@ struct MonkeyReport {
   long frames = 0;
   double seconds = 0;  // wall-clock time of the soak
   std::map<std::string, long> scenes;  // frames spent in each scene
+  std::map<std::string, long> entered; // times each scene was entered
   std::map<std::string, long> ops;     // bound operations reached
   long menu_opened = 0;                // times the settings menu slid in (random input passed the gate)
   std::string failure;                 // empty when every invariant held
@@ -43,6 +44,7 @@ class Monkey {
   MonkeyReport m_report;
   long m_budget = 0;
   bool m_menu_was_shown = false;
+  std::string m_last_scene;
 };
 
 /// Prints the report; true when the soak found nothing.
