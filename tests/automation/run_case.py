@@ -158,6 +158,37 @@ elif CASE == "window_screenshot":
               if (lambda p: p[0] > 180 and p[1] < 120 and p[2] < 130)(pngcheck.pixel(img, x, y)))
     check(red > 200, f"title text pixels at the top: {red}")
 
+elif CASE == "damaged_pack":
+    # A copy of the pack with broken files: every scene still runs and each damage is logged once.
+    pack = os.path.join(WORK, "pack")
+    shutil.copytree(DATA, pack)
+    def cut(path, keep):
+        data = open(os.path.join(pack, path), "rb").read()
+        open(os.path.join(pack, path), "wb").write(data[:keep])
+    cut("Bukvi/1.png", 100)                     # truncated image
+    cut("kartinki/2.png", 0)                    # empty image
+    cut("zvuki_tsifr_rus/1.ogg", 0)             # zero-length clip
+    cut("nazvaniya_kartinok/1.ogg", 300)        # truncated clip
+    shutil.copy(os.path.join(pack, "chik.ogg"), os.path.join(pack, "Bukvi/3.png"))  # wrong kind
+    os.remove(os.path.join(pack, "ui/background.png"))
+    shutil.rmtree(os.path.join(pack, "molodes_rus"))  # a missing folder
+    games = ["obuchalka", "ugadaika", "zapominalka", "shariki", "polet", "pishem"]
+    lines = ["wait 0.5"]
+    for g in games:
+        lines += [f"call knopki.start_{g}", "frames 2", "tap_at 960 540", "tap_at 1800 60", "wait 2",
+                  f"dump {WORK}/{g}.json"]
+    open(os.path.join(WORK, "s.txt"), "w").write("\n".join(lines) + "\n")
+    p = subprocess.run([APP, "--data", pack] + headless() + ["--script", os.path.join(WORK, "s.txt")],
+                       capture_output=True, text=True, timeout=600)
+    check(p.returncode == 0, f"a damaged pack stopped the run: {p.returncode}\n{p.stderr[-3000:]}")
+    for g in games:
+        check(dump(g + ".json")["scene"] == g, f"{g} was reached")
+    log = dump("pishem.json")["log"]
+    for broken in ("Bukvi/1", "kartinki/2", "zvuki_tsifr_rus/1", "ui/background"):
+        hits = [line for line in log if f'"{broken}"' in line or f"/{broken}." in line]
+        check(len(hits) <= 1, f"{broken} logged once, not {len(hits)} times: {hits}")
+    check(any("ui/background" in line for line in log), "the missing image is named in the log")
+
 elif CASE == "monkey_soak":
     # A bounded soak: 20,000 frames per scene with a seed that changes from run to run (printed for replay).
     seed = os.environ.get("TALVESH_MONKEY_SEED") or str(int.from_bytes(os.urandom(4), "little"))
