@@ -1,27 +1,26 @@
-// Figures of the start screen: cold start to the first frame, CPU time of one
-// frame (logic alone, and logic plus software drawing), and peak memory.
+// The project's figures in one run: the start screen's cold start, frame CPU
+// time and peak memory; the soak's speed, crashes and sanitizer reports; the
+// settings store's kill campaign; the fuzzers' executions.
 // Prints figures only; the targets are checked by reading them, not by failing.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/registry.h"
+#include "bench/child_process.h"
 #include "engine/engine.h"
 #include "engine/sdl/renderer.h"
 #include "platform/log.h"
 #include "platform/text_raster.h"
 #include "shell/dlya_save.h"
 
-extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,47 +31,56 @@ double thread_cpu_ms() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-struct Child {
-  std::string out;
-  long max_rss_kb = 0;
-  int status = -1;
-};
-
-// Runs the app as a child process and collects its output and peak memory.
-Child run_app(const std::vector<std::string>& args) {
-  Child c;
-  int pipefd[2];
-  if (pipe(pipefd) != 0) return c;
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, pipefd[1], 1);
-  posix_spawn_file_actions_addclose(&fa, pipefd[0]);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", 0x1 /*O_WRONLY*/, 0);
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(pipefd[1]);
-  if (rc != 0) {
-    close(pipefd[0]);
-    return c;
-  }
-  char buf[4096];
-  for (ssize_t n; (n = read(pipefd[0], buf, sizeof buf)) > 0;) c.out.append(buf, static_cast<std::size_t>(n));
-  close(pipefd[0]);
-  rusage ru{};
-  wait4(pid, &c.status, 0, &ru);
-  c.max_rss_kb = ru.ru_maxrss;
-  return c;
-}
-
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
   return v[i];
+}
+
+std::string after(const std::string& text, const std::string& key) {
+  const auto p = text.find(key);
+  if (p == std::string::npos) return "?";
+  const auto start = p + key.size();
+  return text.substr(start, text.find_first_of(" ,()\n", start) - start);
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+void soak_figures(const std::string& app, const fs::path& cfg) {
+  std::printf("soak and fault figures\n");
+  {
+    bench::Child c = bench::run({app, "--headless", "--config", (cfg / "soak").string(), "--seed", "11", "--monkey", "200000"});
+    std::printf("  monkey (release): %s frames at %s frames/s, crashes %d, invariant failures %zu, menu reached by random input %s times\n",
+                after(c.out, "seed 11, ").c_str(), after(c.out, "s (").c_str(), c.exited_ok() ? 0 : 1,
+                count(c.out, "FAILED"), after(c.out, "random input: ").c_str());
+  }
+  if (fs::exists(TALVESH_ASAN_APP)) {
+    bench::Child c = bench::run({TALVESH_ASAN_APP, "--headless", "--config", (cfg / "soak-asan").string(), "--seed", "12", "--monkey", "140000"});
+    std::printf("  monkey (ASan+UBSan): %s frames at %s frames/s, crashes %d, sanitizer reports %zu\n",
+                after(c.out, "seed 12, ").c_str(), after(c.out, "s (").c_str(), c.exited_ok() ? 0 : 1,
+                count(c.err, "ERROR: AddressSanitizer") + count(c.err, "runtime error:") + count(c.err, "ERROR: LeakSanitizer"));
+  } else {
+    std::printf("  monkey (ASan+UBSan): not measured, build the asan preset first (%s)\n", TALVESH_ASAN_APP);
+  }
+  if (fs::exists(TALVESH_KILLER)) {
+    fs::create_directories(cfg / "kill");
+    bench::Child c = bench::run({TALVESH_KILLER, (cfg / "kill").string(), "3000", "20261223", "20000"});
+    std::printf("  settings store kill campaign: %s kills, %s losses\n", after(c.out, "kills=").c_str(), after(c.out, "losses=").c_str());
+  } else {
+    std::printf("  settings store kill campaign: not measured, build the tests first (%s)\n", TALVESH_KILLER);
+  }
+  std::ifstream fuzz(TALVESH_FUZZ_STATS);
+  if (fuzz) {
+    for (std::string line; std::getline(fuzz, line);) std::printf("  fuzz: %s\n", line.c_str());
+  } else {
+    std::printf("  fuzz: no figures yet, run fuzz/run.sh (writes %s)\n", TALVESH_FUZZ_STATS);
+  }
+  fs::remove_all(cfg);
 }
 
 }  // namespace
@@ -87,14 +95,14 @@ int main(int argc, char** argv) {
   std::vector<double> starts;
   long rss = 0;
   for (int i = 0; i < 7; ++i) {
-    Child c = run_app({app, "--headless", "--config", cfg.string(), "--seed", "1", "--report-startup", "--frames", "1"});
+    bench::Child c = bench::run({app, "--headless", "--config", cfg.string(), "--seed", "1", "--report-startup", "--frames", "1"});
     double ms = 0;
     if (auto p = c.out.find("after "); p != std::string::npos) ms = std::atof(c.out.c_str() + p + 6);
     if (ms > 0) starts.push_back(ms);
   }
   // 2. Peak memory of ten seconds of the start screen.
   {
-    Child c = run_app({app, "--headless", "--config", cfg.string(), "--seed", "1", "--frames", "600"});
+    bench::Child c = bench::run({app, "--headless", "--config", cfg.string(), "--seed", "1", "--frames", "600"});
     rss = c.max_rss_kb;
   }
 
@@ -144,5 +152,6 @@ int main(int argc, char** argv) {
   SDL_DestroyRenderer(sr);
   SDL_FreeSurface(canvas);
   fs::remove_all(cfg);
+  soak_figures(app, cfg);
   return 0;
 }

@@ -42,8 +42,10 @@ class Loader {
     check_keys(doc, "", {"format", "scene", "objects", "templates", "comment"});
     if (!doc.contains("format") || !doc["format"].is_number_integer() || doc["format"].get<int>() != kFormat)
       fail("", "\"format\" must be " + std::to_string(kFormat));
-    std::string name = doc.value("scene", std::string());
-    if (!doc.contains("scene") || !doc["scene"].is_string() || name.empty()) fail("", "\"scene\" must name the scene");
+    // Read the name only once it is known to be a text: json::value() throws on other types.
+    const bool named = doc.contains("scene") && doc["scene"].is_string();
+    std::string name = named ? doc["scene"].get<std::string>() : std::string();
+    if (name.empty()) fail("", "\"scene\" must name the scene");
     m_scene = std::make_unique<Scene>(name);
     if (doc.contains("objects")) {
       if (!doc["objects"].is_array()) fail("", "\"objects\" must be a list");
@@ -211,7 +213,7 @@ class Loader {
   void image(const json& j, Object& o, const std::string& w) {
     const std::string where = w + ": image";
     if (!j.is_object()) return fail(where, "must be an object");
-    check_keys(j, where, {"sprite", "color", "shown", "fill", "radius", "preserve_aspect", "raycast"});
+    check_keys(j, where, {"sprite", "color", "shown", "fill", "radius", "preserve_aspect", "raycast", "cover"});
     auto* img = o.add<Image>();
     if (j.contains("sprite")) {
       std::string path = str(j["sprite"], where, "sprite");
@@ -223,6 +225,7 @@ class Loader {
     if (j.contains("radius") && !num(j["radius"], img->corner_radius)) fail(where, "\"radius\" must be a number");
     if (j.contains("preserve_aspect")) img->preserve_aspect = boolean(j["preserve_aspect"], where, "preserve_aspect", true);
     if (j.contains("raycast")) img->raycast = boolean(j["raycast"], where, "raycast", true);
+    if (j.contains("cover")) img->cover = boolean(j["cover"], where, "cover", false);
   }
 
   void text(const json& j, Object& o, const std::string& w) {

@@ -26,6 +26,7 @@ class Image : public Component {
   float corner_radius = 0;     // rounded corners of a fill, in local units
   bool preserve_aspect = true; // fit the sprite inside the rectangle
   bool raycast = true;         // blocks taps to what lies beneath
+  bool cover = false;          // fills the whole screen, cropping to keep the aspect (backgrounds)
 
   std::string sprite_name() const { return sprite ? sprite->name : std::string(); }
 };

@@ -121,7 +121,12 @@ void Renderer::draw_object(const Engine& e, const Object& o, Vec2 offset, float 
       SDL_Texture* tex = img->sprite ? img->sprite->texture(m_r) : nullptr;
       if (tex) {
         SDL_FRect dst = box;
-        if (dst.w <= 0 || dst.h <= 0) {
+        if (img->cover && img->sprite->w > 0 && img->sprite->h > 0) {
+          // The whole screen, cropped to keep the picture's aspect: at the reference size a 1:1 copy.
+          const float sw = static_cast<float>(e.screen_w()), sh = static_cast<float>(e.screen_h());
+          const float k = std::max(sw / img->sprite->w, sh / img->sprite->h);
+          dst = {(sw - img->sprite->w * k) / 2, (sh - img->sprite->h * k) / 2, img->sprite->w * k, img->sprite->h * k};
+        } else if (dst.w <= 0 || dst.h <= 0) {
           dst.w = img->sprite->w * std::abs(ws.x) * ppu;
           dst.h = img->sprite->h * std::abs(ws.y) * ppu;
           dst.x = centre.x - dst.w / 2;
