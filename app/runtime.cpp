@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -193,6 +196,14 @@ void Runtime::draw() {
   }
 }
 
+void Runtime::frame_real_time() {
+  const Uint64 now = SDL_GetPerformanceCounter();
+  if (m_last_counter == 0) m_last_counter = now;
+  const double dt = std::min(0.1, static_cast<double>(now - m_last_counter) / static_cast<double>(SDL_GetPerformanceFrequency()));
+  m_last_counter = now;
+  frame(eng::seconds_to_ticks(dt));
+}
+
 void Runtime::frame(eng::Ticks dt) {
   pump_events();
   m_engine->frame(dt);
@@ -368,15 +379,11 @@ int Runtime::run() {
   } else if (m_opt.headless || m_opt.frames >= 0) {
     frames(m_opt.frames >= 0 ? m_opt.frames : 1);
   } else {
-    // Interactive: real time, clamped so a stall never makes the games jump.
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!m_quit) {
-      const Uint64 now = SDL_GetPerformanceCounter();
-      const double dt = std::min(0.1, static_cast<double>(now - last) / freq);
-      last = now;
-      frame(eng::seconds_to_ticks(dt));
-    }
+#ifdef __EMSCRIPTEN__
+    emscripten_set_main_loop_arg([](void* rt) { static_cast<Runtime*>(rt)->frame_real_time(); }, this, 0, 1);
+#else
+    while (!m_quit) frame_real_time();
+#endif
   }
   if (!m_opt.screenshot.empty() && !screenshot(m_opt.screenshot) && code == 0) code = 1;
   if (!m_opt.dump.empty() && !write_dump(m_opt.dump) && code == 0) code = 1;

@@ -30,6 +30,9 @@ class Runtime {
 
   /// One frame: input, engine step, drawing (when there is a window). dt in microseconds.
   void frame(eng::Ticks dt);
+  /// One interactive frame on real time (clamped so a stall never makes the games jump).
+  /// The whole interactive loop is this call, once per frame, so a browser can drive it.
+  void frame_real_time();
   /// Draws the current state and writes it as PNG. False (and a log line) on failure.
   bool screenshot(const std::filesystem::path& file);
   bool write_dump(const std::filesystem::path& file);
@@ -58,7 +61,7 @@ class Runtime {
   bool m_quit = false;
   std::uint32_t m_seed = 0;
   bool m_first_presented = false;
-  std::uint64_t m_last_ticks = 0;
+  std::uint64_t m_last_counter = 0;
   std::map<SDL_FingerID, int> m_fingers;
 };
 
