@@ -1,6 +1,7 @@
 #include "engine/animator.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/object.h"
 #include "engine/ui.h"
@@ -181,13 +182,25 @@ void Animator::advance(float dt) {
   float after = m_time + dt;
   if (!clip.loop && before >= clip.duration) return;  // finished, holding the last pose
   if (clip.loop && clip.duration > 0 && after > clip.duration) {
+    // The rest of this cycle, every whole cycle the step ran over, then the new
+    // cycle's events from time 0 on. A long stall runs at most a few cycles.
+    std::vector<AnimEvent> due;
     for (const auto& ev : clip.events)
-      if (ev.time > before) ev.call.invoke();
+      if (ev.time > before) due.push_back(ev);
     after -= clip.duration;
+    for (int cycles = 0; after > clip.duration; ++cycles) {
+      if (cycles == 8) {
+        after = std::fmod(after, clip.duration);
+        break;
+      }
+      due.insert(due.end(), clip.events.begin(), clip.events.end());
+      after -= clip.duration;
+    }
+    for (const auto& ev : clip.events)
+      if (ev.time <= after) due.push_back(ev);
     m_time = after;
     sample(clip, after);
-    for (const auto& ev : clip.events)
-      if (ev.time > 0 && ev.time <= after) ev.call.invoke();
+    for (const auto& ev : due) ev.call.invoke();
     return;
   }
   if (!clip.loop) after = std::min(after, clip.duration);
