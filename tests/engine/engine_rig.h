@@ -3,10 +3,8 @@
 // a scratch folder of scene files, and an engine on the virtual clock whose
 // screen maps one pixel to one world unit.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,8 +16,11 @@
 #include "engine/scene_loader.h"
 #include "engine/ui.h"
 #include "platform/log.h"
+#include "tests/platform/scratch_dir.h"
 
 namespace eng::test {
+
+using platform::test::ScratchDir;
 
 inline constexpr Ticks kFrame = 16667;  // 60 frames a second
 
@@ -102,33 +103,6 @@ inline std::vector<std::string> calls_of(const std::string& verb) {
       out.push_back(c);
   return out;
 }
-
-/// A fresh scratch folder, removed with its contents at the end.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "talvesh_test_XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) ADD_FAILURE() << "cannot make a scratch folder";
-    m_path = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return m_path; }
-  /// Writes a file below the folder, making its parent folders.
-  std::filesystem::path write(const std::string& rel, const std::string& bytes) const {
-    std::filesystem::path p = m_path / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-  }
-
- private:
-  std::filesystem::path m_path;
-};
 
 /// An engine on a scratch folder of scenes, 1600 x 1080 pixels = world units.
 class EngineRig {

@@ -1,0 +1,222 @@
+// The resource loader: path checks, missing, damaged and wrong-kind files,
+// overlay roots and the cache.
+#include "platform/resources.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/log.h"
+#include "tests/platform/media_files.h"
+#include "tests/platform/scratch_dir.h"
+
+namespace platform::test {
+namespace {
+
+struct PathCase {
+  std::string path;
+  std::optional<std::string> refusal;
+  friend void PrintTo(const PathCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
+};
+
+class ResourcePath : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(ResourcePath, IsRefusedForTheRightReason) {
+  EXPECT_EQ(check_resource_path(GetParam().path), GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ResourcePath,
+    ::testing::Values(PathCase{"Bukvi/3", std::nullopt}, PathCase{"molodes_rus/molodes0", std::nullopt},
+                      PathCase{"a", std::nullopt}, PathCase{"a.b/c..d", std::nullopt}, PathCase{"x/y/z-1_2", std::nullopt},
+                      PathCase{"", "empty path"}, PathCase{"/etc/passwd", "absolute path"},
+                      PathCase{"a/../b", "'.' or '..' in path"}, PathCase{"..", "'.' or '..' in path"},
+                      PathCase{"./a", "'.' or '..' in path"}, PathCase{"a/.", "'.' or '..' in path"},
+                      PathCase{".hidden/x", "hidden path component"}, PathCase{"a/.x", "hidden path component"},
+                      PathCase{"a//b", "empty path component"}, PathCase{"a/", "empty path component"},
+                      PathCase{"a\\b", "backslash in path"}, PathCase{"..\\a", "backslash in path"},
+                      PathCase{std::string("a\0b", 3), "NUL in path"}));
+
+bool log_has(const std::string& part) {
+  for (const auto& l : log_lines())
+    if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
+std::size_t log_count(const std::string& part) {
+  std::size_t n = 0;
+  for (const auto& l : log_lines())
+    if (l.find(part) != std::string::npos) ++n;
+  return n;
+}
+
+/// A scratch root, quiet kept log, and the mixer open (clips decode only then).
+class Loader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log_set_quiet(true);
+    log_clear();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    m_audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+    ASSERT_TRUE(m_audio) << SDL_GetError();
+    res.set_roots({root.path()});
+  }
+  void TearDown() override {
+    if (m_audio) Mix_CloseAudio();
+  }
+  ScratchDir root;
+  Resources res;
+
+ private:
+  bool m_audio = false;
+};
+
+TEST_F(Loader, GoodFilesLoadWithTheirSizeAndLength) {
+  ASSERT_TRUE(write_png(root.path() / "Bukvi/3.png", 6, 4));
+  root.write("zvuki/tone.ogg", ogg_bytes());
+  root.write("zvuki/beep.wav", wav_bytes(0.5));
+  auto s = res.sprite("Bukvi/3");
+  ASSERT_FALSE(s->empty());
+  EXPECT_EQ(s->w, 6);
+  EXPECT_EQ(s->h, 4);
+  EXPECT_EQ(s->name, "3");
+  EXPECT_EQ(s->path, "Bukvi/3");
+  auto ogg = res.clip("zvuki/tone");
+  ASSERT_FALSE(ogg->empty());
+  EXPECT_NEAR(ogg->length, 0.3, 0.02);
+  auto wav = res.clip("zvuki/beep");
+  ASSERT_FALSE(wav->empty());
+  EXPECT_NEAR(wav->length, 0.5, 0.01);
+  EXPECT_TRUE(log_lines().empty());
+}
+
+TEST_F(Loader, MissingRefusedAndWrongKindEntriesAreEmptyWithOneLogLine) {
+  ASSERT_TRUE(write_png(root.path() / "pic.png", 2, 2));
+  root.write("snd.wav", wav_bytes(0.1));
+  struct Row {
+    bool sprite;
+    const char* path;
+    const char* log;
+  };
+  const Row rows[] = {
+      {true, "nope", "missing sprite \"nope\""},
+      {false, "nope", "missing clip \"nope\""},
+      {true, "snd", "\"snd\" is a clip, not a sprite"},
+      {false, "pic", "\"pic\" is a sprite, not a clip"},
+      {true, "../pic", "refused sprite path \"../pic\""},
+      {false, "/etc/x", "refused clip path \"/etc/x\""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.path);
+    log_clear();
+    for (int twice = 0; twice < 2; ++twice) {
+      if (r.sprite) {
+        auto s = res.sprite(r.path);
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(s->empty());
+        EXPECT_EQ(s->w, 0);
+      } else {
+        auto c = res.clip(r.path);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->empty());
+        EXPECT_EQ(c->length, 0);
+      }
+    }
+    EXPECT_EQ(log_count(r.log), 1u);  // the empty entry is kept: asked twice, logged once
+    EXPECT_EQ(log_lines().size(), 1u);
+  }
+}
+
+TEST_F(Loader, DamagedFilesYieldEmptyEntries) {
+  ASSERT_TRUE(write_png(root.path() / "good.png", 16, 16));
+  std::string png;
+  {
+    std::ifstream in(root.path() / "good.png", std::ios::binary);
+    png.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string ogg = ogg_bytes();
+  ASSERT_GT(ogg.size(), 1000u);
+  struct Row {
+    const char* name;
+    bool sprite;
+    std::string bytes;
+    const char* log;
+  };
+  const Row rows[] = {
+      {"png_empty", true, "", "cannot read sprite"},
+      {"png_half", true, png.substr(0, png.size() / 2), "cannot read sprite"},
+      {"png_signature_only", true, png.substr(0, 8), "cannot read sprite"},
+      {"png_garbage", true, std::string(300, 'x'), "cannot read sprite"},
+      {"ogg_empty", false, "", "cannot read clip"},
+      {"ogg_first_bytes", false, ogg.substr(0, 40), "cannot read clip"},
+      {"ogg_headers_cut", false, ogg.substr(0, 1000), "cannot read clip"},
+      {"ogg_garbage", false, std::string(5000, '\x55'), "cannot read clip"},
+      {"wav_header_only", false, wav_bytes(0).substr(0, 44), "clip"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    log_clear();
+    root.write(std::string("bad/") + r.name + (r.sprite ? ".png" : r.name[0] == 'w' ? ".wav" : ".ogg"), r.bytes);
+    const std::string path = std::string("bad/") + r.name;
+    if (r.sprite)
+      EXPECT_TRUE(res.sprite(path)->empty());
+    else
+      EXPECT_TRUE(res.clip(path)->empty());
+    EXPECT_EQ(log_lines().size(), 1u);
+    EXPECT_TRUE(log_has(r.log));
+  }
+}
+
+TEST_F(Loader, OverlayRootsComeFirst) {
+  ScratchDir overlay;
+  ASSERT_TRUE(write_png(root.path() / "a.png", 8, 8));
+  ASSERT_TRUE(write_png(root.path() / "b.png", 2, 2));
+  ASSERT_TRUE(write_png(overlay.path() / "a.png", 4, 4));
+  root.write("v.wav", wav_bytes(0.5));
+  overlay.write("v.ogg", ogg_bytes());  // another kind of file for the same clip
+  res.set_roots({overlay.path(), root.path()});
+  EXPECT_EQ(res.sprite("a")->w, 4);
+  EXPECT_EQ(res.sprite("b")->w, 2);  // only in the pack
+  EXPECT_NEAR(res.clip("v")->length, 0.3, 0.02);
+  EXPECT_EQ(res.locate("a", std::array<std::string_view, 1>{".png"}), overlay.path() / "a.png");
+  res.set_roots({root.path()});  // new roots drop the cache
+  EXPECT_EQ(res.sprite("a")->w, 8);
+}
+
+TEST_F(Loader, ReleaseUnusedDropsOnlyEntriesNobodyHolds) {
+  ASSERT_TRUE(write_png(root.path() / "a.png", 3, 3));
+  ASSERT_TRUE(write_png(root.path() / "b.png", 5, 5));
+  auto held = res.sprite("a");
+  res.sprite("b");
+  res.clip("missing");
+  EXPECT_EQ(res.cached(), 3u);
+  EXPECT_EQ(res.sprite("a"), held);
+  res.release_unused();
+  EXPECT_EQ(res.cached(), 1u);
+  EXPECT_EQ(res.sprite("a"), held);
+  held.reset();
+  res.release_unused();
+  EXPECT_EQ(res.cached(), 0u);
+}
+
+TEST(LoaderWithoutAudio, ClipsStaySilentWithALogLine) {
+  log_set_quiet(true);
+  log_clear();
+  if (Resources::audio_ready()) GTEST_SKIP() << "the mixer is open in this process";
+  ScratchDir root;
+  root.write("beep.wav", wav_bytes(0.2));
+  Resources res({root.path()});
+  EXPECT_TRUE(res.clip("beep")->empty());
+  EXPECT_TRUE(log_has("audio is not open, clip \"beep\" stays silent"));
+}
+
+}  // namespace
+}  // namespace platform::test
