@@ -231,7 +231,9 @@ void Engine::frame(Ticks dt) {
     handle_pointer(e);
   }
   for (const auto& [id, press] : m_pressed) {
-    bool seen = std::any_of(m_input.touches.begin(), m_input.touches.end(), [&](const Touch& t) { return t.id == id; });
+    // A named copy: clang 14 cannot capture a structured binding in a lambda.
+    const auto pressed_id = id;
+    bool seen = std::any_of(m_input.touches.begin(), m_input.touches.end(), [&](const Touch& t) { return t.id == pressed_id; });
     if (!seen) m_input.touches.push_back({id, press.last, TouchPhase::Stationary});
   }
 

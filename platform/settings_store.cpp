@@ -183,8 +183,10 @@ std::string list_skipped(const std::vector<std::string>& skipped) {
 
 std::string serialize(const SettingsStore::Entries& entries) {
   json values = json::object();
-  for (const auto& [key, value] : entries) {
-    std::visit([&values, &key](const auto& v) { values[key] = v; }, value);
+  // Plain pair access: clang 14 cannot capture a structured binding in a lambda.
+  for (const auto& entry : entries) {
+    const std::string& key = entry.first;
+    std::visit([&values, &key](const auto& v) { values[key] = v; }, entry.second);
   }
   const json doc = {{"format", kFormatVersion}, {"values", std::move(values)}};
   return doc.dump(2) + "\n";
