@@ -1,0 +1,56 @@
+#include "parents/PanelProverkiDetei.h"
+
+#include <string>
+
+#include "engine/animator.h"
+#include "engine/engine.h"
+#include "parents/obrab_knopok.h"
+
+namespace talvesh {
+
+namespace {
+const eng::Op kOps[] = {
+    ENG_OP(PanelProverkiDetei, startProverki), ENG_OP(PanelProverkiDetei, knopka1),
+    ENG_OP(PanelProverkiDetei, knopka2),       ENG_OP(PanelProverkiDetei, knopka3),
+    ENG_OP(PanelProverkiDetei, knopka4),
+};
+}
+std::span<const eng::Op> PanelProverkiDetei::ops() const { return kOps; }
+
+void PanelProverkiDetei::fields(eng::FieldBinder& b) {
+  b.ref("text_zadanie", text_zadanie);
+  b.ref("Button1PanelProverkiDetei", Button1PanelProverkiDetei);
+  b.ref("Button2PanelProverkiDetei", Button2PanelProverkiDetei);
+  b.ref("Button3PanelProverkiDetei", Button3PanelProverkiDetei);
+  b.ref("Button4PanelProverkiDetei", Button4PanelProverkiDetei);
+}
+
+void PanelProverkiDetei::startProverki() {
+  auto& rnd = engine().random();
+  x = rnd.range(3, 6);
+  y = rnd.range(3, 6);
+  rezultat = x * y;
+  otvet1 = rnd.range(10, 20);
+  otvet2 = rnd.range(10, 20);
+  otvet3 = rnd.range(10, 20);
+  otvet4 = rnd.range(10, 20);
+  sluchKnopka = rnd.range(1, 4);
+  int* otveti[] = {&otvet1, &otvet2, &otvet3, &otvet4};
+  *otveti[sluchKnopka - 1] = x * y;
+  Button1PanelProverkiDetei->text = std::to_string(otvet1);
+  Button2PanelProverkiDetei->text = std::to_string(otvet2);
+  Button3PanelProverkiDetei->text = std::to_string(otvet3);
+  Button4PanelProverkiDetei->text = std::to_string(otvet4);
+  text_zadanie->text = std::string(kVopros) + std::to_string(x) + " X " + std::to_string(y) + " = ?";
+}
+
+// The check compares numbers: a wrong button showing the same number opens too.
+void PanelProverkiDetei::otvet(int chislo) {
+  if (auto* a = owner()->get<eng::Animator>()) a->set_bool("vihodPanelProverkiDetei", false);
+  if (chislo != rezultat) return;
+  eng::Object* canvas = engine().scene().find("Canvas");
+  obrab_knopok* o = canvas ? canvas->get<obrab_knopok>() : nullptr;
+  if (o && o->menu) o->menu->set_bool("vihod_menu", true);
+}
+
+}  // namespace talvesh

@@ -1,0 +1,41 @@
+#include "parents/uderzhanie.h"
+
+#include "platform/log.h"
+
+namespace talvesh {
+
+std::string uderzhanie::tekst(int ostalos) { return "Hold the button for " + std::to_string(ostalos) + " seconds"; }
+
+void uderzhanie::sbros() { pokazat(""); }
+
+void uderzhanie::najatie(eng::Controller& owner, std::function<void()> deistvie) {
+  platform::log_line("нажали");
+  m_deistvie = std::move(deistvie);
+  n = 0;
+  owner.start_routine("start_sekund", start_sekund(owner));
+  owner.start_routine("start_taimera", start_taimera(owner));
+}
+
+void uderzhanie::otjatie(eng::Controller& owner) {
+  platform::log_line("отжали");
+  owner.stop_routine("start_sekund");
+  pokazat("");
+  owner.stop_routine("start_taimera");
+}
+
+// One countdown step; each step starts the next, so the label reads 3, 2, 1.
+eng::Routine uderzhanie::start_sekund(eng::Controller& owner) {
+  pokazat(tekst(3 - n));
+  n += 1;
+  co_await eng::wait_seconds(1.0);
+  owner.start_routine("start_sekund", start_sekund(owner));
+}
+
+eng::Routine uderzhanie::start_taimera(eng::Controller& owner) {
+  co_await eng::wait_seconds(kSekund);
+  owner.stop_routine("start_sekund");
+  pokazat("");
+  if (m_deistvie) m_deistvie();
+}
+
+}  // namespace talvesh
