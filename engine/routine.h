@@ -96,7 +96,7 @@ class Scheduler {
   /// routine that waits before this frame's tick resumes in a later one.
   void set_now(Ticks now) {
     m_now = now;
-    if (!m_frame_open) ++m_tick;
+    ++m_tick;
     m_frame_open = true;
   }
 

@@ -100,6 +100,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, RoutineWake,
                                            WakeCase{0.5, false, 30}, WakeCase{1.0, false, 60},  //
                                            WakeCase{1.0, true, 61}, WakeCase{-3, false, 1}));
 
+TEST(Routines, AFrameThatMovedTheClockWithoutATickHoldsNothingBack) {
+  Clock c;
+  std::vector<int> ran;
+  c.begin_frame();  // as a frame without a scene: the clock moves, no tick
+  c.begin_frame();
+  c.s.start(A, "r", waits(c, ran, {0}));
+  c.step();
+  EXPECT_EQ(ran, (std::vector<int>{2, 3}));
+}
+
 TEST(Routines, ZeroWaitsRunOncePerTick) {
   Clock c;
   std::vector<int> ran;
