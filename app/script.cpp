@@ -1,6 +1,7 @@
 #include "app/script.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -14,6 +15,14 @@ bool number(const std::string& s, double& out) {
   in.imbue(std::locale::classic());
   in >> out;
   return in && in.peek() == EOF && std::isfinite(out);
+}
+
+// A screen coordinate: a number that a float holds without becoming infinite.
+bool coordinate(const std::string& s, float& out) {
+  double d = 0;
+  if (!number(s, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
+  return true;
 }
 
 bool integer(const std::string& s, long& out) {
@@ -44,7 +53,7 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parse_script(std::string_v
       if (w.size() != n + 1) return ScriptError{line, cmd + " takes " + form};
       return std::nullopt;
     };
-    double d = 0, d2 = 0, d3 = 0;
+    double d = 0;
     if (cmd == "wait") {
       if (auto e = need(1, "SECONDS")) return *e;
       if (!number(w[1], d) || d < 0 || d > 1e6) return bad("wait needs a number of seconds");
@@ -60,10 +69,8 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parse_script(std::string_v
       c.name = w[1];
     } else if (cmd == "tap_at" || cmd == "down" || cmd == "move") {
       if (auto e = need(2, "X Y")) return *e;
-      if (!number(w[1], d) || !number(w[2], d2)) return bad(cmd + " needs two numbers");
+      if (!coordinate(w[1], c.x) || !coordinate(w[2], c.y)) return bad(cmd + " needs two numbers");
       c.kind = cmd == "tap_at" ? ScriptCommand::TapAt : cmd == "down" ? ScriptCommand::Down : ScriptCommand::Move;
-      c.x = static_cast<float>(d);
-      c.y = static_cast<float>(d2);
     } else if (cmd == "up") {
       if (auto e = need(0, "nothing")) return *e;
       c.kind = ScriptCommand::Up;
@@ -75,13 +82,11 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parse_script(std::string_v
       c.seconds = d;
     } else if (cmd == "drag") {
       if (auto e = need(4, "NAME X Y SECONDS")) return *e;
-      if (!number(w[2], d) || !number(w[3], d2) || !number(w[4], d3) || d3 < 0 || d3 > 1e6)
+      if (!coordinate(w[2], c.x) || !coordinate(w[3], c.y) || !number(w[4], d) || d < 0 || d > 1e6)
         return bad("drag needs X Y and a number of seconds");
       c.kind = ScriptCommand::Drag;
       c.name = w[1];
-      c.x = static_cast<float>(d);
-      c.y = static_cast<float>(d2);
-      c.seconds = d3;
+      c.seconds = d;
     } else if (cmd == "screenshot" || cmd == "dump") {
       if (auto e = need(1, "FILE")) return *e;
       c.kind = cmd == "screenshot" ? ScriptCommand::Screenshot : ScriptCommand::Dump;
