@@ -33,6 +33,10 @@ class Loader {
     } catch (const json::parse_error& e) {
       out.errors.push_back(std::string(m_label) + ":" + std::to_string(line_of(text, e.byte)) + ": " + e.what());
       return out;
+    } catch (const json::exception& e) {
+      // A number beyond double range is reported as out_of_range, which carries no position.
+      out.errors.push_back(std::string(m_label) + ": " + e.what());
+      return out;
     }
     if (!doc.is_object()) {
       fail("", "the file must hold a JSON object");
