@@ -43,7 +43,8 @@ for t in "${targets[@]}"; do
     for a in "$work/$t"-*; do
       [[ -e "$a" ]] && cp "$a" "$artifacts/" && echo "fuzz: kept $artifacts/$(basename "$a")"
     done
-    grep -E -m 20 'ERROR|runtime error|fuzz_|SUMMARY|==[0-9]+==' "$log" || tail -n 30 "$log"
+    # The report without libFuzzer's progress lines.
+    grep -v -E '^(INFO:|#[0-9]+[[:space:]]|MS:|base unit:|0x)' "$log" | head -n 40
   fi
   echo "fuzz: $line"
   echo "$line" >>"$stats.new"
