@@ -1,0 +1,153 @@
+// Hold to open and the parental gate: the countdown label, a release before
+// 3 seconds, the question's draws and text, right and wrong answers.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "engine/animator.h"
+#include "parents/PanelProverkiDetei.h"
+#include "parents/uderzhanie.h"
+#include "tests/support/app_fixture.h"
+
+namespace talvesh::test {
+namespace {
+
+bool gate_shown(AppRun& run) { return run.get<eng::Animator>("PanelProverkiDetei").get_bool("vihodPanelProverkiDetei"); }
+bool menu_shown(AppRun& run) { return run.get<eng::Animator>("Panel_menu").get_bool("vihod_menu"); }
+std::string label(AppRun& run) { return run.get<eng::Text>("Canvas/Taimer").text; }
+
+struct HoldCase {
+  const char* scene;
+  double held;           // seconds before the release
+  const char* label_at;  // label just before the release
+  bool gate;
+};
+class Hold : public ::testing::TestWithParam<HoldCase> {};
+
+TEST_P(Hold, CountsDownAndOpensTheGateOnlyAfterThreeSeconds) {
+  const HoldCase c = GetParam();
+  AppRun run;
+  run.store().set_int("eto_vajno", 1);
+  run.load(c.scene);
+  run.frames(1);
+  EXPECT_EQ(label(run), "");
+  run.press("Nastroiki");
+  run.seconds(c.held);
+  EXPECT_EQ(label(run), c.label_at);
+  run.release();
+  EXPECT_EQ(label(run), "");
+  run.seconds(4.0);  // nothing left running after a release
+  EXPECT_EQ(gate_shown(run), c.gate);
+  EXPECT_EQ(label(run), "");
+  EXPECT_FALSE(menu_shown(run));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Hold,
+    ::testing::Values(HoldCase{"obuchalka", 0.5, "Hold the button for 3 seconds", false},
+                      HoldCase{"obuchalka", 1.5, "Hold the button for 2 seconds", false},
+                      HoldCase{"obuchalka", 2.5, "Hold the button for 1 seconds", false},
+                      HoldCase{"obuchalka", 3.2, "", true}, HoldCase{"zastavka", 2.5, "Hold the button for 1 seconds", false},
+                      HoldCase{"zastavka", 3.2, "", true}, HoldCase{"pishem", 3.2, "", true}),
+    [](const auto& info) {
+      return std::string(info.param.scene) + "_" + std::to_string(static_cast<int>(info.param.held * 10)) + "ds";
+    });
+
+TEST(Hold, TheLabelNeverShowsZero) {
+  AppRun run;
+  run.load("obuchalka");
+  run.press("Nastroiki");
+  for (int i = 0; i < 200; ++i) {
+    run.frames(1);
+    ASSERT_NE(label(run), uderzhanie::tekst(0)) << "frame " << i;
+  }
+  EXPECT_TRUE(gate_shown(run));
+}
+
+TEST(Gate, EveryQuestionHoldsTheRightAnswerOnItsButtonAndReadsXTimesY) {
+  std::set<int> factors;
+  std::set<int> buttons;
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    AppRun run(platform::SettingsStore::in_memory(), "en", seed);
+    run.load("obuchalka");
+    auto& g = run.controller<PanelProverkiDetei>();
+    g.startProverki();
+    ASSERT_GE(g.x, 3);
+    ASSERT_LE(g.x, 6);
+    ASSERT_GE(g.y, 3);
+    ASSERT_LE(g.y, 6);
+    EXPECT_EQ(g.rezultat, g.x * g.y);
+    factors.insert(g.x);
+    factors.insert(g.y);
+    buttons.insert(g.sluchKnopka);
+    const int answers[] = {g.otvet1, g.otvet2, g.otvet3, g.otvet4};
+    for (int k = 1; k <= 4; ++k) {
+      const int a = answers[k - 1];
+      if (k == g.sluchKnopka) EXPECT_EQ(a, g.x * g.y);
+      else EXPECT_TRUE(a >= 10 && a <= 20) << a;
+      EXPECT_EQ(run.get<eng::Text>("Canvas/PanelProverkiDetei/Otvet" + std::to_string(k) + "/Text").text,
+                std::to_string(a));
+    }
+    EXPECT_EQ(run.get<eng::Text>("Canvas/PanelProverkiDetei/Zadanie").text,
+              "FOR ACCESS TO THE MENU SELECT THE RIGHT ANSWER FOR: \n" + std::to_string(g.x) + " X " +
+                  std::to_string(g.y) + " = ?");
+  }
+  EXPECT_EQ(factors, (std::set<int>{3, 4, 5, 6}));
+  EXPECT_EQ(buttons, (std::set<int>{1, 2, 3, 4}));
+}
+
+struct AnswerCase {
+  const char* name;
+  bool right;
+};
+class GateAnswer : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(GateAnswer, HidesTheGateAndOpensTheMenuOnlyForTheRightNumber) {
+  AppRun run(platform::SettingsStore::in_memory(), "en", 7);
+  run.load("obuchalka");
+  run.press("Nastroiki");
+  run.seconds(3.2);
+  run.release();
+  run.seconds(0.6);
+  ASSERT_TRUE(gate_shown(run));
+  auto& g = run.controller<PanelProverkiDetei>();
+  const int answers[] = {g.otvet1, g.otvet2, g.otvet3, g.otvet4};
+  int pick = 0;
+  for (int k = 1; k <= 4 && !pick; ++k)
+    if ((answers[k - 1] == g.rezultat) == GetParam().right) pick = k;
+  ASSERT_NE(pick, 0) << "no button of that kind in this draw";
+  run.tap("Canvas/PanelProverkiDetei/Otvet" + std::to_string(pick));
+  run.seconds(0.6);
+  EXPECT_FALSE(gate_shown(run));
+  EXPECT_EQ(menu_shown(run), GetParam().right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GateAnswer, ::testing::Values(AnswerCase{"right", true}, AnswerCase{"wrong", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Gate, AWrongButtonShowingTheSameNumberAlsoOpens) {
+  AppRun run;
+  run.load("obuchalka");
+  auto& g = run.controller<PanelProverkiDetei>();
+  g.startProverki();
+  g.x = 4;
+  g.y = 4;
+  g.rezultat = 16;
+  g.otvet1 = g.otvet2 = g.otvet3 = g.otvet4 = 16;
+  g.knopka1();
+  EXPECT_TRUE(menu_shown(run));
+}
+
+TEST(Gate, TheCloseButtonHidesIt) {
+  AppRun run;
+  run.load("obuchalka");
+  run.get<eng::Animator>("PanelProverkiDetei").set_bool("vihodPanelProverkiDetei", true);
+  run.seconds(0.6);
+  run.tap("Canvas/PanelProverkiDetei/Zakrit");
+  EXPECT_FALSE(gate_shown(run));
+  EXPECT_FALSE(menu_shown(run));
+}
+
+}  // namespace
+}  // namespace talvesh::test
