@@ -1,0 +1,5 @@
+# Scene switch timing of the learning cards; prints its figures.
+add_executable(talvesh_bench_scenes ${CMAKE_CURRENT_LIST_DIR}/scene_switch_bench.cpp)
+target_link_libraries(talvesh_bench_scenes PRIVATE talvesh_app talvesh_warnings)
+target_compile_definitions(talvesh_bench_scenes PRIVATE TALVESH_DATA_DIR="${TALVESH_DATA_DIR}")
+add_dependencies(talvesh_bench_scenes talvesh_scenes)
