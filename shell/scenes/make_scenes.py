@@ -137,8 +137,8 @@ def menu_panel():
         ("vikl_vibrator", "Vibration off", "dlya_menu.fun_vikluchatel_vibratora"),
         ("izmenit_diapazon_tsifr", "Start at the first letter", "dlya_menu.fun_izmenit_diapazon_tsifr"),
     ]
-    rows = [checkbox(n, [-170, 230 - i * 105], 640, label, [call]) for i, (n, label, call) in enumerate(toggles)]
-    level = o("Uroven", [-170, -200], [640, 90], children=[
+    rows = [checkbox(n, [-170, 120 - i * 100], 640, label, [call]) for i, (n, label, call) in enumerate(toggles)]
+    level = o("Uroven", [-170, 240], [640, 90], children=[
         o("Caption", [-205, 0], [220, 80], text=text("Level", 40, align="left")),
         o("myDropdown_uroven", [110, 0], [360, 90], image=fill("#ffe08a", 24, "ui/button"),
           dropdown={"options": LEVEL_OPTIONS, "value": 0, "caption": "Label",
@@ -147,12 +147,14 @@ def menu_panel():
     ])
     letters = o("Bukvi_urovnei", [300, 0], [300, 560], children=[
         o("Heading", [0, 250], [300, 60], text=text("Letters", 36, "#6b6b8a"))] + [
-        o(f"L{i}", [0, 250 - 68 * i], [300, 60],
-          text=text(f"{i}:  " + ["ا ب ت", "ث ج ح خ", "د ذ ر ز", "س ش ص ض", "ط ظ ع غ", "ف ق ك ل", "م ن ه و ي"][i - 1],
-                    36, INK, arabic=True))
+        o(f"L{i}", [0, 250 - 68 * i], [300, 60], children=[
+            o("N", [-120, 0], [60, 60], text=text(str(i), 36, "#6b6b8a")),
+            o("Bukvi", [30, 0], [240, 60], text=text(
+                ["ا ب ت", "ث ج ح خ", "د ذ ر ز", "س ش ص ض", "ط ظ ع غ", "ف ق ك ل", "م ن ه و ي"][i - 1], 36, INK,
+                arabic=True))])
         for i in range(1, 8)])
-    return o("Panel_menu", [0, -1500], [1120, 820], image=fill("#ffffff", 40, "ui/panel"),
-             animator=slide("vihod_menu", -1500, extra_params={"viezd": False}),
+    return o("Panel_menu", [0, -1500], [1120, 800], image=fill("#ffffff", 40, "ui/panel"),
+             animator=slide("vihod_menu", -1500, 40, extra_params={"viezd": False}),
              controllers=[{"kind": "dlya_menu", "fields": {
                  "menu": "Canvas/Panel_menu",
                  "vkl_zvuk": "Canvas/Panel_menu/vkl_zvuk",
@@ -161,8 +163,8 @@ def menu_panel():
                  "izmenit_diapazon_tsifr": "Canvas/Panel_menu/izmenit_diapazon_tsifr",
                  "myDropdown_uroven": "Canvas/Panel_menu/Uroven/myDropdown_uroven",
                  "text_taimera": "Canvas/Taimer"}}],
-             children=[o("Heading", [0, 340], [900, 90], text=text("Settings", 64, ACCENT))] + rows + [level, letters,
-                       button("Zakrit", [0, -320], [300, 110], "Close", ["dlya_menu.zakrit_menu"], "#8fe388", 52)])
+             children=[o("Heading", [0, 345], [900, 90], text=text("Settings", 60, ACCENT))] + rows + [level, letters,
+                       button("Zakrit", [0, -310], [300, 110], "Close", ["dlya_menu.zakrit_menu"], "#8fe388", 52)])
 
 
 def gate_panel():
