@@ -12,7 +12,6 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "platform/log.h"
 #include "platform/settings_store.h"
@@ -26,15 +25,16 @@ namespace {
   std::abort();
 }
 
-// One directory per process; tmpfs when there is one, since every write syncs.
+// One directory per process under $TMPDIR (fuzz/run.sh points it at a folder
+// it removes afterwards: libFuzzer ends without running exit handlers), else
+// under /dev/shm, since every write syncs.
 const fs::path& work_dir() {
   static const fs::path dir = [] {
-    std::error_code ec;
-    fs::path base = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
-                                                                                      : fs::temp_directory_path();
+    const char* tmp = std::getenv("TMPDIR");
+    fs::path base = tmp && *tmp ? fs::path(tmp) : fs::path("/dev/shm");
+    if (access(base.c_str(), W_OK) != 0) base = "/tmp";
     std::string pattern = (base / "talvesh-fuzz-settings-XXXXXX").string();
     if (!mkdtemp(pattern.data())) broken("cannot create a temporary directory under " + base.string());
-    std::atexit([] { fs::remove_all(work_dir()); });
     return fs::path(pattern);
   }();
   return dir;

@@ -21,7 +21,8 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DTALVESH_FUZZ=ON -DTALVESH_TESTS=OFF -DTALVESH_BENCH=OFF -DTALVESH_PACK=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
-work=$(mktemp -d)
+# tmpfs when there is one: the settings target syncs on every write.
+if [[ -d /dev/shm && -w /dev/shm ]]; then work=$(mktemp -d -p /dev/shm); else work=$(mktemp -d); fi
 trap 'rm -rf "$work"' EXIT
 artifacts=$build/artifacts
 mkdir -p "$artifacts"
@@ -33,7 +34,7 @@ for t in "${targets[@]}"; do
   cp -r "fuzz/corpus/$t" "$work/$t"
   log=$work/$t.log
   rc=0
-  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  TMPDIR=$work "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$work/$t-" "$work/$t" >"$log" 2>&1 || rc=$?
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   line="$t: ${execs:-?} executions in $seconds s"
