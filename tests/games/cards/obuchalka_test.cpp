@@ -40,6 +40,10 @@ struct Cards {
     auto& c = run.controller<obuchalka_start>();
     return run.engine().routines().running(&c, "okonchanie_audio");
   }
+  // Lets the letter's name play out (its length, with or without a pack), bounded.
+  void let_speak() {
+    for (int i = 0; i < 600 && speaking(); ++i) run.frames(1);
+  }
 };
 
 TEST(Cards, FirstCardShowsLetterPictureWordAndLevelLabelAndSpeaksLetterThenWord) {
@@ -49,8 +53,9 @@ TEST(Cards, FirstCardShowsLetterPictureWordAndLevelLabelAndSpeaksLetterThenWord)
   EXPECT_EQ(c.run.get<eng::Image>("Image_kartinka").sprite->path, "kartinki/4");
   EXPECT_EQ(c.run.get<eng::Text>("Canvas/Kartochka/Nazvanie").text, alphabet::shape("ثعلب"));
   EXPECT_EQ(c.run.get<eng::Text>("Canvas/Uchim").text, alphabet::shape("ث ج ح خ"));
-  // Clips without a pack last 0 s: the word follows in the next frame.
-  c.run.frames(2);
+  // The letter's name first; the word follows once the name has played.
+  EXPECT_EQ(c.clip(), "zvuki_tsifr_rus/4");
+  c.let_speak();
   EXPECT_EQ(c.clip(), "nazvaniya_kartinok/4");
   EXPECT_FALSE(c.speaking());
 }
@@ -82,6 +87,7 @@ TEST_P(CardsWrap, StepsThroughTheRangeAndWraps) {
       EXPECT_FALSE(c.speaking());
       EXPECT_FALSE(c.run.get<eng::AudioSource>("Camera").is_playing());
     } else if (p != 'O') {
+      c.let_speak();
       EXPECT_EQ(c.clip(), "nazvaniya_kartinok/" + std::to_string(w.cards[i])) << "press " << i + 1;
     }
   }
@@ -112,6 +118,7 @@ TEST(CardsNotice, OkWithTheToggleOnSavesTheSwitchOffForGood) {
   EXPECT_EQ(c.run.store().get_int("otkl_Vnimanie"), 1);
   EXPECT_TRUE(d::flag_dlya_otkl_Vnimanie);
   EXPECT_FALSE(c.notice());
+  c.let_speak();
   EXPECT_EQ(c.clip(), "nazvaniya_kartinok/3");  // OK speaks the card
   c.run.tap("Strelka_prav");  // 3 -> 1: a wrap without the notice
   EXPECT_EQ(c.card(), 1);
