@@ -39,6 +39,10 @@ class FieldBinder {
   /// A reference to a scene object (T = Object) or to a component of kind T on it.
   template <class T>
   void ref(std::string_view field, T*& out, bool required = true) {
+    if (remapping()) {
+      out = remap(out);
+      return;
+    }
     Object* o = lookup(field, required);
     if constexpr (std::is_same_v<T, Object>) {
       out = o;
@@ -54,6 +58,20 @@ class FieldBinder {
  protected:
   virtual Object* lookup(std::string_view field, bool required) = 0;
   virtual void missing_component(std::string_view field, Object* o) = 0;
+  // A copy of a template: references into the template are moved to the copy.
+  virtual bool remapping() const { return false; }
+  virtual Object* remap_object(Object* o) { return o; }
+  virtual Component* remap_component(Component* c) { return c; }
+
+ private:
+  template <class T>
+  T* remap(T* p) {
+    if constexpr (std::is_same_v<T, Object>) {
+      return remap_object(p);
+    } else {
+      return p ? dynamic_cast<T*>(remap_component(p)) : nullptr;
+    }
+  }
 };
 
 class Controller : public Component {
@@ -76,6 +94,13 @@ class Controller : public Component {
   void attach_engine(Engine* e) { m_engine = e; }
   bool started() const { return m_started; }
   void mark_started() { m_started = true; }
+  bool created() const { return m_created; }
+  void mark_created() { m_created = true; }
+  /// A copy starts its own life: created and started anew.
+  void reset_lifecycle() {
+    m_created = false;
+    m_started = false;
+  }
 
   // Timed routines of this controller.
   void start_routine(std::string_view name, Routine r);
@@ -84,15 +109,27 @@ class Controller : public Component {
 
  private:
   Engine* m_engine = nullptr;
+  bool m_created = false;
   bool m_started = false;
 };
 
 /// Declares a controller kind: its name, ops table and factory.
+/// Copies of template objects copy their controllers with every plain field;
+/// references are then moved to the copy (Scene::instantiate).
 #define ENG_CONTROLLER(T)                                                   \
  public:                                                                    \
   static constexpr std::string_view kind_name = #T;                         \
   std::string_view kind() const override { return kind_name; }             \
   std::span<const ::eng::Op> ops() const override;                          \
+  std::unique_ptr<::eng::Component> clone() const override {                \
+    if constexpr (std::is_copy_constructible_v<T>) {                        \
+      auto c = std::make_unique<T>(*this);                                  \
+      c->reset_lifecycle();                                                 \
+      return c;                                                             \
+    } else {                                                                \
+      return nullptr;                                                       \
+    }                                                                       \
+  }                                                                         \
                                                                             \
  private:
 

@@ -60,7 +60,10 @@ bool Engine::load_scene_now(const std::string& name) {
     if (d->caption && d->value() >= 0 && d->value() < static_cast<int>(d->options.size()))
       d->caption->text = d->options[static_cast<std::size_t>(d->value())];
   std::vector<Controller*> ctls = m_scene->controllers();
-  for (Controller* c : ctls) c->create();
+  for (Controller* c : ctls) {
+    c->mark_created();
+    c->create();
+  }
   for (Controller* c : ctls) {
     c->mark_started();
     c->start();
@@ -204,8 +207,11 @@ void Engine::handle_pointer(const PointerEvent& e) {
 void Engine::start_new_controllers() {
   for (Controller* c : m_scene->controllers()) {
     if (c->started() || !c->owner()->active_in_hierarchy()) continue;
+    if (!c->created()) {
+      c->mark_created();
+      c->create();
+    }
     c->mark_started();
-    c->create();
     c->start();
   }
 }

@@ -137,9 +137,9 @@ class Loader {
     fail(where, std::string("\"") + key + "\" must be a text");
     return {};
   }
-  void bindings(const json& j, Bindings& dest, const std::string& where, const char* key) {
+  void bindings(const json& j, Bindings& dest, const std::string& where, const char* key, Object* from) {
     if (j.is_string()) {
-      m_bindings.push_back({&dest, j.get<std::string>(), where + ": " + key});
+      m_bindings.push_back({&dest, j.get<std::string>(), where + ": " + key, from});
       return;
     }
     if (!j.is_array()) {
@@ -148,7 +148,7 @@ class Loader {
     }
     for (const auto& b : j) {
       if (!b.is_string()) fail(where, std::string("\"") + key + "\" entries must be texts");
-      else m_bindings.push_back({&dest, b.get<std::string>(), where + ": " + key});
+      else m_bindings.push_back({&dest, b.get<std::string>(), where + ": " + key, from});
     }
   }
 
@@ -257,8 +257,8 @@ class Loader {
   }
 
   void pressable(const json& j, Pressable& p, const std::string& where) {
-    if (j.contains("on_down")) bindings(j["on_down"], p.on_down, where, "on_down");
-    if (j.contains("on_up")) bindings(j["on_up"], p.on_up, where, "on_up");
+    if (j.contains("on_down")) bindings(j["on_down"], p.on_down, where, "on_down", p.owner());
+    if (j.contains("on_up")) bindings(j["on_up"], p.on_up, where, "on_up", p.owner());
     if (j.contains("interactable")) p.interactable = boolean(j["interactable"], where, "interactable", true);
   }
 
@@ -267,7 +267,7 @@ class Loader {
     if (!j.is_object()) return fail(where, "must be an object");
     check_keys(j, where, {"on_click", "on_down", "on_up", "interactable"});
     auto* b = o.add<Button>();
-    if (j.contains("on_click")) bindings(j["on_click"], b->on_click, where, "on_click");
+    if (j.contains("on_click")) bindings(j["on_click"], b->on_click, where, "on_click", &o);
     pressable(j, *b, where);
   }
 
@@ -277,7 +277,7 @@ class Loader {
     check_keys(j, where, {"on", "on_change", "on_down", "on_up", "interactable", "checkmark"});
     auto* t = o.add<Toggle>();
     if (j.contains("on")) t->set_on_silently(boolean(j["on"], where, "on", false));
-    if (j.contains("on_change")) bindings(j["on_change"], t->on_change, where, "on_change");
+    if (j.contains("on_change")) bindings(j["on_change"], t->on_change, where, "on_change", &o);
     if (j.contains("checkmark")) m_children_refs.push_back({&o, str(j["checkmark"], where, "checkmark"), where, [t](Object* c) { t->checkmark = c; }});
     pressable(j, *t, where);
   }
@@ -301,7 +301,7 @@ class Loader {
       else d->set_value_silently(j["value"].get<int>());
     }
     if (j.contains("item_px") && j["item_px"].is_number_integer()) d->item_px = j["item_px"].get<int>();
-    if (j.contains("on_change")) bindings(j["on_change"], d->on_change, where, "on_change");
+    if (j.contains("on_change")) bindings(j["on_change"], d->on_change, where, "on_change", &o);
     if (j.contains("caption")) m_children_refs.push_back({&o, str(j["caption"], where, "caption"), where, [this, d, where](Object* c) {
                                  d->caption = c->get<Text>();
                                  if (!d->caption) fail(where, "the caption object has no text");
@@ -347,7 +347,10 @@ class Loader {
     if (j.contains("clips")) {
       if (!j["clips"].is_object()) fail(where, "\"clips\" must map names to clips");
       else
-        for (auto it = j["clips"].begin(); it != j["clips"].end(); ++it) clip(it.value(), an->clips[it.key()], where + ": clip " + it.key());
+        for (auto it = j["clips"].begin(); it != j["clips"].end(); ++it) {
+          m_clip_owner = &o;
+          clip(it.value(), an->clips[it.key()], where + ": clip " + it.key());
+        }
     }
     if (j.contains("states")) {
       if (!j["states"].is_array()) fail(where, "\"states\" must be a list");
@@ -414,7 +417,7 @@ class Loader {
         AnimEvent ev;
         if (!e.contains("t") || !num(e["t"], ev.time)) fail(where, "an event needs \"t\" in seconds");
         c.events.push_back(ev);
-        if (e.contains("call") && e["call"].is_string()) m_event_calls.push_back({&c, c.events.size() - 1, e["call"].get<std::string>(), where});
+        if (e.contains("call") && e["call"].is_string()) m_event_calls.push_back({&c, c.events.size() - 1, e["call"].get<std::string>(), where, m_clip_owner});
         else fail(where, "an event needs \"call\": \"controller.operation\"");
       }
     }
@@ -443,7 +446,7 @@ class Loader {
   // ---- phase 2: resolve ----
   class Binder : public FieldBinder {
    public:
-    Binder(Loader& l, const json& f, const std::string& where) : m_l(l), m_f(f), m_where(where) {}
+    Binder(Loader& l, const json& f, const std::string& where, Object* self) : m_l(l), m_f(f), m_where(where), m_self(self) {}
     void value(std::string_view field, int& out) override {
       if (const json* v = get(field)) {
         if (v->is_number_integer()) out = v->get<int>();
@@ -479,8 +482,21 @@ class Loader {
         m_l.fail(m_where, "field " + std::string(field) + " must be an object path");
         return nullptr;
       }
-      Object* o = m_l.m_scene->find_any(v->get<std::string>());
-      if (!o) m_l.fail(m_where, "field " + std::string(field) + ": no object \"" + v->get<std::string>() + "\"");
+      const std::string path = v->get<std::string>();
+      Object* o = nullptr;
+      if (path == "." || path.rfind("./", 0) == 0) {
+        // Relative to the controller's own object: how a template names its own parts.
+        o = m_self;
+        std::string_view rest = path == "." ? std::string_view{} : std::string_view(path).substr(2);
+        while (o && !rest.empty()) {
+          const auto slash = rest.find('/');
+          o = o->find_child(rest.substr(0, slash));
+          rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        }
+      } else {
+        o = m_l.m_scene->find_any(path);
+      }
+      if (!o) m_l.fail(m_where, "field " + std::string(field) + ": no object \"" + path + "\"");
       return o;
     }
     void missing_component(std::string_view field, Object* o) override {
@@ -497,10 +513,11 @@ class Loader {
     Loader& m_l;
     const json& m_f;
     std::string m_where;
+    Object* m_self;
     std::set<std::string> m_used;
   };
 
-  bool resolve_binding(const std::string& text, const std::string& where, Binding& out) {
+  bool resolve_binding(const std::string& text, const std::string& where, Binding& out, Object* from) {
     out.text = text;
     std::string target_path, rest = text;
     if (auto colon = text.find(':'); colon != std::string::npos) {
@@ -514,7 +531,13 @@ class Loader {
     }
     std::string kind = rest.substr(0, dot), op = rest.substr(dot + 1);
     std::vector<Controller*> candidates;
-    if (!target_path.empty()) {
+    if (target_path == ".") {
+      // ".:kind.op": the nearest controller of that kind on the bound object or above it,
+      // so a template's controls reach the controller of their own copy.
+      for (Object* o = from; o; o = o->parent())
+        for (const auto& c : o->components())
+          if (auto* ctl = dynamic_cast<Controller*>(c.get())) candidates.push_back(ctl);
+    } else if (!target_path.empty()) {
       Object* o = m_scene->find_any(target_path);
       if (!o) {
         fail(where, "binding \"" + text + "\": no object \"" + target_path + "\"");
@@ -552,20 +575,21 @@ class Loader {
       else ref.apply(c);
     }
     for (auto& f : m_fields) {
-      Binder b(*this, f.data, f.where);
+      Binder b(*this, f.data, f.where, f.ctl->owner());
       f.ctl->fields(b);
       b.finish();
     }
     for (auto& b : m_bindings) {
       Binding x;
-      if (resolve_binding(b.text, b.where, x)) b.dest->push_back(x);
+      if (resolve_binding(b.text, b.where, x, b.from)) b.dest->push_back(x);
     }
-    for (auto& e : m_event_calls) resolve_binding(e.text, e.where, e.clip->events[e.index].call);
+    for (auto& e : m_event_calls) resolve_binding(e.text, e.where, e.clip->events[e.index].call, e.from);
   }
 
   struct PendingBinding {
     Bindings* dest;
     std::string text, where;
+    Object* from;  // the object whose control or animator is bound
   };
   struct PendingFields {
     Controller* ctl;
@@ -581,6 +605,7 @@ class Loader {
     AnimClip* clip;
     std::size_t index;
     std::string text, where;
+    Object* from;
   };
 
   std::string_view m_label;
@@ -592,6 +617,7 @@ class Loader {
   std::vector<PendingFields> m_fields;
   std::vector<PendingChild> m_children_refs;
   std::vector<PendingEvent> m_event_calls;
+  Object* m_clip_owner = nullptr;
 };
 
 }  // namespace
