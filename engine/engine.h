@@ -82,6 +82,8 @@ class Engine {
 
   // Pointer input, queued for the next frame.
   void pointer(PointerEvent e) { m_events.push_back(e); }
+  /// Pointers (fingers, the mouse button) held down right now.
+  std::size_t pointers_down() const { return m_pressed.size(); }
   /// The control hit at a screen point, or null (tests, automation).
   Pressable* control_at(Vec2 px) const;
   /// The topmost object at a screen point that has an image, text or control.

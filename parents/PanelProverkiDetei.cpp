@@ -12,7 +12,7 @@ namespace {
 const eng::Op kOps[] = {
     ENG_OP(PanelProverkiDetei, startProverki), ENG_OP(PanelProverkiDetei, knopka1),
     ENG_OP(PanelProverkiDetei, knopka2),       ENG_OP(PanelProverkiDetei, knopka3),
-    ENG_OP(PanelProverkiDetei, knopka4),
+    ENG_OP(PanelProverkiDetei, knopka4),       ENG_OP(PanelProverkiDetei, mimo),
 };
 }
 std::span<const eng::Op> PanelProverkiDetei::ops() const { return kOps; }
@@ -42,12 +42,22 @@ void PanelProverkiDetei::startProverki() {
   Button3PanelProverkiDetei->text = std::to_string(otvet3);
   Button4PanelProverkiDetei->text = std::to_string(otvet4);
   text_zadanie->text = std::string(kVopros) + std::to_string(x) + " X " + std::to_string(y) + " = ?";
+  vremya_voprosa = engine().time();
+}
+
+void PanelProverkiDetei::mimo() {
+  if (auto* a = owner()->get<eng::Animator>()) a->set_bool("vihodPanelProverkiDetei", false);
 }
 
 // The check compares numbers: a wrong button showing the same number opens too.
+// A child tapping at random must not get through: an answer given before the
+// question could be read, or while another finger is on the screen, only hides
+// the gate, as a wrong one does.
 void PanelProverkiDetei::otvet(int chislo) {
   if (auto* a = owner()->get<eng::Animator>()) a->set_bool("vihodPanelProverkiDetei", false);
   if (chislo != rezultat) return;
+  if (engine().time() - vremya_voprosa < kVremyaChteniya) return;
+  if (engine().pointers_down() > 0) return;
   eng::Object* canvas = engine().scene().find("Canvas");
   obrab_knopok* o = canvas ? canvas->get<obrab_knopok>() : nullptr;
   if (o && o->menu) o->menu->set_bool("vihod_menu", true);

@@ -19,6 +19,9 @@ class PanelProverkiDetei : public eng::Controller {
   eng::Text* Button4PanelProverkiDetei = nullptr;
 
   static constexpr const char* kVopros = "FOR ACCESS TO THE MENU SELECT THE RIGHT ANSWER FOR: \n";
+  /// An answer counts only once the question has been up this long (a parent reads it first).
+  static constexpr double kVremyaChteniya = 1.0;
+  double vremya_voprosa = 0;  // frame time at which the question was asked
 
   void fields(eng::FieldBinder& b) override;
 
@@ -27,6 +30,8 @@ class PanelProverkiDetei : public eng::Controller {
   void knopka2() { otvet(otvet2); }
   void knopka3() { otvet(otvet3); }
   void knopka4() { otvet(otvet4); }
+  /// A touch beside the answers (the sheet behind the gate) hides the gate like a wrong answer.
+  void mimo();
 
  private:
   void otvet(int chislo);

@@ -163,7 +163,7 @@ def menu_panel():
                  "izmenit_diapazon_tsifr": "Canvas/Panel_menu/izmenit_diapazon_tsifr",
                  "myDropdown_uroven": "Canvas/Panel_menu/Uroven/myDropdown_uroven",
                  "text_taimera": "Canvas/Taimer"}}],
-             children=[o("Heading", [0, 345], [900, 90], text=text("Settings", 60, ACCENT))] + rows + [level, letters,
+             children=[backdrop(), o("Heading", [0, 345], [900, 90], text=text("Settings", 60, ACCENT))] + rows + [level, letters,
                        button("Zakrit", [0, -310], [300, 110], "Close", ["dlya_menu.zakrit_menu"], "#8fe388", 52)])
 
 
@@ -175,7 +175,8 @@ def gate_panel():
              controllers=[{"kind": "PanelProverkiDetei", "fields": {
                  "text_zadanie": "Canvas/PanelProverkiDetei/Zadanie",
                  **{f"Button{k}PanelProverkiDetei": f"Canvas/PanelProverkiDetei/Otvet{k}/Text" for k in range(1, 5)}}}],
-             children=[o("Heading", [0, 235], [900, 70], text=text("For parents", 48, ACCENT)),
+             children=[backdrop(["PanelProverkiDetei.mimo"]),
+                       o("Heading", [0, 235], [900, 70], text=text("For parents", 48, ACCENT)),
                        o("Zadanie", [0, 90], [960, 160], text=text("", 40)),
                        o("Zakrit", [440, 230], [100, 100], image=fill("#ffd0d0", 50, "ui/close"),
                          button={"on_click": ["dlya_menu.zakrit_panelProverkiDetei"]})] + answers)
@@ -204,7 +205,20 @@ def bar_fields(scene):
 
 
 def background():
-    return o("Fon", None, [2600, 1460], image={"sprite": "ui/background", "preserve_aspect": False, "raycast": False})
+    return o("Fon", None, [2600, 1460], image={"sprite": "ui/background", "cover": True, "raycast": False})
+
+
+def backdrop(calls=None):
+    """An invisible sheet behind a panel that catches every touch beside the panel's controls.
+
+    It is the panel's first child, so it slides with the panel: 1400 units tall, it covers
+    the whole view (at most 1200 tall) while the panel is shown at 0, and lies wholly below
+    the view while the panel waits at -1500.
+    """
+    d = o("Zaslon", None, [5000, 1400], image={"color": "#00000000", "fill": True})
+    if calls:
+        d["button"] = {"on_click": calls}
+    return d
 
 
 def audio():
@@ -272,6 +286,9 @@ def start_screen():
     canvas = doc["objects"][0]
     names = {"Nastroiki", "Taimer", "Panel_otkluch_knopok", "Panel_menu", "PanelProverkiDetei"}
     canvas["children"] = [c for c in canvas["children"] if c["name"] not in names] + parents_area()
+    for c in canvas["children"]:
+        if c["name"] == "Fon":
+            c["image"] = {"sprite": "ui/background", "cover": True, "raycast": False}
     for c in canvas["controllers"]:
         if c["kind"] == "obrab_knopok":
             c["fields"].update({"menu": "Canvas/Panel_menu", "panelZashitaOtDetei": "Canvas/PanelProverkiDetei"})

@@ -79,10 +79,11 @@ TEST(TemplateCopy, RemovingACopyEndsItsRoutines) {
   auto* c = a->get<spy>();
   c->start_routine("wait", []() -> Routine { co_await wait_seconds(10); }());
   EXPECT_EQ(rig.engine().routines().count(c), 1u);
+  const std::uint64_t id = a->id();
   s.remove(a);
   rig.frames(1);
   EXPECT_EQ(rig.engine().routines().count(), 0u);
-  EXPECT_EQ(s.by_id(a->id() + 0), nullptr);
+  EXPECT_EQ(s.by_id(id), nullptr);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_P(GateAnswer, HidesTheGateAndOpensTheMenuOnlyForTheRightNumber) {
   run.press("Nastroiki");
   run.seconds(3.2);
   run.release();
-  run.seconds(0.6);
+  run.seconds(1.2);  // a parent reads the question
   ASSERT_TRUE(gate_shown(run));
   auto& g = run.controller<PanelProverkiDetei>();
   const int answers[] = {g.otvet1, g.otvet2, g.otvet3, g.otvet4};
@@ -135,8 +135,67 @@ TEST(Gate, AWrongButtonShowingTheSameNumberAlsoOpens) {
   g.y = 4;
   g.rezultat = 16;
   g.otvet1 = g.otvet2 = g.otvet3 = g.otvet4 = 16;
+  run.seconds(1.2);
   g.knopka1();
   EXPECT_TRUE(menu_shown(run));
+}
+
+// Random touches of a small child must not open the menu: what a child does
+// differently from a parent answering (too soon, with more fingers, beside the
+// buttons) only hides the gate.
+struct ChildCase {
+  const char* name;
+  double read_seconds;  // from the question to the tap
+  bool second_finger;   // another finger rests on the screen
+  bool beside;          // the tap lands beside the answers
+  bool opens;
+};
+class GateChild : public ::testing::TestWithParam<ChildCase> {};
+
+TEST_P(GateChild, OnlyADeliberateAnswerOpensTheMenu) {
+  const ChildCase c = GetParam();
+  AppRun run(platform::SettingsStore::in_memory(), "en", 7);
+  run.load("obuchalka");
+  run.press("Nastroiki");
+  run.seconds(3.05);  // the question is asked here
+  run.release();
+  ASSERT_TRUE(gate_shown(run));
+  run.seconds(c.read_seconds);
+  auto& g = run.controller<PanelProverkiDetei>();
+  if (c.second_finger) run.engine().pointer({eng::PointerEvent::Down, 5, {20, 20}});
+  if (c.beside) {
+    run.engine().pointer({eng::PointerEvent::Down, 0, {960, 140}});  // on the panel, between its texts
+    run.frames(1);
+    run.engine().pointer({eng::PointerEvent::Up, 0, {960, 140}});
+    run.frames(1);
+  } else {
+    run.tap("Canvas/PanelProverkiDetei/Otvet" + std::to_string(g.sluchKnopka));
+  }
+  run.seconds(0.6);
+  EXPECT_FALSE(gate_shown(run));
+  EXPECT_EQ(menu_shown(run), c.opens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GateChild,
+                         ::testing::Values(ChildCase{"parent_reads_then_taps", 1.2, false, false, true},
+                                           ChildCase{"tap_at_once", 0.3, false, false, false},
+                                           ChildCase{"tap_with_a_second_finger_down", 1.2, true, false, false},
+                                           ChildCase{"tap_beside_the_answers", 1.2, false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Gate, WhileShownNothingBehindItCanBeTapped) {
+  AppRun run;
+  run.load("obuchalka");
+  run.get<eng::Animator>("PanelProverkiDetei").set_bool("vihodPanelProverkiDetei", true);
+  run.seconds(0.6);
+  run.tap("Canvas/go1");  // the bar lies under the gate's sheet
+  run.frames(1);
+  EXPECT_EQ(run.engine().scene_name(), "obuchalka");
+  EXPECT_FALSE(gate_shown(run));  // a touch beside the gate hides it
+  run.seconds(0.6);
+  run.tap("Canvas/go1");  // with the gate away, the bar works again
+  run.frames(1);
+  EXPECT_EQ(run.engine().scene_name(), "polet");
 }
 
 TEST(Gate, TheCloseButtonHidesIt) {
