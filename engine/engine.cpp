@@ -45,7 +45,11 @@ bool Engine::load_scene_now(const std::string& name) {
     return false;
   }
   if (r.scene->name() != name) platform::log_line("scene: file " + name + ".json names its scene \"" + r.scene->name() + "\"");
-  destroy_scene();
+  // The old scene goes once the new one has started, so resources both use
+  // (the bar, the panels, the same letters after a reload) are not read again.
+  std::unique_ptr<Scene> old = std::move(m_scene);
+  m_pressed.clear();
+  m_routines.clear();
   m_load_errors.clear();
   m_scene = std::move(r.scene);
   m_scene->register_tree(m_scene->root());
@@ -68,8 +72,10 @@ bool Engine::load_scene_now(const std::string& name) {
     c->mark_started();
     c->start();
   }
+  old.reset();
   for (AudioSource* s : m_scene->root().get_in_children<AudioSource>())
     if (s->play_on_awake) s->play();
+  m_services.resources.release_unused();
   return true;
 }
 
