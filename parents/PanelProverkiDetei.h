@@ -20,7 +20,7 @@ class PanelProverkiDetei : public eng::Controller {
 
   static constexpr const char* kVopros = "FOR ACCESS TO THE MENU SELECT THE RIGHT ANSWER FOR: \n";
   /// An answer counts only once the question has been up this long (a parent reads it first).
-  static constexpr double kVremyaChteniya = 1.0;
+  static constexpr double kVremyaChteniya = 2.0;
   double vremya_voprosa = 0;  // frame time at which the question was asked
 
   void fields(eng::FieldBinder& b) override;

@@ -109,7 +109,7 @@ TEST_P(GateAnswer, HidesTheGateAndOpensTheMenuOnlyForTheRightNumber) {
   run.press("Nastroiki");
   run.seconds(3.2);
   run.release();
-  run.seconds(1.2);  // a parent reads the question
+  run.seconds(2.2);  // a parent reads the question
   ASSERT_TRUE(gate_shown(run));
   auto& g = run.controller<PanelProverkiDetei>();
   const int answers[] = {g.otvet1, g.otvet2, g.otvet3, g.otvet4};
@@ -135,7 +135,7 @@ TEST(Gate, AWrongButtonShowingTheSameNumberAlsoOpens) {
   g.y = 4;
   g.rezultat = 16;
   g.otvet1 = g.otvet2 = g.otvet3 = g.otvet4 = 16;
-  run.seconds(1.2);
+  run.seconds(2.2);
   g.knopka1();
   EXPECT_TRUE(menu_shown(run));
 }
@@ -177,10 +177,10 @@ TEST_P(GateChild, OnlyADeliberateAnswerOpensTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, GateChild,
-                         ::testing::Values(ChildCase{"parent_reads_then_taps", 1.2, false, false, true},
-                                           ChildCase{"tap_at_once", 0.3, false, false, false},
-                                           ChildCase{"tap_with_a_second_finger_down", 1.2, true, false, false},
-                                           ChildCase{"tap_beside_the_answers", 1.2, false, true, false}),
+                         ::testing::Values(ChildCase{"parent_reads_then_taps", 2.2, false, false, true},
+                                           ChildCase{"tap_at_once", 0.3, false, false, false}, ChildCase{"tap_before_reading", 1.5, false, false, false},
+                                           ChildCase{"tap_with_a_second_finger_down", 2.2, true, false, false},
+                                           ChildCase{"tap_beside_the_answers", 2.2, false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Gate, WhileShownNothingBehindItCanBeTapped) {
