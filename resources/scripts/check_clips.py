@@ -11,7 +11,7 @@ from concurrent.futures import ThreadPoolExecutor
 
 import catalogue
 from audio import stats
-from packlib import PackError, ensure_parent, workers
+from packlib import PackError, ensure_parent, workers, run_main
 
 MIN_SECONDS = 0.05
 SILENT_RMS_DB = -45.0   # quieter than this on average counts as silent
@@ -66,8 +66,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main(sys.argv))
-    except (PackError, OSError) as e:
-        print(f"error: {e}", file=sys.stderr)
-        sys.exit(1)
+    run_main(main)

@@ -9,7 +9,7 @@ import os
 import sys
 
 import catalogue
-from packlib import PackError
+from packlib import PackError, run_main
 
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 OGG_SIGNATURE = b"OggS"
@@ -61,8 +61,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main(sys.argv))
-    except (PackError, OSError) as e:
-        print(f"error: {e}", file=sys.stderr)
-        sys.exit(1)
+    run_main(main)

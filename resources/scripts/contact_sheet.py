@@ -10,7 +10,7 @@ import sys
 from PIL import Image, ImageDraw  # Debian's python3-pil
 
 import catalogue
-from packlib import PackError, ensure_parent
+from packlib import PackError, ensure_parent, run_main
 
 CELL = 176
 THUMB = 150
@@ -64,8 +64,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main(sys.argv))
-    except (PackError, OSError) as e:
-        print(f"error: {e}", file=sys.stderr)
-        sys.exit(1)
+    run_main(main)

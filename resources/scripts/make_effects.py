@@ -10,7 +10,7 @@ import sys
 
 import melody
 from audio import encode, level
-from packlib import PackError, run, run_jobs, scratch_dir
+from packlib import PackError, run, run_jobs, scratch_dir, run_main
 
 RATE = "44100"
 
@@ -101,8 +101,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main(sys.argv))
-    except PackError as e:
-        print(f"error: {e}", file=sys.stderr)
-        sys.exit(1)
+    run_main(main)

@@ -10,7 +10,7 @@ import re
 import sys
 
 from emoji import GRID, emoji_set, recolour
-from packlib import PackError, read_table, run_jobs, scratch_dir
+from packlib import PackError, read_table, run_jobs, scratch_dir, run_main
 from svgkit import colours, document, fitted, rasterise
 
 PICTURE_SIZE = 512
@@ -97,8 +97,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main(sys.argv))
-    except PackError as e:
-        print(f"error: {e}", file=sys.stderr)
-        sys.exit(1)
+    run_main(main)

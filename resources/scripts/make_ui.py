@@ -11,7 +11,7 @@ import os
 import re
 import sys
 
-from packlib import PackError, run_jobs, scratch_dir
+from packlib import PackError, run_jobs, scratch_dir, run_main
 from svgkit import colours, document, rasterise, save_svg
 
 ROUND = 200  # round icon buttons
@@ -216,8 +216,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main(sys.argv))
-    except (PackError, OSError) as e:
-        print(f"error: {e}", file=sys.stderr)
-        sys.exit(1)
+    run_main(main)

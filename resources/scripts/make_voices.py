@@ -11,7 +11,7 @@ import re
 import sys
 
 from audio import finish_voice
-from packlib import PackError, data_path, read_table, run, run_jobs, scratch_dir
+from packlib import PackError, data_path, read_table, run, run_jobs, scratch_dir, run_main
 
 SHADDA = "\u0651"
 # Short vowels and sukun that may stand before a shadda in normalised text.
@@ -76,8 +76,4 @@ def main(argv):
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main(sys.argv))
-    except PackError as e:
-        print(f"error: {e}", file=sys.stderr)
-        sys.exit(1)
+    run_main(main)

@@ -86,3 +86,12 @@ def touch(path):
     ensure_parent(path)
     with open(path, "w", encoding="utf-8") as f:
         f.write("ok\n")
+
+
+def run_main(main):
+    """Runs a script's main(argv): a PackError or an OS error becomes one clear line and exit code 1."""
+    try:
+        sys.exit(main(sys.argv))
+    except (PackError, OSError) as e:
+        print(f"error: {e}", file=sys.stderr)
+        sys.exit(1)
