@@ -7,7 +7,7 @@ PACKAGES=(
   # toolchain and test tools
   build-essential cmake ninja-build pkg-config git python3
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   # engine libraries
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libbox2d-dev libharfbuzz-dev libfribidi-dev libfreetype-dev nlohmann-json3-dev
