@@ -17,9 +17,9 @@ const std::array<level_row, kol_urovnei + 1> levels = {{
 }};
 
 const per_letter<std::string_view> picture_names = {
-    "",      "أسد",   "بَطّة", "تفّاحة", "ثعلب",  "جمل",   "حصان", "خبز",  "ديك",  "ذهب",
-    "ريشة",  "زرافة", "ساعة",  "شمس",    "صورة",  "ضفدع",  "طائرة", "ظرف", "عنب",  "غزال",
-    "فيل",   "قمر",   "كلب",   "ليمون",  "مقص",   "نظارة", "هرة",  "وردة", "يد",
+    "",     "أسد",   "بَطّة",  "تفّاحة", "ثعلب", "جمل",   "حصان",  "خبز",  "ديك", "ذهب",
+    "ريشة", "زرافة", "ساعة", "شمس",   "صورة", "ضفدع",  "طائرة", "ظرف",  "عنب", "غزال",
+    "فيل",  "قمر",   "كلب",  "ليمون", "مقص",  "نظارة", "هرة",   "وردة", "يد",
 };
 
 std::string shape(std::string_view arabic) { return platform::shape_arabic(arabic, false, false); }
@@ -68,7 +68,8 @@ per_letter<std::shared_ptr<platform::Clip>> load_clips(platform::Resources& res,
 std::array<std::shared_ptr<platform::Clip>, 10> load_praise(platform::Resources& res, std::string_view language_code) {
   std::array<std::shared_ptr<platform::Clip>, 10> out;
   for (int i = 0; i < 10; ++i)
-    out[static_cast<std::size_t>(i)] = res.clip("molodes" + std::string(language_code) + "/molodes" + std::to_string(i));
+    out[static_cast<std::size_t>(i)] =
+        res.clip("molodes" + std::string(language_code) + "/molodes" + std::to_string(i));
   return out;
 }
 

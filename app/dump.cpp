@@ -83,13 +83,15 @@ nlohmann::json make_dump(eng::Engine& e) {
   d["objects"] = objects;
   nlohmann::json audio = nlohmann::json::array();
   for (const auto& ev : e.audio().events())
-    audio.push_back({{"time", ev.time}, {"source", ev.source}, {"clip", ev.clip}, {"volume", ev.volume}, {"action", ev.action}});
+    audio.push_back(
+        {{"time", ev.time}, {"source", ev.source}, {"clip", ev.clip}, {"volume", ev.volume}, {"action", ev.action}});
   d["audio"] = audio;
   d["audio_paused"] = e.audio().paused();
   d["vibrations"] = e.device().vibrations();
   d["opened_urls"] = e.device().opened_urls();
   nlohmann::json shares = nlohmann::json::array();
-  for (const auto& s : e.device().shares()) shares.push_back({{"subject", s.subject}, {"body", s.body}, {"title", s.title}});
+  for (const auto& s : e.device().shares())
+    shares.push_back({{"subject", s.subject}, {"body", s.body}, {"title", s.title}});
   d["shares"] = shares;
   d["quit"] = e.device().quit_requested();
   d["log"] = platform::log_lines();

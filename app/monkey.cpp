@@ -105,7 +105,8 @@ void Monkey::fingers(int n) {
   }
   for (int k = m_rng.range(1, 30); k > 0; --k) {
     const int i = m_rng.range(0, n - 1);
-    at[static_cast<std::size_t>(i)] = at[static_cast<std::size_t>(i)] + eng::Vec2{m_rng.range(-15.0f, 15.0f), m_rng.range(-15.0f, 15.0f)};
+    at[static_cast<std::size_t>(i)] =
+        at[static_cast<std::size_t>(i)] + eng::Vec2{m_rng.range(-15.0f, 15.0f), m_rng.range(-15.0f, 15.0f)};
     m_e.pointer({eng::PointerEvent::Move, i + 1, at[static_cast<std::size_t>(i)]});
     frames(1);
   }
@@ -157,7 +158,8 @@ bool print_monkey_report(const MonkeyReport& r, std::uint32_t seed) {
   std::printf("monkey: seed %u, %ld frames in %.1f s (%.0f frames/s)\n", seed, r.frames, r.seconds,
               r.seconds > 0 ? r.frames / r.seconds : 0.0);
   std::printf("monkey: scenes entered (frames there):");
-  for (const auto& [s, n] : r.scenes) std::printf(" %s=%ld(%ld)", s.c_str(), r.entered.count(s) ? r.entered.at(s) : 0, n);
+  for (const auto& [s, n] : r.scenes)
+    std::printf(" %s=%ld(%ld)", s.c_str(), r.entered.count(s) ? r.entered.at(s) : 0, n);
   std::printf("\nmonkey: bound operations reached:");
   for (const auto& [op, n] : r.ops) std::printf(" %s=%ld", op.c_str(), n);
   std::printf("\nmonkey: settings menu reached by random input: %ld times\n", r.menu_opened);

@@ -14,12 +14,12 @@ namespace talvesh {
 
 struct MonkeyReport {
   long frames = 0;
-  double seconds = 0;  // wall-clock time of the soak
-  std::map<std::string, long> scenes;  // frames spent in each scene
-  std::map<std::string, long> entered; // times each scene was entered
-  std::map<std::string, long> ops;     // bound operations reached
-  long menu_opened = 0;                // times the settings menu slid in (random input passed the gate)
-  std::string failure;                 // empty when every invariant held
+  double seconds = 0;                   // wall-clock time of the soak
+  std::map<std::string, long> scenes;   // frames spent in each scene
+  std::map<std::string, long> entered;  // times each scene was entered
+  std::map<std::string, long> ops;      // bound operations reached
+  long menu_opened = 0;                 // times the settings menu slid in (random input passed the gate)
+  std::string failure;                  // empty when every invariant held
   long failed_frame = -1;
 };
 

@@ -9,21 +9,21 @@
 namespace talvesh {
 
 struct Options {
-  std::filesystem::path data_dir;      // resource pack and scenes; empty = the default
-  std::filesystem::path config_dir;    // settings; empty = the user's config directory
+  std::filesystem::path data_dir;               // resource pack and scenes; empty = the default
+  std::filesystem::path config_dir;             // settings; empty = the user's config directory
   std::vector<std::filesystem::path> overlays;  // folders of own recordings/pictures over the pack
-  std::string lang_system;             // pretend system language; empty = from the locale
+  std::string lang_system;                      // pretend system language; empty = from the locale
   std::uint32_t seed = 0;
   bool seed_given = false;
-  int width = 0, height = 0;           // 0 = default
+  int width = 0, height = 0;  // 0 = default
   bool fullscreen = false;
   bool headless = false;
   std::filesystem::path script;
-  std::filesystem::path dump;          // written at exit
-  std::filesystem::path screenshot;    // written at exit
-  long frames = -1;                    // headless run length without a script
-  long monkey = -1;                    // frames of random child-like play
-  bool report_startup = false;         // print the time to the first frame
+  std::filesystem::path dump;        // written at exit
+  std::filesystem::path screenshot;  // written at exit
+  long frames = -1;                  // headless run length without a script
+  long monkey = -1;                  // frames of random child-like play
+  bool report_startup = false;       // print the time to the first frame
 };
 
 /// Parses argv. On a bad flag returns nothing and fills `error` (the caller prints usage, exits 2).

@@ -5,8 +5,8 @@
 #include "parents/dlya_menu.h"
 #include "parents/obrab_knopok.h"
 #include "shell/canvas_izmenenie.h"
-#include "shell/navigatsiya.h"
 #include "shell/knopki.h"
+#include "shell/navigatsiya.h"
 #include "shell/zastavka.h"
 
 namespace talvesh {

@@ -78,7 +78,8 @@ int Runtime::init() {
   services.resources.set_roots(roots);
   m_seed = m_opt.seed_given ? m_opt.seed : static_cast<std::uint32_t>(std::random_device{}());
   services.random.seed(m_seed);
-  services.device.set_system_language(m_opt.lang_system.empty() ? platform::Device::language_from_environment() : m_opt.lang_system);
+  services.device.set_system_language(m_opt.lang_system.empty() ? platform::Device::language_from_environment()
+                                                                : m_opt.lang_system);
   services.device.set_launching(!m_opt.headless);
 
   dlya_save::nachalo_zapuska();
@@ -92,7 +93,8 @@ int Runtime::init() {
     m_sdl = m_canvas ? SDL_CreateSoftwareRenderer(m_canvas) : nullptr;
   } else {
     if (w == 0) w = 1280, h = 720;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (m_opt.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (m_opt.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     m_window = SDL_CreateWindow("Talvesh", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!m_window) {
       std::fprintf(stderr, "talvesh: cannot open a window: %s\n", SDL_GetError());
@@ -140,7 +142,9 @@ void Runtime::pump_events() {
   };
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
-      case SDL_QUIT: m_quit = true; break;
+      case SDL_QUIT:
+        m_quit = true;
+        break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           int w = 0, h = 0;
@@ -151,7 +155,8 @@ void Runtime::pump_events() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
       case SDL_MOUSEMOTION: {
-        if ((ev.type == SDL_MOUSEMOTION ? ev.motion.which : ev.button.which) == SDL_TOUCH_MOUSEID) break;  // the finger events carry it
+        if ((ev.type == SDL_MOUSEMOTION ? ev.motion.which : ev.button.which) == SDL_TOUCH_MOUSEID)
+          break;  // the finger events carry it
         if (ev.type == SDL_MOUSEMOTION && !(ev.motion.state & SDL_BUTTON_LMASK)) break;
         if (ev.type != SDL_MOUSEMOTION && ev.button.button != SDL_BUTTON_LEFT) break;
         int ww = 1, wh = 1, rw = 1, rh = 1;
@@ -178,7 +183,8 @@ void Runtime::pump_events() {
         if (ev.type == SDL_FINGERUP) m_fingers.erase(ev.tfinger.fingerId);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 }
@@ -199,7 +205,8 @@ void Runtime::draw() {
 void Runtime::frame_real_time() {
   const Uint64 now = SDL_GetPerformanceCounter();
   if (m_last_counter == 0) m_last_counter = now;
-  const double dt = std::min(0.1, static_cast<double>(now - m_last_counter) / static_cast<double>(SDL_GetPerformanceFrequency()));
+  const double dt =
+      std::min(0.1, static_cast<double>(now - m_last_counter) / static_cast<double>(SDL_GetPerformanceFrequency()));
   m_last_counter = now;
   frame(eng::seconds_to_ticks(dt));
 }
@@ -265,8 +272,12 @@ int Runtime::run_script(const std::vector<ScriptCommand>& cmds) {
     if (m_quit) break;
     eng::Vec2 p{c.x, c.y};
     switch (c.kind) {
-      case K::Wait: frames_for(c.seconds); break;
-      case K::Frames: frames(c.count); break;
+      case K::Wait:
+        frames_for(c.seconds);
+        break;
+      case K::Frames:
+        frames(c.count);
+        break;
       case K::Tap:
       case K::TapAt:
         if (c.kind == K::Tap && !object_centre(c.name, p)) return script_fail(c, "no active object " + c.name);
@@ -320,7 +331,9 @@ int Runtime::run_script(const std::vector<ScriptCommand>& cmds) {
       case K::Dump:
         if (!write_dump(c.name)) return script_fail(c, "cannot write " + c.name);
         break;
-      case K::Quit: m_quit = true; break;
+      case K::Quit:
+        m_quit = true;
+        break;
       case K::Call: {
         const std::string kind = c.name.substr(0, c.name.find('.'));
         const std::string op = c.name.substr(c.name.find('.') + 1);

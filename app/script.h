@@ -12,13 +12,29 @@
 namespace talvesh {
 
 struct ScriptCommand {
-  enum Kind { Wait, Frames, Tap, TapAt, Down, Move, Up, Hold, Drag, Screenshot, Dump, Quit, Call, SetToggle, SetDropdown };
+  enum Kind {
+    Wait,
+    Frames,
+    Tap,
+    TapAt,
+    Down,
+    Move,
+    Up,
+    Hold,
+    Drag,
+    Screenshot,
+    Dump,
+    Quit,
+    Call,
+    SetToggle,
+    SetDropdown
+  };
   Kind kind;
   int line = 0;
   std::string name;  // object, file or controller.operation
   float x = 0, y = 0;
   double seconds = 0;
-  long count = 0;    // frames, drop-down index
+  long count = 0;  // frames, drop-down index
   bool on = false;
 };
 

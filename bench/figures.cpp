@@ -54,23 +54,29 @@ std::size_t count(const std::string& text, const std::string& what) {
 void soak_figures(const std::string& app, const fs::path& cfg) {
   std::printf("soak and fault figures\n");
   {
-    bench::Child c = bench::run({app, "--headless", "--config", (cfg / "soak").string(), "--seed", "11", "--monkey", "200000"});
-    std::printf("  monkey (release): %s frames at %s frames/s, crashes %d, invariant failures %zu, menu reached by random input %s times\n",
-                after(c.out, "seed 11, ").c_str(), after(c.out, "s (").c_str(), c.exited_ok() ? 0 : 1,
-                count(c.out, "FAILED"), after(c.out, "random input: ").c_str());
+    bench::Child c =
+        bench::run({app, "--headless", "--config", (cfg / "soak").string(), "--seed", "11", "--monkey", "200000"});
+    std::printf(
+        "  monkey (release): %s frames at %s frames/s, crashes %d, invariant failures %zu, menu reached by random "
+        "input %s times\n",
+        after(c.out, "seed 11, ").c_str(), after(c.out, "s (").c_str(), c.exited_ok() ? 0 : 1, count(c.out, "FAILED"),
+        after(c.out, "random input: ").c_str());
   }
   if (fs::exists(TALVESH_ASAN_APP)) {
-    bench::Child c = bench::run({TALVESH_ASAN_APP, "--headless", "--config", (cfg / "soak-asan").string(), "--seed", "12", "--monkey", "140000"});
+    bench::Child c = bench::run({TALVESH_ASAN_APP, "--headless", "--config", (cfg / "soak-asan").string(), "--seed",
+                                 "12", "--monkey", "140000"});
     std::printf("  monkey (ASan+UBSan): %s frames at %s frames/s, crashes %d, sanitizer reports %zu\n",
                 after(c.out, "seed 12, ").c_str(), after(c.out, "s (").c_str(), c.exited_ok() ? 0 : 1,
-                count(c.err, "ERROR: AddressSanitizer") + count(c.err, "runtime error:") + count(c.err, "ERROR: LeakSanitizer"));
+                count(c.err, "ERROR: AddressSanitizer") + count(c.err, "runtime error:") +
+                    count(c.err, "ERROR: LeakSanitizer"));
   } else {
     std::printf("  monkey (ASan+UBSan): not measured, build the asan preset first (%s)\n", TALVESH_ASAN_APP);
   }
   if (fs::exists(TALVESH_KILLER)) {
     fs::create_directories(cfg / "kill");
     bench::Child c = bench::run({TALVESH_KILLER, (cfg / "kill").string(), "3000", "20261223", "20000"});
-    std::printf("  settings store kill campaign: %s kills, %s losses\n", after(c.out, "kills=").c_str(), after(c.out, "losses=").c_str());
+    std::printf("  settings store kill campaign: %s kills, %s losses\n", after(c.out, "kills=").c_str(),
+                after(c.out, "losses=").c_str());
   } else {
     std::printf("  settings store kill campaign: not measured, build the tests first (%s)\n", TALVESH_KILLER);
   }
@@ -95,7 +101,8 @@ int main(int argc, char** argv) {
   std::vector<double> starts;
   long rss = 0;
   for (int i = 0; i < 7; ++i) {
-    bench::Child c = bench::run({app, "--headless", "--config", cfg.string(), "--seed", "1", "--report-startup", "--frames", "1"});
+    bench::Child c =
+        bench::run({app, "--headless", "--config", cfg.string(), "--seed", "1", "--report-startup", "--frames", "1"});
     double ms = 0;
     if (auto p = c.out.find("after "); p != std::string::npos) ms = std::atof(c.out.c_str() + p + 6);
     if (ms > 0) starts.push_back(ms);

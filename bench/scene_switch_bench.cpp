@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
     warm.push_back(switch_ms(e, "obuchalka"));
   }
   std::sort(warm.begin(), warm.end());
-  std::printf("cards scene switch to first frame (%s): first %.2f ms, median %.2f ms, worst %.2f ms of %d (target < 50 ms)\n",
-              data.c_str(), cold, warm[warm.size() / 2], warm.back(), repeats);
+  std::printf(
+      "cards scene switch to first frame (%s): first %.2f ms, median %.2f ms, worst %.2f ms of %d (target < 50 ms)\n",
+      data.c_str(), cold, warm[warm.size() / 2], warm.back(), repeats);
   return 0;
 }

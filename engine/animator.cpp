@@ -10,10 +10,9 @@ namespace eng {
 
 bool parse_anim_prop(std::string_view n, AnimProp& out) {
   static const std::pair<std::string_view, AnimProp> table[] = {
-      {"x", AnimProp::X},         {"y", AnimProp::Y},           {"dx", AnimProp::OffsetX},
-      {"dy", AnimProp::OffsetY},  {"scale", AnimProp::Scale},   {"sx", AnimProp::ScaleX},
-      {"sy", AnimProp::ScaleY},   {"rot", AnimProp::Rotation},  {"alpha", AnimProp::Alpha},
-      {"r", AnimProp::ColorR},    {"g", AnimProp::ColorG},      {"b", AnimProp::ColorB},
+      {"x", AnimProp::X},         {"y", AnimProp::Y},       {"dx", AnimProp::OffsetX}, {"dy", AnimProp::OffsetY},
+      {"scale", AnimProp::Scale}, {"sx", AnimProp::ScaleX}, {"sy", AnimProp::ScaleY},  {"rot", AnimProp::Rotation},
+      {"alpha", AnimProp::Alpha}, {"r", AnimProp::ColorR},  {"g", AnimProp::ColorG},   {"b", AnimProp::ColorB},
       {"a", AnimProp::ColorA},
   };
   for (auto& [name, p] : table)
@@ -79,19 +78,31 @@ float Animator::read(const AnimTrack& tr) const {
   if (!o) return 0;
   Image* img = o->get<Image>();
   switch (tr.prop) {
-    case AnimProp::X: return o->local_position().x;
-    case AnimProp::Y: return o->local_position().y;
-    case AnimProp::OffsetX: return o->anim_offset.x;
-    case AnimProp::OffsetY: return o->anim_offset.y;
+    case AnimProp::X:
+      return o->local_position().x;
+    case AnimProp::Y:
+      return o->local_position().y;
+    case AnimProp::OffsetX:
+      return o->anim_offset.x;
+    case AnimProp::OffsetY:
+      return o->anim_offset.y;
     case AnimProp::Scale:
-    case AnimProp::ScaleX: return o->local_scale().x;
-    case AnimProp::ScaleY: return o->local_scale().y;
-    case AnimProp::Rotation: return o->local_rotation();
-    case AnimProp::Alpha: return o->alpha();
-    case AnimProp::ColorR: return img ? img->color.r : 0;
-    case AnimProp::ColorG: return img ? img->color.g : 0;
-    case AnimProp::ColorB: return img ? img->color.b : 0;
-    case AnimProp::ColorA: return img ? img->color.a : 0;
+    case AnimProp::ScaleX:
+      return o->local_scale().x;
+    case AnimProp::ScaleY:
+      return o->local_scale().y;
+    case AnimProp::Rotation:
+      return o->local_rotation();
+    case AnimProp::Alpha:
+      return o->alpha();
+    case AnimProp::ColorR:
+      return img ? img->color.r : 0;
+    case AnimProp::ColorG:
+      return img ? img->color.g : 0;
+    case AnimProp::ColorB:
+      return img ? img->color.b : 0;
+    case AnimProp::ColorA:
+      return img ? img->color.a : 0;
   }
   return 0;
 }
@@ -104,19 +115,45 @@ void Animator::write(const AnimTrack& tr, float v) {
   Vec2 s = o->local_scale();
   Image* img = o->get<Image>();
   switch (tr.prop) {
-    case AnimProp::X: o->set_local_position({v, p.y, p.z}); break;
-    case AnimProp::Y: o->set_local_position({p.x, v, p.z}); break;
-    case AnimProp::OffsetX: o->anim_offset.x = v; break;
-    case AnimProp::OffsetY: o->anim_offset.y = v; break;
-    case AnimProp::Scale: o->set_local_scale({v, v}); break;
-    case AnimProp::ScaleX: o->set_local_scale({v, s.y}); break;
-    case AnimProp::ScaleY: o->set_local_scale({s.x, v}); break;
-    case AnimProp::Rotation: o->set_local_rotation(v); break;
-    case AnimProp::Alpha: o->set_alpha(std::clamp(v, 0.0f, 1.0f)); break;
-    case AnimProp::ColorR: if (img) img->color.r = byte(v); break;
-    case AnimProp::ColorG: if (img) img->color.g = byte(v); break;
-    case AnimProp::ColorB: if (img) img->color.b = byte(v); break;
-    case AnimProp::ColorA: if (img) img->color.a = byte(v); break;
+    case AnimProp::X:
+      o->set_local_position({v, p.y, p.z});
+      break;
+    case AnimProp::Y:
+      o->set_local_position({p.x, v, p.z});
+      break;
+    case AnimProp::OffsetX:
+      o->anim_offset.x = v;
+      break;
+    case AnimProp::OffsetY:
+      o->anim_offset.y = v;
+      break;
+    case AnimProp::Scale:
+      o->set_local_scale({v, v});
+      break;
+    case AnimProp::ScaleX:
+      o->set_local_scale({v, s.y});
+      break;
+    case AnimProp::ScaleY:
+      o->set_local_scale({s.x, v});
+      break;
+    case AnimProp::Rotation:
+      o->set_local_rotation(v);
+      break;
+    case AnimProp::Alpha:
+      o->set_alpha(std::clamp(v, 0.0f, 1.0f));
+      break;
+    case AnimProp::ColorR:
+      if (img) img->color.r = byte(v);
+      break;
+    case AnimProp::ColorG:
+      if (img) img->color.g = byte(v);
+      break;
+    case AnimProp::ColorB:
+      if (img) img->color.b = byte(v);
+      break;
+    case AnimProp::ColorA:
+      if (img) img->color.a = byte(v);
+      break;
   }
 }
 

@@ -20,8 +20,8 @@ struct AnimTrack {
   std::string target;  // child path below the animator's object; "" = the object itself
   AnimProp prop = AnimProp::X;
   std::vector<std::pair<float, float>> keys;  // (time in seconds, value), rising times
-  bool ease = true;          // smooth in and out between keys
-  bool from_current = false; // the first key starts from the value found on entry
+  bool ease = true;                           // smooth in and out between keys
+  bool from_current = false;                  // the first key starts from the value found on entry
 };
 
 struct AnimEvent {
@@ -39,7 +39,7 @@ struct AnimClip {
 struct AnimState {
   std::string name;
   std::map<std::string, bool, std::less<>> when;  // all must hold; empty = always
-  std::string clip;                                // "" = no clip (rest pose)
+  std::string clip;                               // "" = no clip (rest pose)
 };
 
 class Animator : public Component {

@@ -150,7 +150,8 @@ void AudioSource::play() {
 
 void AudioSource::stop() {
   AudioSystem* sys = AudioSystem::current();
-  if (sys && m_playing) sys->record(owner() ? owner()->path() : std::string(), clip ? clip->path : std::string(), "stop", m_volume);
+  if (sys && m_playing)
+    sys->record(owner() ? owner()->path() : std::string(), clip ? clip->path : std::string(), "stop", m_volume);
   m_playing = false;
   if (m_channel >= 0) Mix_HaltChannel(m_channel);
   if (sys && sys->music_owner == this) {

@@ -21,7 +21,9 @@ bool Controller::call(std::string_view name) {
   return true;
 }
 
-void Controller::start_routine(std::string_view name, Routine r) { m_engine->routines().start(this, name, std::move(r)); }
+void Controller::start_routine(std::string_view name, Routine r) {
+  m_engine->routines().start(this, name, std::move(r));
+}
 void Controller::stop_routine(std::string_view name) { m_engine->routines().stop(this, name); }
 void Controller::stop_all_routines() { m_engine->routines().stop_all(this); }
 

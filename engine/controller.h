@@ -30,7 +30,8 @@ void op_thunk(Controller& c) {
   (static_cast<T&>(c).*M)();
 }
 /// ENG_OP(zastavka, otkl_obuchalku) -> {"otkl_obuchalku", calls zastavka::otkl_obuchalku}
-#define ENG_OP(T, name) ::eng::Op{#name, &::eng::op_thunk<T, &T::name>}
+#define ENG_OP(T, name) \
+  ::eng::Op { #name, &::eng::op_thunk < T, &T::name> }
 
 /// Resolves the fields a controller declares against its scene data.
 class FieldBinder {
@@ -116,21 +117,21 @@ class Controller : public Component {
 /// Declares a controller kind: its name, ops table and factory.
 /// Copies of template objects copy their controllers with every plain field;
 /// references are then moved to the copy (Scene::instantiate).
-#define ENG_CONTROLLER(T)                                                   \
- public:                                                                    \
-  static constexpr std::string_view kind_name = #T;                         \
-  std::string_view kind() const override { return kind_name; }             \
-  std::span<const ::eng::Op> ops() const override;                          \
-  std::unique_ptr<::eng::Component> clone() const override {                \
-    if constexpr (std::is_copy_constructible_v<T>) {                        \
-      auto c = std::make_unique<T>(*this);                                  \
-      c->reset_lifecycle();                                                 \
-      return c;                                                             \
-    } else {                                                                \
-      return nullptr;                                                       \
-    }                                                                       \
-  }                                                                         \
-                                                                            \
+#define ENG_CONTROLLER(T)                                      \
+ public:                                                       \
+  static constexpr std::string_view kind_name = #T;            \
+  std::string_view kind() const override { return kind_name; } \
+  std::span<const ::eng::Op> ops() const override;             \
+  std::unique_ptr<::eng::Component> clone() const override {   \
+    if constexpr (std::is_copy_constructible_v<T>) {           \
+      auto c = std::make_unique<T>(*this);                     \
+      c->reset_lifecycle();                                    \
+      return c;                                                \
+    } else {                                                   \
+      return nullptr;                                          \
+    }                                                          \
+  }                                                            \
+                                                               \
  private:
 
 }  // namespace eng

@@ -44,7 +44,8 @@ bool Engine::load_scene_now(const std::string& name) {
     for (const auto& e : r.errors) platform::log_line("scene: " + e);
     return false;
   }
-  if (r.scene->name() != name) platform::log_line("scene: file " + name + ".json names its scene \"" + r.scene->name() + "\"");
+  if (r.scene->name() != name)
+    platform::log_line("scene: file " + name + ".json names its scene \"" + r.scene->name() + "\"");
   // The old scene goes once the new one has started, so resources both use
   // (the bar, the panels, the same letters after a reload) are not read again.
   std::unique_ptr<Scene> old = std::move(m_scene);
@@ -245,7 +246,8 @@ void Engine::frame(Ticks dt) {
   for (const auto& [id, press] : m_pressed) {
     // A named copy: clang 14 cannot capture a structured binding in a lambda.
     const auto pressed_id = id;
-    bool seen = std::any_of(m_input.touches.begin(), m_input.touches.end(), [&](const Touch& t) { return t.id == pressed_id; });
+    bool seen =
+        std::any_of(m_input.touches.begin(), m_input.touches.end(), [&](const Touch& t) { return t.id == pressed_id; });
     if (!seen) m_input.touches.push_back({id, press.last, TouchPhase::Stationary});
   }
 

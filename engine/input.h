@@ -29,7 +29,7 @@ struct InputState {
   bool primary_down = false;  // the primary pointer went down in this frame
   bool primary_up = false;    // ... went up in this frame
   bool primary_held = false;
-  Vec2 primary_pos;           // its last position, pixels
+  Vec2 primary_pos;  // its last position, pixels
 };
 
 }  // namespace eng

@@ -36,7 +36,8 @@ std::optional<std::string> check_invariants(Engine& e) {
   Scene& s = e.scene();
   std::size_t count = 0;
   if (auto err = walk(s, s.root(), count)) return err;
-  if (count != s.live_count()) return "removed objects are still registered (" + std::to_string(s.live_count() - count) + ")";
+  if (count != s.live_count())
+    return "removed objects are still registered (" + std::to_string(s.live_count() - count) + ")";
   std::set<const void*> live;
   for (Controller* c : s.controllers()) live.insert(c);
   std::optional<std::string> bad;

@@ -127,9 +127,9 @@ class Scheduler {
 
   std::list<Entry> m_entries;
   Ticks m_now = 0;
-  std::uint64_t m_tick = 1;  // frame number; set_now or tick opens the next one
+  std::uint64_t m_tick = 1;   // frame number; set_now or tick opens the next one
   bool m_frame_open = false;  // set_now was called and this frame's tick is still to come
-  int m_depth = 0;  // > 0 while routines are being resumed
+  int m_depth = 0;            // > 0 while routines are being resumed
 };
 
 }  // namespace eng

@@ -1,8 +1,7 @@
 #include "engine/scene_loader.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -52,12 +51,14 @@ class Loader {
     if (name.empty()) fail("", "\"scene\" must name the scene");
     m_scene = std::make_unique<Scene>(name);
     if (doc.contains("objects")) {
-      if (!doc["objects"].is_array()) fail("", "\"objects\" must be a list");
+      if (!doc["objects"].is_array())
+        fail("", "\"objects\" must be a list");
       else
         for (const auto& o : doc["objects"]) build(o, m_scene->root(), "");
     }
     if (doc.contains("templates")) {
-      if (!doc["templates"].is_array()) fail("", "\"templates\" must be a list");
+      if (!doc["templates"].is_array())
+        fail("", "\"templates\" must be a list");
       else
         for (const auto& o : doc["templates"]) {
           auto holder = std::make_unique<Object>("");
@@ -80,7 +81,8 @@ class Loader {
     return line;
   }
   void fail(const std::string& where, const std::string& what) {
-    if (m_errors.size() < 50) m_errors.push_back(std::string(m_label) + ": " + (where.empty() ? "" : where + ": ") + what);
+    if (m_errors.size() < 50)
+      m_errors.push_back(std::string(m_label) + ": " + (where.empty() ? "" : where + ": ") + what);
   }
   void check_keys(const json& j, const std::string& where, std::initializer_list<std::string_view> allowed) {
     if (!j.is_object()) return;
@@ -119,8 +121,10 @@ class Loader {
       std::uint8_t v[4] = {255, 255, 255, 255};
       bool ok = true;
       for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number_integer() || j[i].get<int>() < 0 || j[i].get<int>() > 255) ok = false;
-        else v[i] = static_cast<std::uint8_t>(j[i].get<int>());
+        if (!j[i].is_number_integer() || j[i].get<int>() < 0 || j[i].get<int>() > 255)
+          ok = false;
+        else
+          v[i] = static_cast<std::uint8_t>(j[i].get<int>());
       }
       if (ok) return {v[0], v[1], v[2], v[3]};
     }
@@ -147,8 +151,10 @@ class Loader {
       return;
     }
     for (const auto& b : j) {
-      if (!b.is_string()) fail(where, std::string("\"") + key + "\" entries must be texts");
-      else m_bindings.push_back({&dest, b.get<std::string>(), where + ": " + key, from});
+      if (!b.is_string())
+        fail(where, std::string("\"") + key + "\" entries must be texts");
+      else
+        m_bindings.push_back({&dest, b.get<std::string>(), where + ": " + key, from});
     }
   }
 
@@ -162,8 +168,9 @@ class Loader {
     if (name.find('/') != std::string::npos) fail(name, "object names cannot hold '/'");
     Object* o = parent.add_child(std::make_unique<Object>(name));
     const std::string where = prefix + o->path();
-    check_keys(j, where, {"name", "active", "pos", "rot", "scale", "anchor", "size", "alpha", "image", "text", "button",
-                          "toggle", "dropdown", "audio", "animator", "controllers", "children", "comment"});
+    check_keys(j, where,
+               {"name", "active", "pos", "rot", "scale", "anchor", "size", "alpha", "image", "text", "button", "toggle",
+                "dropdown", "audio", "animator", "controllers", "children", "comment"});
     if (j.contains("active")) o->set_active(boolean(j["active"], where, "active", true));
     if (j.contains("pos")) {
       Vec2 p = vec2(j["pos"], where, "pos", {});
@@ -192,7 +199,8 @@ class Loader {
     if (j.contains("animator")) animator(j["animator"], *o, where);
     if (j.contains("controllers")) controllers(j["controllers"], *o, where);
     if (j.contains("children")) {
-      if (!j["children"].is_array()) fail(where, "\"children\" must be a list");
+      if (!j["children"].is_array())
+        fail(where, "\"children\" must be a list");
       else
         for (const auto& c : j["children"]) build(c, *o, prefix);
     }
@@ -202,9 +210,9 @@ class Loader {
   Vec2 anchor(const json& j, const std::string& where) {
     if (j.is_string()) {
       static const std::pair<std::string_view, Vec2> names[] = {
-          {"center", {0, 0}},    {"left", {-1, 0}},      {"right", {1, 0}},      {"top", {0, 1}},
-          {"bottom", {0, -1}},   {"top-left", {-1, 1}},  {"top-right", {1, 1}},  {"bottom-left", {-1, -1}},
-          {"bottom-right", {1, -1}},
+          {"center", {0, 0}},    {"left", {-1, 0}},         {"right", {1, 0}},
+          {"top", {0, 1}},       {"bottom", {0, -1}},       {"top-left", {-1, 1}},
+          {"top-right", {1, 1}}, {"bottom-left", {-1, -1}}, {"bottom-right", {1, -1}},
       };
       for (auto& [n, v] : names)
         if (j.get<std::string>() == n) return v;
@@ -227,7 +235,8 @@ class Loader {
     if (j.contains("shown")) img->shown = boolean(j["shown"], where, "shown", true);
     if (j.contains("fill")) img->fill = boolean(j["fill"], where, "fill", false);
     if (j.contains("radius") && !num(j["radius"], img->corner_radius)) fail(where, "\"radius\" must be a number");
-    if (j.contains("preserve_aspect")) img->preserve_aspect = boolean(j["preserve_aspect"], where, "preserve_aspect", true);
+    if (j.contains("preserve_aspect"))
+      img->preserve_aspect = boolean(j["preserve_aspect"], where, "preserve_aspect", true);
     if (j.contains("raycast")) img->raycast = boolean(j["raycast"], where, "raycast", true);
     if (j.contains("cover")) img->cover = boolean(j["cover"], where, "cover", false);
   }
@@ -238,18 +247,25 @@ class Loader {
     check_keys(j, where, {"text", "arabic", "px", "color", "align", "bold", "shown", "raycast"});
     auto* t = o.add<Text>();
     if (j.contains("text")) t->text = str(j["text"], where, "text");
-    if (j.contains("arabic") && boolean(j["arabic"], where, "arabic", false)) t->text = platform::shape_arabic(t->text, false, false);
+    if (j.contains("arabic") && boolean(j["arabic"], where, "arabic", false))
+      t->text = platform::shape_arabic(t->text, false, false);
     if (j.contains("px")) {
-      if (!j["px"].is_number_integer() || j["px"].get<int>() < 4 || j["px"].get<int>() > 400) fail(where, "\"px\" must be 4..400");
-      else t->px = j["px"].get<int>();
+      if (!j["px"].is_number_integer() || j["px"].get<int>() < 4 || j["px"].get<int>() > 400)
+        fail(where, "\"px\" must be 4..400");
+      else
+        t->px = j["px"].get<int>();
     }
     if (j.contains("color")) t->color = color(j["color"], where);
     if (j.contains("align")) {
       std::string a = str(j["align"], where, "align");
-      if (a == "left") t->align = -1;
-      else if (a == "center") t->align = 0;
-      else if (a == "right") t->align = 1;
-      else fail(where, "\"align\" must be left, center or right");
+      if (a == "left")
+        t->align = -1;
+      else if (a == "center")
+        t->align = 0;
+      else if (a == "right")
+        t->align = 1;
+      else
+        fail(where, "\"align\" must be left, center or right");
     }
     if (j.contains("bold")) t->bold = boolean(j["bold"], where, "bold", true);
     if (j.contains("shown")) t->shown = boolean(j["shown"], where, "shown", true);
@@ -278,18 +294,22 @@ class Loader {
     auto* t = o.add<Toggle>();
     if (j.contains("on")) t->set_on_silently(boolean(j["on"], where, "on", false));
     if (j.contains("on_change")) bindings(j["on_change"], t->on_change, where, "on_change", &o);
-    if (j.contains("checkmark")) m_children_refs.push_back({&o, str(j["checkmark"], where, "checkmark"), where, [t](Object* c) { t->checkmark = c; }});
+    if (j.contains("checkmark"))
+      m_children_refs.push_back(
+          {&o, str(j["checkmark"], where, "checkmark"), where, [t](Object* c) { t->checkmark = c; }});
     pressable(j, *t, where);
   }
 
   void dropdown(const json& j, Object& o, const std::string& w) {
     const std::string where = w + ": dropdown";
     if (!j.is_object()) return fail(where, "must be an object");
-    check_keys(j, where, {"options", "arabic", "value", "on_change", "on_down", "on_up", "interactable", "caption", "item_px"});
+    check_keys(j, where,
+               {"options", "arabic", "value", "on_change", "on_down", "on_up", "interactable", "caption", "item_px"});
     auto* d = o.add<Dropdown>();
     const bool arabic = j.contains("arabic") && boolean(j["arabic"], where, "arabic", false);
     if (j.contains("options")) {
-      if (!j["options"].is_array()) fail(where, "\"options\" must be a list of texts");
+      if (!j["options"].is_array())
+        fail(where, "\"options\" must be a list of texts");
       else
         for (const auto& opt : j["options"]) {
           std::string s = str(opt, where, "options");
@@ -297,15 +317,18 @@ class Loader {
         }
     }
     if (j.contains("value")) {
-      if (!j["value"].is_number_integer()) fail(where, "\"value\" must be an integer");
-      else d->set_value_silently(j["value"].get<int>());
+      if (!j["value"].is_number_integer())
+        fail(where, "\"value\" must be an integer");
+      else
+        d->set_value_silently(j["value"].get<int>());
     }
     if (j.contains("item_px") && j["item_px"].is_number_integer()) d->item_px = j["item_px"].get<int>();
     if (j.contains("on_change")) bindings(j["on_change"], d->on_change, where, "on_change", &o);
-    if (j.contains("caption")) m_children_refs.push_back({&o, str(j["caption"], where, "caption"), where, [this, d, where](Object* c) {
-                                 d->caption = c->get<Text>();
-                                 if (!d->caption) fail(where, "the caption object has no text");
-                               }});
+    if (j.contains("caption"))
+      m_children_refs.push_back({&o, str(j["caption"], where, "caption"), where, [this, d, where](Object* c) {
+                                   d->caption = c->get<Text>();
+                                   if (!d->caption) fail(where, "the caption object has no text");
+                                 }});
     pressable(j, *d, where);
   }
 
@@ -340,12 +363,15 @@ class Loader {
     check_keys(j, where, {"params", "states", "clips"});
     auto* an = o.add<Animator>();
     if (j.contains("params")) {
-      if (!j["params"].is_object()) fail(where, "\"params\" must map names to true/false");
+      if (!j["params"].is_object())
+        fail(where, "\"params\" must map names to true/false");
       else
-        for (auto it = j["params"].begin(); it != j["params"].end(); ++it) an->declare(it.key(), boolean(it.value(), where, "params", false));
+        for (auto it = j["params"].begin(); it != j["params"].end(); ++it)
+          an->declare(it.key(), boolean(it.value(), where, "params", false));
     }
     if (j.contains("clips")) {
-      if (!j["clips"].is_object()) fail(where, "\"clips\" must map names to clips");
+      if (!j["clips"].is_object())
+        fail(where, "\"clips\" must map names to clips");
       else
         for (auto it = j["clips"].begin(); it != j["clips"].end(); ++it) {
           m_clip_owner = &o;
@@ -353,7 +379,8 @@ class Loader {
         }
     }
     if (j.contains("states")) {
-      if (!j["states"].is_array()) fail(where, "\"states\" must be a list");
+      if (!j["states"].is_array())
+        fail(where, "\"states\" must be a list");
       else
         for (const auto& s : j["states"]) {
           check_keys(s, where, {"name", "when", "clip"});
@@ -361,10 +388,12 @@ class Loader {
           st.name = s.contains("name") ? str(s["name"], where, "name") : "";
           if (s.contains("clip")) {
             st.clip = str(s["clip"], where, "clip");
-            if (!st.clip.empty() && !an->clips.count(st.clip)) fail(where, "state " + st.name + " names the unknown clip \"" + st.clip + "\"");
+            if (!st.clip.empty() && !an->clips.count(st.clip))
+              fail(where, "state " + st.name + " names the unknown clip \"" + st.clip + "\"");
           }
           if (s.contains("when")) {
-            if (!s["when"].is_object()) fail(where, "\"when\" must map parameters to true/false");
+            if (!s["when"].is_object())
+              fail(where, "\"when\" must map parameters to true/false");
             else
               for (auto it = s["when"].begin(); it != s["when"].end(); ++it) {
                 st.when[it.key()] = boolean(it.value(), where, "when", false);
@@ -417,8 +446,10 @@ class Loader {
         AnimEvent ev;
         if (!e.contains("t") || !num(e["t"], ev.time)) fail(where, "an event needs \"t\" in seconds");
         c.events.push_back(ev);
-        if (e.contains("call") && e["call"].is_string()) m_event_calls.push_back({&c, c.events.size() - 1, e["call"].get<std::string>(), where, m_clip_owner});
-        else fail(where, "an event needs \"call\": \"controller.operation\"");
+        if (e.contains("call") && e["call"].is_string())
+          m_event_calls.push_back({&c, c.events.size() - 1, e["call"].get<std::string>(), where, m_clip_owner});
+        else
+          fail(where, "an event needs \"call\": \"controller.operation\"");
       }
     }
   }
@@ -446,23 +477,30 @@ class Loader {
   // ---- phase 2: resolve ----
   class Binder : public FieldBinder {
    public:
-    Binder(Loader& l, const json& f, const std::string& where, Object* self) : m_l(l), m_f(f), m_where(where), m_self(self) {}
+    Binder(Loader& l, const json& f, const std::string& where, Object* self)
+        : m_l(l), m_f(f), m_where(where), m_self(self) {}
     void value(std::string_view field, int& out) override {
       if (const json* v = get(field)) {
-        if (v->is_number_integer()) out = v->get<int>();
-        else m_l.fail(m_where, "field " + std::string(field) + " must be an integer");
+        if (v->is_number_integer())
+          out = v->get<int>();
+        else
+          m_l.fail(m_where, "field " + std::string(field) + " must be an integer");
       }
     }
     void value(std::string_view field, float& out) override {
       if (const json* v = get(field)) {
-        if (v->is_number()) out = v->get<float>();
-        else m_l.fail(m_where, "field " + std::string(field) + " must be a number");
+        if (v->is_number())
+          out = v->get<float>();
+        else
+          m_l.fail(m_where, "field " + std::string(field) + " must be a number");
       }
     }
     void value(std::string_view field, std::string& out) override {
       if (const json* v = get(field)) {
-        if (v->is_string()) out = v->get<std::string>();
-        else m_l.fail(m_where, "field " + std::string(field) + " must be a text");
+        if (v->is_string())
+          out = v->get<std::string>();
+        else
+          m_l.fail(m_where, "field " + std::string(field) + " must be a text");
       }
     }
     void finish() {
@@ -571,8 +609,10 @@ class Loader {
         c = c->find_child(rest.substr(0, slash));
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
       }
-      if (!c) fail(ref.where, "no child \"" + ref.path + "\"");
-      else ref.apply(c);
+      if (!c)
+        fail(ref.where, "no child \"" + ref.path + "\"");
+      else
+        ref.apply(c);
     }
     for (auto& f : m_fields) {
       Binder b(*this, f.data, f.where, f.ctl->owner());

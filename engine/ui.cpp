@@ -20,7 +20,8 @@ void Dropdown::set_value(int v) {
   open = false;
   if (v == m_value) return;
   m_value = v;
-  if (caption) caption->text = (v >= 0 && v < static_cast<int>(options.size())) ? options[static_cast<std::size_t>(v)] : "";
+  if (caption)
+    caption->text = (v >= 0 && v < static_cast<int>(options.size())) ? options[static_cast<std::size_t>(v)] : "";
   invoke_all(on_change);
 }
 

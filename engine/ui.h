@@ -22,11 +22,11 @@ class Image : public Component {
   std::shared_ptr<platform::Sprite> sprite;  // may be null or empty: draws nothing
   Color color{};
   bool shown = true;
-  bool fill = false;           // draw the colour as a rectangle when there is no sprite
-  float corner_radius = 0;     // rounded corners of a fill, in local units
-  bool preserve_aspect = true; // fit the sprite inside the rectangle
-  bool raycast = true;         // blocks taps to what lies beneath
-  bool cover = false;          // fills the whole screen, cropping to keep the aspect (backgrounds)
+  bool fill = false;            // draw the colour as a rectangle when there is no sprite
+  float corner_radius = 0;      // rounded corners of a fill, in local units
+  bool preserve_aspect = true;  // fit the sprite inside the rectangle
+  bool raycast = true;          // blocks taps to what lies beneath
+  bool cover = false;           // fills the whole screen, cropping to keep the aspect (backgrounds)
 
   std::string sprite_name() const { return sprite ? sprite->name : std::string(); }
 };
@@ -41,8 +41,8 @@ class Text : public Component {
 
   std::string text;
   Color color{40, 40, 60, 255};
-  int px = 48;      // font size in local units
-  int align = 0;    // -1 left, 0 centre, 1 right
+  int px = 48;    // font size in local units
+  int align = 0;  // -1 left, 0 centre, 1 right
   bool bold = true;
   bool shown = true;
   bool raycast = false;
@@ -104,6 +104,7 @@ class Dropdown : public Pressable {
   Text* caption = nullptr;  // shows the chosen option
   bool open = false;        // the list is shown
   int item_px = 44;
+
  private:
   int m_value = 0;
 };

@@ -10,9 +10,8 @@ namespace talvesh {
 
 namespace {
 const eng::Op kOps[] = {
-    ENG_OP(PanelProverkiDetei, startProverki), ENG_OP(PanelProverkiDetei, knopka1),
-    ENG_OP(PanelProverkiDetei, knopka2),       ENG_OP(PanelProverkiDetei, knopka3),
-    ENG_OP(PanelProverkiDetei, knopka4),       ENG_OP(PanelProverkiDetei, mimo),
+    ENG_OP(PanelProverkiDetei, startProverki), ENG_OP(PanelProverkiDetei, knopka1), ENG_OP(PanelProverkiDetei, knopka2),
+    ENG_OP(PanelProverkiDetei, knopka3),       ENG_OP(PanelProverkiDetei, knopka4), ENG_OP(PanelProverkiDetei, mimo),
 };
 }
 std::span<const eng::Op> PanelProverkiDetei::ops() const { return kOps; }

@@ -16,9 +16,8 @@ constexpr char32_t kLam = 0x0644;
 // Harakat and Quranic annotation marks dropped when diacritics are off. Hamza/madda marks
 // (U+0653-0655) are letter parts and are kept.
 bool is_haraka(char32_t c) {
-  return (c >= 0x064B && c <= 0x0652) || (c >= 0x0656 && c <= 0x065F) || c == 0x0670 ||
-         (c >= 0x0610 && c <= 0x061A) || (c >= 0x06D6 && c <= 0x06DC) ||
-         (c >= 0x06DF && c <= 0x06E4) || c == 0x06E7 || c == 0x06E8 ||
+  return (c >= 0x064B && c <= 0x0652) || (c >= 0x0656 && c <= 0x065F) || c == 0x0670 || (c >= 0x0610 && c <= 0x061A) ||
+         (c >= 0x06D6 && c <= 0x06DC) || (c >= 0x06DF && c <= 0x06E4) || c == 0x06E7 || c == 0x06E8 ||
          (c >= 0x06EA && c <= 0x06ED);
 }
 
@@ -76,8 +75,8 @@ void move_marks_out_of_lam_alef(std::u32string& s) {
 // Characters that do not belong in display-order output: bidi controls (already applied to the
 // levels), ligature fillers left by the shaper, stray byte-order marks.
 bool is_dropped_after_reorder(char32_t c) {
-  return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2066 && c <= 0x2069) || c == FRIBIDI_CHAR_FILL;
+  return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+         c == FRIBIDI_CHAR_FILL;
 }
 
 std::u32string shape_line(std::u32string line, bool diacritics, bool hindi_digits) {
@@ -103,18 +102,16 @@ std::u32string shape_line(std::u32string line, bool diacritics, bool hindi_digit
   fribidi_get_bidi_types(str.data(), len, types.data());
   fribidi_get_bracket_types(str.data(), len, types.data(), brackets.data());
   FriBidiParType direction = FRIBIDI_PAR_ON;  // first strong character decides
-  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), len, &direction,
-                                          levels.data()) == 0)
+  if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), len, &direction, levels.data()) == 0)
     return line;  // allocation failure inside FriBidi: show the text unshaped rather than nothing
 
   fribidi_get_joining_types(str.data(), len, joining.data());
   for (std::size_t i = 0; i < str.size(); ++i) props[i] = joining[i];
   fribidi_join_arabic(types.data(), len, levels.data(), props.data());
-  fribidi_shape(FRIBIDI_FLAG_SHAPE_MIRRORING | FRIBIDI_FLAG_SHAPE_ARAB_PRES |
-                    FRIBIDI_FLAG_SHAPE_ARAB_LIGA,
+  fribidi_shape(FRIBIDI_FLAG_SHAPE_MIRRORING | FRIBIDI_FLAG_SHAPE_ARAB_PRES | FRIBIDI_FLAG_SHAPE_ARAB_LIGA,
                 levels.data(), len, props.data(), str.data());
-  if (fribidi_reorder_line(FRIBIDI_FLAG_REORDER_NSM, types.data(), len, 0, direction,
-                           levels.data(), str.data(), nullptr) == 0)
+  if (fribidi_reorder_line(FRIBIDI_FLAG_REORDER_NSM, types.data(), len, 0, direction, levels.data(), str.data(),
+                           nullptr) == 0)
     return line;
 
   std::u32string out;

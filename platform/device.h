@@ -15,7 +15,10 @@ class Device {
   const std::string& system_language() const { return m_language; }
 
   /// Vibrates the device; on a desktop the window content shakes briefly.
-  void vibrate() { ++m_vibrations; m_shake_left = 0.25; }
+  void vibrate() {
+    ++m_vibrations;
+    m_shake_left = 0.25;
+  }
   int vibrations() const { return m_vibrations; }
   /// Seconds of window shake still to show (the renderer eases it out).
   double shake_left() const { return m_shake_left; }
@@ -29,7 +32,9 @@ class Device {
 
   /// Shares a text through the desktop's mail/share handler (recorded in headless runs).
   void share_text(std::string_view subject, std::string_view body, std::string_view chooser_title);
-  struct Share { std::string subject, body, title; };
+  struct Share {
+    std::string subject, body, title;
+  };
   const std::vector<Share>& shares() const { return m_shares; }
 
   void request_quit() { m_quit = true; }

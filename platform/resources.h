@@ -22,8 +22,8 @@ typedef struct _Mix_Music Mix_Music;
 namespace platform {
 
 struct Sprite {
-  std::string name;   // last path component: "Bukvi/3" is named "3"
-  std::string path;   // the path it was asked for
+  std::string name;                // last path component: "Bukvi/3" is named "3"
+  std::string path;                // the path it was asked for
   SDL_Surface* surface = nullptr;  // null for an empty sprite
   int w = 0, h = 0;
   bool empty() const { return surface == nullptr; }

@@ -17,9 +17,8 @@ namespace platform {
 namespace {
 
 enum Face { kArabicBold, kArabicRegular, kLatinBold, kLatinRegular, kFaceCount };
-constexpr std::array<const char*, kFaceCount> kFaceFiles{
-    "NotoSansArabic-Bold.ttf", "NotoSansArabic-Regular.ttf", "NotoSans-Bold.ttf",
-    "NotoSans-Regular.ttf"};
+constexpr std::array<const char*, kFaceCount> kFaceFiles{"NotoSansArabic-Bold.ttf", "NotoSansArabic-Regular.ttf",
+                                                         "NotoSans-Bold.ttf", "NotoSans-Regular.ttf"};
 // Order in which a missing face borrows another: other weight, then other script.
 constexpr std::array<std::array<Face, 3>, kFaceCount> kFallbacks{{
     {kArabicRegular, kLatinBold, kLatinRegular},
@@ -32,9 +31,8 @@ constexpr int kMinPx = 1;
 constexpr int kMaxPx = 1024;
 
 bool is_arabic(char32_t c) {
-  return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) ||
-         (c >= 0x08A0 && c <= 0x08FF) || (c >= 0xFB50 && c <= 0xFDFF) ||
-         (c >= 0xFE70 && c <= 0xFEFC);
+  return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) ||
+         (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC);
 }
 
 // Spaces and punctuation stay in the face of the run they follow, so a label such as
@@ -158,8 +156,7 @@ Line FontSet::Impl::make_line(std::u32string_view text, TTF_Font* arabic, TTF_Fo
     if (c < 0x20 || c == 0x7F) c = U' ';  // tabs and stray controls would draw as boxes
     TTF_Font* chosen = is_arabic(c) ? arabic : (is_neutral(c) && previous ? previous : latin);
     TTF_Font* other = chosen == arabic ? latin : arabic;
-    if (chosen == nullptr || (other != nullptr && !TTF_GlyphIsProvided32(chosen, c) &&
-                              TTF_GlyphIsProvided32(other, c)))
+    if (chosen == nullptr || (other != nullptr && !TTF_GlyphIsProvided32(chosen, c) && TTF_GlyphIsProvided32(other, c)))
       chosen = other;
     if (line.runs.empty() || line.runs.back().font != chosen) line.runs.push_back(Run{chosen, {}, 0});
     utf8_append(line.runs.back().text, c);
@@ -217,8 +214,8 @@ Layout FontSet::Impl::layout(std::string_view utf8, const TextStyle& style) cons
       if (from_right) std::reverse(words.begin(), words.end());
       std::u32string current(words.front());
       for (std::size_t i = 1; i < words.size(); ++i) {
-        std::u32string candidate = from_right ? std::u32string(words[i]) + U' ' + current
-                                              : current + U' ' + std::u32string(words[i]);
+        std::u32string candidate =
+            from_right ? std::u32string(words[i]) + U' ' + current : current + U' ' + std::u32string(words[i]);
         if (make_line(candidate, arabic, latin).w <= style.wrap_px) {
           current = std::move(candidate);
         } else {
@@ -273,9 +270,8 @@ bool FontSet::load(const std::filesystem::path& fonts_dir) {
         }
     any = any || !impl.paths[face].empty();
     if (!in_dir[face])
-      log_line("fonts: " + std::string(kFaceFiles[face]) + " missing or unreadable in " +
-               fonts_dir.string() + ", using " +
-               (impl.paths[face].empty() ? std::string("nothing") : impl.paths[face].string()));
+      log_line("fonts: " + std::string(kFaceFiles[face]) + " missing or unreadable in " + fonts_dir.string() +
+               ", using " + (impl.paths[face].empty() ? std::string("nothing") : impl.paths[face].string()));
   }
   return any;
 }

@@ -35,8 +35,10 @@ std::u32string utf8_decode(std::string_view utf8) {
     bool ok = i + extra < utf8.size();
     for (std::size_t k = 1; ok && k <= extra; ++k) {
       const auto c = static_cast<unsigned char>(utf8[i + k]);
-      if (!is_continuation(c)) ok = false;
-      else cp = (cp << 6) | (c & 0x3F);
+      if (!is_continuation(c))
+        ok = false;
+      else
+        cp = (cp << 6) | (c & 0x3F);
     }
     if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
       out.push_back(kReplacement);

@@ -8,12 +8,12 @@
 namespace talvesh {
 
 namespace {
-#define TALVESH_GAME_OPS(game)                                                                        \
+#define TALVESH_GAME_OPS(game)                                                                  \
   ENG_OP(knopki, start_##game), ENG_OP(knopki, game##_russkii), ENG_OP(knopki, game##_england), \
       ENG_OP(knopki, game##_arabic)
 const eng::Op kOps[] = {
-    TALVESH_GAME_OPS(obuchalka), TALVESH_GAME_OPS(shariki),     TALVESH_GAME_OPS(polet),
-    TALVESH_GAME_OPS(ugadaika),  TALVESH_GAME_OPS(zapominalka), TALVESH_GAME_OPS(pishem),
+    TALVESH_GAME_OPS(obuchalka),      TALVESH_GAME_OPS(shariki),        TALVESH_GAME_OPS(polet),
+    TALVESH_GAME_OPS(ugadaika),       TALVESH_GAME_OPS(zapominalka),    TALVESH_GAME_OPS(pishem),
     ENG_OP(knopki, zastavka_russkii), ENG_OP(knopki, zastavka_england), ENG_OP(knopki, zastavka_arabic),
 };
 #undef TALVESH_GAME_OPS
@@ -42,10 +42,10 @@ void knopki::yazik_zastavki(std::string_view code, bool zakrit_panel) {
     zastavka_text->text = code == "_arab" ? platform::shape_arabic(kTitleArabic) : std::string(kTitleLatin);
 }
 
-#define TALVESH_GAME_DEFS(game)                                     \
-  void knopki::start_##game() { zapusk(#game, ""); }                \
-  void knopki::game##_russkii() { zapusk(#game, "_rus"); }          \
-  void knopki::game##_england() { zapusk(#game, "_eng"); }          \
+#define TALVESH_GAME_DEFS(game)                            \
+  void knopki::start_##game() { zapusk(#game, ""); }       \
+  void knopki::game##_russkii() { zapusk(#game, "_rus"); } \
+  void knopki::game##_england() { zapusk(#game, "_eng"); } \
   void knopki::game##_arabic() { zapusk(#game, "_arab"); }
 TALVESH_GAME_DEFS(obuchalka)
 TALVESH_GAME_DEFS(shariki)

@@ -14,8 +14,8 @@ namespace talvesh {
 class knopki : public eng::Controller {
   ENG_CONTROLLER(knopki)
  public:
-  eng::Animator* yaziki = nullptr;      // start screen only
-  eng::Text* zastavka_text = nullptr;   // start screen only
+  eng::Animator* yaziki = nullptr;     // start screen only
+  eng::Text* zastavka_text = nullptr;  // start screen only
 
   void fields(eng::FieldBinder& b) override;
 

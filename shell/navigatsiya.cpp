@@ -7,17 +7,35 @@
 namespace talvesh {
 
 const std::array<bar_row, 6> bar_rows = {{
-    {"obuchalka", kGameObuchalka, {5, 2, 1, 4, 6}, {1, 2, 4, 5, 6},
+    {"obuchalka",
+     kGameObuchalka,
+     {5, 2, 1, 4, 6},
+     {1, 2, 4, 5, 6},
      {"vkl_vikl_polet", "vkl_vikl_shariki", "vkl_vikl_ugadaika", "vkl_vikl_zapominalka", "vkl_vikl_pishem"}},
-    {"shariki", kGameShariki, {3, 5, 1, 4, 6}, {1, 3, 4, 5, 6},
+    {"shariki",
+     kGameShariki,
+     {3, 5, 1, 4, 6},
+     {1, 3, 4, 5, 6},
      {"vkl_vikl_polet", "vkl_vikl_obuchalku", "vkl_vikl_ugadaika", "vkl_vikl_zapominalka", "vkl_vikl_pishem"}},
-    {"polet", kGamePolet, {3, 5, 2, 4, 6}, {3, 2, 4, 5, 6},
+    {"polet",
+     kGamePolet,
+     {3, 5, 2, 4, 6},
+     {3, 2, 4, 5, 6},
      {"vkl_vikl_obuchalku", "vkl_vikl_shariki", "vkl_vikl_ugadaika", "vkl_vikl_zapominalka", "vkl_vikl_pishem"}},
-    {"ugadaika", kGameUgadaika, {3, 5, 2, 1, 6}, {1, 2, 3, 5, 6},
+    {"ugadaika",
+     kGameUgadaika,
+     {3, 5, 2, 1, 6},
+     {1, 2, 3, 5, 6},
      {"vkl_vikl_polet", "vkl_vikl_shariki", "vkl_vikl_obuchalku", "vkl_vikl_zapominalka", "vkl_vikl_pishem"}},
-    {"zapominalka", kGameZapominalka, {3, 2, 1, 4, 6}, {1, 2, 4, 3, 6},
+    {"zapominalka",
+     kGameZapominalka,
+     {3, 2, 1, 4, 6},
+     {1, 2, 4, 3, 6},
      {"vkl_vikl_polet", "vkl_vikl_shariki", "vkl_vikl_ugadaika", "vkl_vikl_obuchalku", "vkl_vikl_pishem"}},
-    {"pishem", kGamePishem, {3, 5, 2, 1, 4}, {5, 2, 1, 4, 3},
+    {"pishem",
+     kGamePishem,
+     {3, 5, 2, 1, 4},
+     {5, 2, 1, 4, 3},
      {"vkl_vikl_zapominalka", "vkl_vikl_shariki", "vkl_vikl_polet", "vkl_vikl_ugadaika", "vkl_vikl_obuchalka"}},
 }};
 
@@ -29,12 +47,18 @@ const bar_row* bar_row_of(std::string_view scene) {
 
 bool& switch_flag(int game) {
   switch (game) {
-    case kGamePolet: return dlya_save::flag_vikl_polet;
-    case kGameShariki: return dlya_save::flag_vikl_shariki;
-    case kGameObuchalka: return dlya_save::flag_vikl_obuchalki;
-    case kGameUgadaika: return dlya_save::flag_vikl_ugadaika;
-    case kGameZapominalka: return dlya_save::flag_vikl_zapominalka;
-    default: return dlya_save::flag_vikl_pishem;
+    case kGamePolet:
+      return dlya_save::flag_vikl_polet;
+    case kGameShariki:
+      return dlya_save::flag_vikl_shariki;
+    case kGameObuchalka:
+      return dlya_save::flag_vikl_obuchalki;
+    case kGameUgadaika:
+      return dlya_save::flag_vikl_ugadaika;
+    case kGameZapominalka:
+      return dlya_save::flag_vikl_zapominalka;
+    default:
+      return dlya_save::flag_vikl_pishem;
   }
 }
 

@@ -19,8 +19,8 @@ inline constexpr int kGamePolet = 1, kGameShariki = 2, kGameObuchalka = 3, kGame
 struct bar_row {
   std::string_view scene;
   int own;
-  std::array<int, 5> capture;    // the button whose scene position becomes slot 1 .. 5
-  std::array<int, 5> placement;  // the buttons in the order they take the free slots
+  std::array<int, 5> capture;               // the button whose scene position becomes slot 1 .. 5
+  std::array<int, 5> placement;             // the buttons in the order they take the free slots
   std::array<std::string_view, 5> toggles;  // switch toggle field names, in placement order
 };
 
@@ -44,8 +44,8 @@ class navigation_bar {
   const bar_row& row() const { return *m_row; }
   std::array<float, 6> x{};  // entry 0 unused
   std::array<float, 6> y{};
-  std::array<eng::Object*, 7> go{};        // by game number; the own game's stays null
-  std::array<eng::Toggle*, 7> toggles{};   // by game number
+  std::array<eng::Object*, 7> go{};       // by game number; the own game's stays null
+  std::array<eng::Toggle*, 7> toggles{};  // by game number
 
  private:
   const bar_row* m_row;

@@ -17,7 +17,8 @@ Renderer::~Renderer() {
   for (auto& [k, t] : m_texts) SDL_DestroyTexture(t.tex);
 }
 
-SDL_Texture* Renderer::text_texture(const std::string& text, int px, Color c, bool bold, int align, int wrap, int& w, int& h) {
+SDL_Texture* Renderer::text_texture(const std::string& text, int px, Color c, bool bold, int align, int wrap, int& w,
+                                    int& h) {
   std::string key = text;
   key += '\x1f';
   key += std::to_string(px) + ',' + std::to_string(c.r) + ',' + std::to_string(c.g) + ',' + std::to_string(c.b) + ',' +
@@ -138,7 +139,8 @@ void Renderer::draw_object(const Engine& e, const Object& o, Vec2 offset, float 
         }
         SDL_SetTextureColorMod(tex, img->color.r, img->color.g, img->color.b);
         SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::clamp(img->color.a * alpha, 0.0f, 255.0f)));
-        const SDL_RendererFlip flip = static_cast<SDL_RendererFlip>((ws.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ws.y < 0 ? SDL_FLIP_VERTICAL : 0));
+        const SDL_RendererFlip flip =
+            static_cast<SDL_RendererFlip>((ws.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ws.y < 0 ? SDL_FLIP_VERTICAL : 0));
         SDL_RenderCopyExF(m_r, tex, nullptr, &dst, -o.world_rotation(), nullptr, flip);
       } else if (img->fill) {
         fill_rect(box, img->color, img->corner_radius * ppu * std::abs(ws.y), alpha);

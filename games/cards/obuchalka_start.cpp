@@ -7,9 +7,12 @@ namespace talvesh {
 
 namespace {
 const eng::Op kOps[] = {
-    ENG_OP(obuchalka_start, prav_button),      ENG_OP(obuchalka_start, lev_button),
-    ENG_OP(obuchalka_start, knopka_horoshoVnimanie), ENG_OP(obuchalka_start, skazat_zvuk_tsifri),
-    ENG_OP(obuchalka_start, skazat_kartinku),  ENG_OP(obuchalka_start, postroit_knopki),
+    ENG_OP(obuchalka_start, prav_button),
+    ENG_OP(obuchalka_start, lev_button),
+    ENG_OP(obuchalka_start, knopka_horoshoVnimanie),
+    ENG_OP(obuchalka_start, skazat_zvuk_tsifri),
+    ENG_OP(obuchalka_start, skazat_kartinku),
+    ENG_OP(obuchalka_start, postroit_knopki),
 };
 }
 std::span<const eng::Op> obuchalka_start::ops() const { return kOps; }
@@ -28,7 +31,8 @@ void obuchalka_start::start() {
   bar.capture();
   bar.postroit_knopki();
   for (int n = 1; n <= alphabet::kol_bukv; ++n)
-    nazvanie_kartinki[static_cast<std::size_t>(n)] = alphabet::shape(alphabet::picture_names[static_cast<std::size_t>(n)]);
+    nazvanie_kartinki[static_cast<std::size_t>(n)] =
+        alphabet::shape(alphabet::picture_names[static_cast<std::size_t>(n)]);
   bukva = engine().scene().find("Tsifra");
   eng::Object* camera = engine().scene().find("Camera");
   audio_istochnik = camera ? camera->get<eng::AudioSource>() : nullptr;
@@ -112,11 +116,13 @@ void obuchalka_start::igrat(const std::shared_ptr<platform::Clip>& clip) {
 }
 
 void obuchalka_start::skazat_zvuk_tsifri() {
-  if (alphabet::is_letter(dlya_save::obuchalka_tsifra)) igrat(zvuk_tsifri[static_cast<std::size_t>(dlya_save::obuchalka_tsifra)]);
+  if (alphabet::is_letter(dlya_save::obuchalka_tsifra))
+    igrat(zvuk_tsifri[static_cast<std::size_t>(dlya_save::obuchalka_tsifra)]);
 }
 
 void obuchalka_start::skazat_kartinku() {
-  if (alphabet::is_letter(dlya_save::obuchalka_tsifra)) igrat(zvuk_kartinki[static_cast<std::size_t>(dlya_save::obuchalka_tsifra)]);
+  if (alphabet::is_letter(dlya_save::obuchalka_tsifra))
+    igrat(zvuk_kartinki[static_cast<std::size_t>(dlya_save::obuchalka_tsifra)]);
 }
 
 eng::Routine obuchalka_start::okonchanie_audio(int s) {

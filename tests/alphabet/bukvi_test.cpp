@@ -1,8 +1,9 @@
 // Level table, level step with and without the cumulative option, the option's
 // 111/100 refresh, and range loading into per-letter tables.
+#include "alphabet/bukvi.h"
+
 #include <gtest/gtest.h>
 
-#include "alphabet/bukvi.h"
 #include "platform/arabic_shaper.h"
 #include "shell/dlya_save.h"
 
@@ -112,7 +113,8 @@ TEST(LoadRange, FillsOnlyTheRangeAndNamesSpritesByLetterNumber) {
 TEST(LoadPraise, TakesTheTenClipsOfTheLanguageFolder) {
   platform::Resources res;
   const auto praise = alphabet::load_praise(res, "_eng");
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(praise[static_cast<std::size_t>(i)]->path, "molodes_eng/molodes" + std::to_string(i));
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(praise[static_cast<std::size_t>(i)]->path, "molodes_eng/molodes" + std::to_string(i));
 }
 
 TEST(PictureNames, EachWordBeginsWithItsLetter) {

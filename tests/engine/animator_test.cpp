@@ -1,11 +1,12 @@
 // Animation controllers: state choice, settling, clip events, looping.
+#include "engine/animator.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <ostream>
 #include <string>
 
-#include "engine/animator.h"
 #include "engine/scene_loader.h"
 #include "tests/engine/engine_rig.h"
 

@@ -47,7 +47,7 @@ TEST_F(Controls, ToggleReportsOnlyChangesAndNeverWhenSetSilently) {
     bool silently;
     int reports;
   };
-  const Row rows[] = {{false, true, false, 1}, {true, false, false, 1}, {true, true, false, 0},
+  const Row rows[] = {{false, true, false, 1},  {true, false, false, 1}, {true, true, false, 0},
                       {false, false, false, 0}, {false, true, true, 0},  {true, false, true, 0}};
   Toggle& t = get<Toggle>("Tgl");
   for (const Row& r : rows) {
@@ -155,7 +155,8 @@ TEST_F(Controls, ControlAtFindsTheTopmostActiveControl) {
     Vec2 at;
     const char* control;  // object of the control, nullptr for none
   };
-  const Row rows[] = {{{-400, 0}, "Btn"}, {{0, -300}, nullptr}, {{400, -300}, nullptr}, {{700, -500}, nullptr}, {{0, 300}, "Tgl"}};
+  const Row rows[] = {
+      {{-400, 0}, "Btn"}, {{0, -300}, nullptr}, {{400, -300}, nullptr}, {{700, -500}, nullptr}, {{0, 300}, "Tgl"}};
   for (const Row& r : rows) {
     Pressable* p = rig.engine().control_at(rig.screen_of(r.at));
     if (!r.control)

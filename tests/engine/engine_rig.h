@@ -34,8 +34,8 @@ class spy : public Controller {
   ENG_CONTROLLER(spy)
  public:
   std::string label;
-  std::string next;           // scene asked for by go()
-  Object* target = nullptr;   // optional reference
+  std::string next;          // scene asked for by go()
+  Object* target = nullptr;  // optional reference
   int number = 0;
   /// Runs on every recorded call, after it is recorded (tests add behaviour here).
   static inline std::function<void(spy&, const std::string&)> hook;

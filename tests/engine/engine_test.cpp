@@ -25,8 +25,8 @@ const char* const kSecond = R"({"format": 1, "scene": "second", "objects": [
 TEST(Engine, CreatesEveryControllerBeforeStartingAnyInHierarchyOrder) {
   EngineRig rig;
   rig.load("main", spies());
-  EXPECT_EQ(spy_calls(), (std::vector<std::string>{"a.create", "b.create", "off.create", "c.create", "a.start", "b.start",
-                                                   "off.start", "c.start"}));
+  EXPECT_EQ(spy_calls(), (std::vector<std::string>{"a.create", "b.create", "off.create", "c.create", "a.start",
+                                                   "b.start", "off.start", "c.start"}));
 }
 
 TEST(Engine, UpdatesActiveObjectsEveryFrameInHierarchyOrder) {

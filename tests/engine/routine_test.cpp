@@ -1,5 +1,7 @@
 // Timed routines on a virtual 60 fps clock: when they run, stopping them, and
 // what happens to their frames.
+#include "engine/routine.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/routine.h"
 #include "platform/log.h"
 #include "tests/engine/engine_rig.h"
 
@@ -94,9 +95,9 @@ TEST_P(RoutineWake, ResumesInTheFirstLaterTickWhoseTimeReachedTheWait) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RoutineWake,
-                         ::testing::Values(WakeCase{0, false, 1}, WakeCase{0, true, 2},        //
-                                           WakeCase{1.0 / 60, false, 1},                       // 16667 us
-                                           WakeCase{0.017, false, 2},                          // just over a frame
+                         ::testing::Values(WakeCase{0, false, 1}, WakeCase{0, true, 2},         //
+                                           WakeCase{1.0 / 60, false, 1},                        // 16667 us
+                                           WakeCase{0.017, false, 2},                           // just over a frame
                                            WakeCase{0.5, false, 30}, WakeCase{1.0, false, 60},  //
                                            WakeCase{1.0, true, 61}, WakeCase{-3, false, 1}));
 

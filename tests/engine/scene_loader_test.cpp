@@ -1,16 +1,16 @@
 // Scene files: every broken text gives one clear error naming the file and the
 // place; valid texts resolve their fields and bindings in two phases.
+#include "engine/scene_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/animator.h"
-#include "engine/scene_loader.h"
 #include "engine/ui.h"
 #include "tests/engine/engine_rig.h"
 
@@ -21,7 +21,8 @@ SceneLoadResult parse(const std::string& text) { return parse_scene(text, "t.jso
 
 /// A scene with a spy controller on "Ctl" followed by the given objects.
 std::string with_objects(const std::string& objects) {
-  return R"({"format": 1, "scene": "t", "objects": [{"name": "Ctl", "controllers": [{"kind": "spy"}]}, )" + objects + "]}";
+  return R"({"format": 1, "scene": "t", "objects": [{"name": "Ctl", "controllers": [{"kind": "spy"}]}, )" + objects +
+         "]}";
 }
 
 struct BrokenCase {
@@ -53,30 +54,41 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, BrokenScene,
     ::testing::Values(
         BrokenCase{"not_an_object", "[1, 2]", "t.json: the file must hold a JSON object"},
-        BrokenCase{"unknown_top_key", R"({"format": 1, "scene": "t", "objectz": []})", "t.json: unknown key \"objectz\""},
+        BrokenCase{"unknown_top_key", R"({"format": 1, "scene": "t", "objectz": []})",
+                   "t.json: unknown key \"objectz\""},
         BrokenCase{"format_missing", R"({"scene": "t"})", "t.json: \"format\" must be 1"},
         BrokenCase{"format_two", R"({"format": 2, "scene": "t"})", "t.json: \"format\" must be 1"},
         BrokenCase{"format_text", R"({"format": "1", "scene": "t"})", "t.json: \"format\" must be 1"},
         BrokenCase{"scene_missing", R"({"format": 1})", "t.json: \"scene\" must name the scene"},
         BrokenCase{"scene_a_number", R"({"format": 1, "scene": 5})", "t.json: \"scene\" must name the scene"},
         BrokenCase{"scene_a_list", R"({"format": 1, "scene": ["t"]})", "t.json: \"scene\" must name the scene"},
-        BrokenCase{"objects_not_a_list", R"({"format": 1, "scene": "t", "objects": {}})", "t.json: \"objects\" must be a list"},
+        BrokenCase{"objects_not_a_list", R"({"format": 1, "scene": "t", "objects": {}})",
+                   "t.json: \"objects\" must be a list"},
         BrokenCase{"object_without_name", R"({"pos": [0, 0]})", "t.json: ?: an object needs a \"name\" text"},
-        BrokenCase{"child_without_name", R"({"name": "A", "children": [{"name": 3}]})", "t.json: A/?: an object needs a \"name\" text"},
+        BrokenCase{"child_without_name", R"({"name": "A", "children": [{"name": 3}]})",
+                   "t.json: A/?: an object needs a \"name\" text"},
         BrokenCase{"unknown_object_key", R"({"name": "A", "children": [{"name": "B", "colour": 1}]})",
                    "t.json: A/B: unknown key \"colour\""},
-        BrokenCase{"active_not_bool", R"({"name": "A", "active": "yes"})", "t.json: A: \"active\" must be true or false"},
+        BrokenCase{"active_not_bool", R"({"name": "A", "active": "yes"})",
+                   "t.json: A: \"active\" must be true or false"},
         BrokenCase{"pos_not_pair", R"({"name": "A", "pos": "left"})", "t.json: A: \"pos\" must be [x, y]"},
         BrokenCase{"rot_not_number", R"({"name": "A", "rot": [1]})", "t.json: A: \"rot\" must be a number of degrees"},
-        BrokenCase{"children_not_list", R"({"name": "A", "children": {"name": "B"}})", "t.json: A: \"children\" must be a list"},
+        BrokenCase{"children_not_list", R"({"name": "A", "children": {"name": "B"}})",
+                   "t.json: A: \"children\" must be a list"},
         BrokenCase{"slash_in_name", R"({"name": "A/B"})", "t.json: A/B: object names cannot hold '/'"},
         BrokenCase{"bad_anchor", R"({"name": "A", "anchor": "middle"})", "t.json: A: unknown anchor \"middle\""},
-        BrokenCase{"colour_short", R"({"name": "A", "image": {"color": "#12345"}})", "t.json: A: image: " + kColourRule},
-        BrokenCase{"colour_not_hex", R"({"name": "A", "image": {"color": "#gg0000"}})", "t.json: A: image: " + kColourRule},
-        BrokenCase{"colour_over_255", R"({"name": "A", "text": {"color": [255, 0, 0, 300]}})", "t.json: A: text: " + kColourRule},
-        BrokenCase{"colour_fraction", R"({"name": "A", "image": {"color": [0.5, 0, 0]}})", "t.json: A: image: " + kColourRule},
-        BrokenCase{"text_px_too_large", R"({"name": "A", "text": {"px": 1000}})", "t.json: A: text: \"px\" must be 4..400"},
-        BrokenCase{"unknown_image_key", R"({"name": "A", "image": {"sprit": "x"}})", "t.json: A: image: unknown key \"sprit\""},
+        BrokenCase{"colour_short", R"({"name": "A", "image": {"color": "#12345"}})",
+                   "t.json: A: image: " + kColourRule},
+        BrokenCase{"colour_not_hex", R"({"name": "A", "image": {"color": "#gg0000"}})",
+                   "t.json: A: image: " + kColourRule},
+        BrokenCase{"colour_over_255", R"({"name": "A", "text": {"color": [255, 0, 0, 300]}})",
+                   "t.json: A: text: " + kColourRule},
+        BrokenCase{"colour_fraction", R"({"name": "A", "image": {"color": [0.5, 0, 0]}})",
+                   "t.json: A: image: " + kColourRule},
+        BrokenCase{"text_px_too_large", R"({"name": "A", "text": {"px": 1000}})",
+                   "t.json: A: text: \"px\" must be 4..400"},
+        BrokenCase{"unknown_image_key", R"({"name": "A", "image": {"sprit": "x"}})",
+                   "t.json: A: image: unknown key \"sprit\""},
         BrokenCase{"unknown_kind", R"({"name": "A", "controllers": [{"kind": "nope"}]})",
                    "t.json: A: unknown controller kind \"nope\""},
         BrokenCase{"controller_without_kind", R"({"name": "A", "controllers": [{"fields": {}}]})",
@@ -89,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "t.json: A: spy: \"fields\" must be an object"},
         BrokenCase{"required_field_unset", R"({"name": "A", "controllers": [{"kind": "needy"}]})",
                    "t.json: A: needy: field target is not set"},
-        BrokenCase{"field_missing_object", R"({"name": "A", "controllers": [{"kind": "needy", "fields": {"target": "A/Nope"}}]})",
+        BrokenCase{"field_missing_object",
+                   R"({"name": "A", "controllers": [{"kind": "needy", "fields": {"target": "A/Nope"}}]})",
                    "t.json: A: needy: field target: no object \"A/Nope\""},
         BrokenCase{"field_object_lacks_component",
                    R"({"name": "A", "controllers": [{"kind": "needy", "fields": {"target": "A", "caption": "Ctl"}}]})",
@@ -104,20 +117,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "t.json: A: button: on_up: binding \"Nowhere:spy.ping\": no object \"Nowhere\""},
         BrokenCase{"binding_not_text", R"({"name": "A", "button": {"on_click": 5}})",
                    "t.json: A: button: \"on_click\" must be a list of \"controller.operation\""},
-        BrokenCase{"missing_checkmark_child", R"({"name": "A", "toggle": {"checkmark": "Mark"}})", "t.json: A: toggle: no child \"Mark\""},
-        BrokenCase{"caption_without_text", R"({"name": "A", "dropdown": {"caption": "C"}, "children": [{"name": "C"}]})",
+        BrokenCase{"missing_checkmark_child", R"({"name": "A", "toggle": {"checkmark": "Mark"}})",
+                   "t.json: A: toggle: no child \"Mark\""},
+        BrokenCase{"caption_without_text",
+                   R"({"name": "A", "dropdown": {"caption": "C"}, "children": [{"name": "C"}]})",
                    "t.json: A: dropdown: the caption object has no text"},
-        BrokenCase{"key_times_not_rising",
-                   R"({"name": "A", "animator": {"clips": {"c": {"duration": 1, "tracks": [{"prop": "x", "keys": [[0.5, 0], [0.2, 1]]}]}}}})",
-                   "t.json: A: animator: clip c: key times must rise"},
-        BrokenCase{"unknown_track_prop", R"({"name": "A", "animator": {"clips": {"c": {"tracks": [{"prop": "z", "keys": []}]}}}})",
-                   "t.json: A: animator: clip c: a track needs \"prop\": x, y, dx, dy, scale, sx, sy, rot, alpha, r, g, b or a"},
+        BrokenCase{
+            "key_times_not_rising",
+            R"({"name": "A", "animator": {"clips": {"c": {"duration": 1, "tracks": [{"prop": "x", "keys": [[0.5, 0], [0.2, 1]]}]}}}})",
+            "t.json: A: animator: clip c: key times must rise"},
+        BrokenCase{"unknown_track_prop",
+                   R"({"name": "A", "animator": {"clips": {"c": {"tracks": [{"prop": "z", "keys": []}]}}}})",
+                   "t.json: A: animator: clip c: a track needs \"prop\": x, y, dx, dy, scale, sx, sy, rot, alpha, r, "
+                   "g, b or a"},
         BrokenCase{"state_unknown_clip", R"({"name": "A", "animator": {"states": [{"name": "s", "clip": "c"}]}})",
                    "t.json: A: animator: state s names the unknown clip \"c\""},
-        BrokenCase{"event_missing_op",
-                   R"({"name": "A", "animator": {"clips": {"c": {"duration": 1, "events": [{"t": 0.5, "call": "spy.fly"}]}}}})",
-                   "t.json: A: animator: clip c: binding \"spy.fly\": controller spy has no operation fly"},
-        BrokenCase{"template_unknown_key", R"({"format": 1, "scene": "t", "templates": [{"name": "T", "sise": [1, 1]}]})",
+        BrokenCase{
+            "event_missing_op",
+            R"({"name": "A", "animator": {"clips": {"c": {"duration": 1, "events": [{"t": 0.5, "call": "spy.fly"}]}}}})",
+            "t.json: A: animator: clip c: binding \"spy.fly\": controller spy has no operation fly"},
+        BrokenCase{"template_unknown_key",
+                   R"({"format": 1, "scene": "t", "templates": [{"name": "T", "sise": [1, 1]}]})",
                    "t.json: templates/T: unknown key \"sise\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -208,7 +228,14 @@ TEST(SceneLoader, AValidSceneResolvesFieldsAndBindings) {
 // reports errors and never throws or crashes.
 TEST(SceneLoader, NeverThrowsOnAnyValueOfTheWrongType) {
   const nlohmann::json doc = nlohmann::json::parse(kValid);
-  const nlohmann::json kinds[] = {nullptr, true, 7, -1, 2.5, "s", nlohmann::json::array(), nlohmann::json::object(),
+  const nlohmann::json kinds[] = {nullptr,
+                                  true,
+                                  7,
+                                  -1,
+                                  2.5,
+                                  "s",
+                                  nlohmann::json::array(),
+                                  nlohmann::json::object(),
                                   nlohmann::json::array({1, "x"})};
   const nlohmann::json flat = doc.flatten();
   std::set<std::string> pointers;

@@ -31,8 +31,8 @@ TEST(SceneLoaderNumbers, BeyondDoubleRangeIsAnErrorNamingTheFile) {
 
 TEST(SceneLoaderNumbers, LargeButRepresentableNumbersStillLoad) {
   const eng::Registry registry;
-  const auto result =
-      eng::parse_scene(R"({"format":1,"scene":"s","objects":[{"name":"a","pos":[1e38,-1e38]}]})", "t.json", registry, nullptr);
+  const auto result = eng::parse_scene(R"({"format":1,"scene":"s","objects":[{"name":"a","pos":[1e38,-1e38]}]})",
+                                       "t.json", registry, nullptr);
   EXPECT_TRUE(result.errors.empty());
   EXPECT_NE(result.scene, nullptr);
 }

@@ -1,6 +1,8 @@
 // The settings menu through the real scenes: the 111/100 option keys restored
 // at creation (running the handlers), changes stored at once, the level
 // drop-down, and the reload on closing only after a change.
+#include "parents/dlya_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/ui.h"
-#include "parents/dlya_menu.h"
 #include "shell/dlya_save.h"
 #include "tests/support/app_fixture.h"
 
@@ -20,9 +21,9 @@ using d = dlya_save;
 struct OptionCase {
   const char* key;
   const char* toggle;
-  int stored;        // 0 = absent
-  bool field_before; // shared field before the scene
-  bool on_after;     // toggle and field after creation
+  int stored;         // 0 = absent
+  bool field_before;  // shared field before the scene
+  bool on_after;      // toggle and field after creation
 };
 
 bool& field_of(const std::string& key) {
@@ -60,8 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"flag_izmenit_diapazon_tsifr", "izmenit_diapazon_tsifr", 111, false, true},
                       OptionCase{"flag_izmenit_diapazon_tsifr", "izmenit_diapazon_tsifr", 100, true, false},
                       OptionCase{"flag_izmenit_diapazon_tsifr", "izmenit_diapazon_tsifr", 11, false, false}),
-    [](const auto& info) { return std::string(info.param.toggle) + "_" + std::to_string(info.param.stored) +
-                                  (info.param.field_before ? "_was_on" : "_was_off"); });
+    [](const auto& info) {
+      return std::string(info.param.toggle) + "_" + std::to_string(info.param.stored) +
+             (info.param.field_before ? "_was_on" : "_was_off");
+    });
 
 TEST(MenuSound, BackgroundToggleMutesTheSecondSourceAndSoundTogglePausesAllForTheRun) {
   AppRun run;

@@ -13,7 +13,9 @@
 namespace talvesh::test {
 namespace {
 
-bool gate_shown(AppRun& run) { return run.get<eng::Animator>("PanelProverkiDetei").get_bool("vihodPanelProverkiDetei"); }
+bool gate_shown(AppRun& run) {
+  return run.get<eng::Animator>("PanelProverkiDetei").get_bool("vihodPanelProverkiDetei");
+}
 bool menu_shown(AppRun& run) { return run.get<eng::Animator>("Panel_menu").get_bool("vihod_menu"); }
 std::string label(AppRun& run) { return run.get<eng::Text>("Canvas/Taimer").text; }
 
@@ -43,16 +45,17 @@ TEST_P(Hold, CountsDownAndOpensTheGateOnlyAfterThreeSeconds) {
   EXPECT_FALSE(menu_shown(run));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, Hold,
-    ::testing::Values(HoldCase{"obuchalka", 0.5, "Hold the button for 3 seconds", false},
-                      HoldCase{"obuchalka", 1.5, "Hold the button for 2 seconds", false},
-                      HoldCase{"obuchalka", 2.5, "Hold the button for 1 seconds", false},
-                      HoldCase{"obuchalka", 3.2, "", true}, HoldCase{"zastavka", 2.5, "Hold the button for 1 seconds", false},
-                      HoldCase{"zastavka", 3.2, "", true}, HoldCase{"pishem", 3.2, "", true}),
-    [](const auto& info) {
-      return std::string(info.param.scene) + "_" + std::to_string(static_cast<int>(info.param.held * 10)) + "ds";
-    });
+INSTANTIATE_TEST_SUITE_P(Rows, Hold,
+                         ::testing::Values(HoldCase{"obuchalka", 0.5, "Hold the button for 3 seconds", false},
+                                           HoldCase{"obuchalka", 1.5, "Hold the button for 2 seconds", false},
+                                           HoldCase{"obuchalka", 2.5, "Hold the button for 1 seconds", false},
+                                           HoldCase{"obuchalka", 3.2, "", true},
+                                           HoldCase{"zastavka", 2.5, "Hold the button for 1 seconds", false},
+                                           HoldCase{"zastavka", 3.2, "", true}, HoldCase{"pishem", 3.2, "", true}),
+                         [](const auto& info) {
+                           return std::string(info.param.scene) + "_" +
+                                  std::to_string(static_cast<int>(info.param.held * 10)) + "ds";
+                         });
 
 TEST(Hold, TheLabelNeverShowsZero) {
   AppRun run;
@@ -84,8 +87,10 @@ TEST(Gate, EveryQuestionHoldsTheRightAnswerOnItsButtonAndReadsXTimesY) {
     const int answers[] = {g.otvet1, g.otvet2, g.otvet3, g.otvet4};
     for (int k = 1; k <= 4; ++k) {
       const int a = answers[k - 1];
-      if (k == g.sluchKnopka) EXPECT_EQ(a, g.x * g.y);
-      else EXPECT_TRUE(a >= 10 && a <= 20) << a;
+      if (k == g.sluchKnopka)
+        EXPECT_EQ(a, g.x * g.y);
+      else
+        EXPECT_TRUE(a >= 10 && a <= 20) << a;
       EXPECT_EQ(run.get<eng::Text>("Canvas/PanelProverkiDetei/Otvet" + std::to_string(k) + "/Text").text,
                 std::to_string(a));
     }
@@ -178,7 +183,8 @@ TEST_P(GateChild, OnlyADeliberateAnswerOpensTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, GateChild,
                          ::testing::Values(ChildCase{"parent_reads_then_taps", 2.2, false, false, true},
-                                           ChildCase{"tap_at_once", 0.3, false, false, false}, ChildCase{"tap_before_reading", 1.5, false, false, false},
+                                           ChildCase{"tap_at_once", 0.3, false, false, false},
+                                           ChildCase{"tap_before_reading", 1.5, false, false, false},
                                            ChildCase{"tap_with_a_second_finger_down", 2.2, true, false, false},
                                            ChildCase{"tap_beside_the_answers", 2.2, false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -36,14 +36,14 @@ TEST_P(ResourcePath, IsRefusedForTheRightReason) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, ResourcePath,
     ::testing::Values(PathCase{"Bukvi/3", std::nullopt}, PathCase{"molodes_rus/molodes0", std::nullopt},
-                      PathCase{"a", std::nullopt}, PathCase{"a.b/c..d", std::nullopt}, PathCase{"x/y/z-1_2", std::nullopt},
-                      PathCase{"", "empty path"}, PathCase{"/etc/passwd", "absolute path"},
-                      PathCase{"a/../b", "'.' or '..' in path"}, PathCase{"..", "'.' or '..' in path"},
-                      PathCase{"./a", "'.' or '..' in path"}, PathCase{"a/.", "'.' or '..' in path"},
-                      PathCase{".hidden/x", "hidden path component"}, PathCase{"a/.x", "hidden path component"},
-                      PathCase{"a//b", "empty path component"}, PathCase{"a/", "empty path component"},
-                      PathCase{"a\\b", "backslash in path"}, PathCase{"..\\a", "backslash in path"},
-                      PathCase{std::string("a\0b", 3), "NUL in path"}));
+                      PathCase{"a", std::nullopt}, PathCase{"a.b/c..d", std::nullopt},
+                      PathCase{"x/y/z-1_2", std::nullopt}, PathCase{"", "empty path"},
+                      PathCase{"/etc/passwd", "absolute path"}, PathCase{"a/../b", "'.' or '..' in path"},
+                      PathCase{"..", "'.' or '..' in path"}, PathCase{"./a", "'.' or '..' in path"},
+                      PathCase{"a/.", "'.' or '..' in path"}, PathCase{".hidden/x", "hidden path component"},
+                      PathCase{"a/.x", "hidden path component"}, PathCase{"a//b", "empty path component"},
+                      PathCase{"a/", "empty path component"}, PathCase{"a\\b", "backslash in path"},
+                      PathCase{"..\\a", "backslash in path"}, PathCase{std::string("a\0b", 3), "NUL in path"}));
 
 bool log_has(const std::string& part) {
   for (const auto& l : log_lines())
@@ -107,12 +107,9 @@ TEST_F(Loader, MissingRefusedAndWrongKindEntriesAreEmptyWithOneLogLine) {
     const char* log;
   };
   const Row rows[] = {
-      {true, "nope", "missing sprite \"nope\""},
-      {false, "nope", "missing clip \"nope\""},
-      {true, "snd", "\"snd\" is a clip, not a sprite"},
-      {false, "pic", "\"pic\" is a sprite, not a clip"},
-      {true, "../pic", "refused sprite path \"../pic\""},
-      {false, "/etc/x", "refused clip path \"/etc/x\""},
+      {true, "nope", "missing sprite \"nope\""},          {false, "nope", "missing clip \"nope\""},
+      {true, "snd", "\"snd\" is a clip, not a sprite"},   {false, "pic", "\"pic\" is a sprite, not a clip"},
+      {true, "../pic", "refused sprite path \"../pic\""}, {false, "/etc/x", "refused clip path \"/etc/x\""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.path);

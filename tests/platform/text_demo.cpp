@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   const platform::TextStyle word{44, SDL_Color{150, 20, 20, 255}, 0, false, 0};
   const platform::TextStyle gate{24, SDL_Color{0, 0, 0, 255}, 0, true, 0};
   std::vector<Item> items{{platform::shape_arabic("Mirelta"), title}};
-  for (const char* text : {"ا ب ت", "ث ج ح خ", "ا - ج ح خ", "د ذ ر ز س ش", "ص ض ط ظ ع غ ف ق ك ل",
-                           "م ن ه و ي", "ا - ه و ي"})
+  for (const char* text :
+       {"ا ب ت", "ث ج ح خ", "ا - ج ح خ", "د ذ ر ز س ش", "ص ض ط ظ ع غ ف ق ك ل", "م ن ه و ي", "ا - ه و ي"})
     items.push_back({platform::shape_arabic(text), label});
   items.push_back({platform::shape_arabic("أسد  بَطّة  تفّاحة  ثعلب  جمل  حصان  يد"), word});
   items.push_back({platform::shape_arabic("بَطّة  تفّاحة  لَا  سلام", true, true), word});

@@ -1,9 +1,8 @@
 // Every catalogue path loads through the real resource loader as a non-empty
 // entry of its kind; damaged or missing files would show as empty ones.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>

@@ -86,9 +86,8 @@ INSTANTIATE_TEST_SUITE_P(All, KnopkiStartScreen,
                          [](const auto& info) { return info.param.handler; });
 
 TEST(Knopki, TappingAGameButtonOnTheRingLoadsItsGame) {
-  const std::pair<const char*, const char*> rows[] = {{"go1", "polet"},       {"go2", "shariki"}, {"go3", "obuchalka"},
-                                                       {"go4", "ugadaika"},    {"go5", "zapominalka"},
-                                                       {"go6", "pishem"}};
+  const std::pair<const char*, const char*> rows[] = {{"go1", "polet"},    {"go2", "shariki"},     {"go3", "obuchalka"},
+                                                      {"go4", "ugadaika"}, {"go5", "zapominalka"}, {"go6", "pishem"}};
   for (auto [button, scene] : rows) {
     auto store = platform::SettingsStore::in_memory();
     store.set_int("eto_vajno", 1);  // no help panel over the ring

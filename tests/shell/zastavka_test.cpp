@@ -1,5 +1,7 @@
 // The start screen: first-run keys, launch counter, switches, level, language and
 // title, help and rating panels, and the carousel.
+#include "shell/zastavka.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include "engine/animator.h"
 #include "platform/arabic_shaper.h"
 #include "shell/dlya_save.h"
-#include "shell/zastavka.h"
 #include "tests/support/app_fixture.h"
 
 namespace talvesh::test {
@@ -36,8 +37,8 @@ TEST(Zastavka, FirstRunOnEmptyStoreWritesTheFirstRunKeys) {
 }
 
 struct TitleCase {
-  const char* stored;     // "yazik" in the store before the run, nullptr = absent
-  const char* system;     // system language
+  const char* stored;  // "yazik" in the store before the run, nullptr = absent
+  const char* system;  // system language
   bool arabic_title;
 };
 
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, ZastavkaTitle,
                                            // A stored text that is none of the codes counts as no code.
                                            TitleCase{"klingon", "ar", true}, TitleCase{"_ARAB", "en", false}),
                          [](const auto& info) {
-                           std::string n = std::string(info.param.stored ? info.param.stored : "none") + "_" + info.param.system;
+                           std::string n =
+                               std::string(info.param.stored ? info.param.stored : "none") + "_" + info.param.system;
                            for (char& ch : n)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return "stored" + n;
@@ -100,9 +102,9 @@ TEST(Zastavka, StoredLevelIsKept) {
 }
 
 struct LaunchCase {
-  int stored;       // kolich_zapuskov before the launch
-  int after;        // after the creation step
-  bool rating;      // the rating panel slides in
+  int stored;   // kolich_zapuskov before the launch
+  int after;    // after the creation step
+  bool rating;  // the rating panel slides in
 };
 class ZastavkaLaunches : public ::testing::TestWithParam<LaunchCase> {};
 

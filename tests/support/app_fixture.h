@@ -19,8 +19,8 @@ inline constexpr eng::Ticks kFrame = 16667;
 class AppRun {
  public:
   /// A new run: shared state reset, the given store, the build tree's pack and scenes.
-  explicit AppRun(platform::SettingsStore store = platform::SettingsStore::in_memory(), std::string system_language = "en",
-                  std::uint32_t seed = 1);
+  explicit AppRun(platform::SettingsStore store = platform::SettingsStore::in_memory(),
+                  std::string system_language = "en", std::uint32_t seed = 1);
   ~AppRun();
 
   eng::Engine& engine() { return *m_engine; }

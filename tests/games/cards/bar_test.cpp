@@ -49,9 +49,15 @@ TEST_P(Bar, ShowsTheOtherGamesInPlacementOrderWithoutGaps) {
   for (std::size_t i = 0; i < 5; ++i) {
     const int g = row.placement[i];
     const bool off = std::find(c.off.begin(), c.off.end(), g) != c.off.end();
-    const char* names[] = {"", "vkl_vikl_polet", "vkl_vikl_shariki", "vkl_vikl_obuchalku", "vkl_vikl_ugadaika",
-                           "vkl_vikl_zapominalka", "vkl_vikl_pishem"};
-    EXPECT_EQ(run.get<eng::Toggle>(std::string("Panel_otkluch_knopok/") + names[g]).is_on(), off) << c.scene << " " << g;
+    const char* names[] = {"",
+                           "vkl_vikl_polet",
+                           "vkl_vikl_shariki",
+                           "vkl_vikl_obuchalku",
+                           "vkl_vikl_ugadaika",
+                           "vkl_vikl_zapominalka",
+                           "vkl_vikl_pishem"};
+    EXPECT_EQ(run.get<eng::Toggle>(std::string("Panel_otkluch_knopok/") + names[g]).is_on(), off)
+        << c.scene << " " << g;
   }
 }
 

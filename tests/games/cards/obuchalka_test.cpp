@@ -65,9 +65,9 @@ struct WrapCase {
   int level;
   bool cumulative;
   bool notice_off;
-  const char* presses;  // R right, L left, O OK on the notice
-  std::vector<int> cards;   // card after each press
-  std::vector<bool> notice; // notice shown after each press
+  const char* presses;       // R right, L left, O OK on the notice
+  std::vector<int> cards;    // card after each press
+  std::vector<bool> notice;  // notice shown after each press
 };
 
 class CardsWrap : public ::testing::TestWithParam<WrapCase> {};
@@ -99,12 +99,22 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"level1_right_wraps_with_notice", 1, false, false, "RRR", {2, 3, 1}, {false, false, true}},
         WrapCase{"level1_left_wraps_with_notice", 1, false, false, "L", {3}, {true}},
         WrapCase{"notice_off_wraps_and_speaks", 1, false, true, "RRRL", {2, 3, 1, 3}, {false, false, false, false}},
-        WrapCase{"arrow_while_notice_changes_card_silently", 1, false, false, "RRRRO", {2, 3, 1, 2, 2},
+        WrapCase{"arrow_while_notice_changes_card_silently",
+                 1,
+                 false,
+                 false,
+                 "RRRRO",
+                 {2, 3, 1, 2, 2},
                  {false, false, true, true, false}},
-        WrapCase{"cumulative_level3_down_to_1_then_wraps_to_11", 3, true, true, "LLLLLLLL", {7, 6, 5, 4, 3, 2, 1, 11},
+        WrapCase{"cumulative_level3_down_to_1_then_wraps_to_11",
+                 3,
+                 true,
+                 true,
+                 "LLLLLLLL",
+                 {7, 6, 5, 4, 3, 2, 1, 11},
                  {false, false, false, false, false, false, false, false}},
-        WrapCase{"level7_right_wrap", 7, false, false, "RRRRR", {25, 26, 27, 28, 24},
-                 {false, false, false, false, true}}),
+        WrapCase{
+            "level7_right_wrap", 7, false, false, "RRRRR", {25, 26, 27, 28, 24}, {false, false, false, false, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CardsNotice, OkWithTheToggleOnSavesTheSwitchOffForGood) {
@@ -120,7 +130,7 @@ TEST(CardsNotice, OkWithTheToggleOnSavesTheSwitchOffForGood) {
   EXPECT_FALSE(c.notice());
   c.let_speak();
   EXPECT_EQ(c.clip(), "nazvaniya_kartinok/3");  // OK speaks the card
-  c.run.tap("Strelka_prav");  // 3 -> 1: a wrap without the notice
+  c.run.tap("Strelka_prav");                    // 3 -> 1: a wrap without the notice
   EXPECT_EQ(c.card(), 1);
   EXPECT_FALSE(c.notice());
 }
