@@ -32,7 +32,10 @@ void Monkey::frames(long n) {
     }
     ++m_report.scenes[m_e.scene_name()];
     const bool shown = menu_shown();
-    if (shown && !m_menu_was_shown) ++m_report.menu_opened;
+    if (shown && !m_menu_was_shown) {
+      ++m_report.menu_opened;
+      m_report.menu_frames.push_back(static_cast<long>(m_e.frame_count()));
+    }
     m_menu_was_shown = shown;
     if (auto err = eng::check_invariants(m_e)) {
       m_report.failure = *err;
@@ -162,7 +165,10 @@ bool print_monkey_report(const MonkeyReport& r, std::uint32_t seed) {
     std::printf(" %s=%ld(%ld)", s.c_str(), r.entered.count(s) ? r.entered.at(s) : 0, n);
   std::printf("\nmonkey: bound operations reached:");
   for (const auto& [op, n] : r.ops) std::printf(" %s=%ld", op.c_str(), n);
-  std::printf("\nmonkey: settings menu reached by random input: %ld times\n", r.menu_opened);
+  std::printf("\nmonkey: settings menu reached by random input: %ld times", r.menu_opened);
+  for (std::size_t i = 0; i < r.menu_frames.size() && i < 10; ++i)
+    std::printf("%s%ld", i ? ", " : " (frames ", r.menu_frames[i]);
+  std::printf("%s\n", r.menu_frames.empty() ? "" : ")");
   if (!r.failure.empty()) {
     std::printf("monkey: FAILED at frame %ld (replay with --seed %u): %s\n", r.failed_frame, seed, r.failure.c_str());
     return false;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "platform/random.h"
@@ -19,6 +20,7 @@ struct MonkeyReport {
   std::map<std::string, long> entered;  // times each scene was entered
   std::map<std::string, long> ops;      // bound operations reached
   long menu_opened = 0;                 // times the settings menu slid in (random input passed the gate)
+  std::vector<long> menu_frames;        // the frames it happened in, for replay
   std::string failure;                  // empty when every invariant held
   long failed_frame = -1;
 };
