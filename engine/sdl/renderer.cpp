@@ -116,7 +116,11 @@ void Renderer::draw_object(const Engine& e, const Object& o, Vec2 offset, float 
   const float ppu = e.pixels_per_unit();
   SDL_FRect box{centre.x - o.size().x * std::abs(ws.x) * ppu / 2, centre.y - o.size().y * std::abs(ws.y) * ppu / 2,
                 o.size().x * std::abs(ws.x) * ppu, o.size().y * std::abs(ws.y) * ppu};
+  // What lies wholly off the screen (a panel waiting below it) is not drawn, nor are its texts rasterised.
+  const bool off_screen = box.w > 0 && box.h > 0 &&
+                          (box.x > e.screen_w() || box.y > e.screen_h() || box.x + box.w < 0 || box.y + box.h < 0);
   for (const auto& c : o.components()) {
+    if (off_screen) break;
     if (auto* img = dynamic_cast<const Image*>(c.get())) {
       if (!img->shown) continue;
       SDL_Texture* tex = img->sprite ? img->sprite->texture(m_r) : nullptr;

@@ -195,7 +195,7 @@ def jobs(glyphs):
         ("ui/panel", panel(p["ui_cream"]), 1024, 640),
         ("ui/button", pill_button(p["ui_button"]), 400, 120),
         ("ui/card", card(p["ui_orange"]), 900, 900),
-        ("ui/background", background(), 1920, 1080),
+        ("ui/background", background(), 1280, 720),  # soft art: drawn stretched to cover the screen
     ]
     icon = app_icon(os.path.join(glyphs, f"{ICON_LETTER}.svg"))
     out += [(f"icon/talvesh_{s}", icon, s, s) for s in (48, 128, 256, 512)]
