@@ -44,6 +44,13 @@ void PanelProverkiDetei::startProverki() {
   vremya_voprosa = engine().time();
 }
 
+void PanelProverkiDetei::update() {
+  const bool pokazat = engine().time() - vremya_voprosa >= kVremyaChteniya;
+  for (eng::Text* t :
+       {Button1PanelProverkiDetei, Button2PanelProverkiDetei, Button3PanelProverkiDetei, Button4PanelProverkiDetei})
+    if (t && t->owner() && t->owner()->parent()) t->owner()->parent()->set_active(pokazat);
+}
+
 void PanelProverkiDetei::mimo() {
   if (auto* a = owner()->get<eng::Animator>()) a->set_bool("vihodPanelProverkiDetei", false);
 }

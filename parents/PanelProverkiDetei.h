@@ -19,11 +19,13 @@ class PanelProverkiDetei : public eng::Controller {
   eng::Text* Button4PanelProverkiDetei = nullptr;
 
   static constexpr const char* kVopros = "FOR ACCESS TO THE MENU SELECT THE RIGHT ANSWER FOR: \n";
-  /// An answer counts only once the question has been up this long (a parent reads it first).
-  static constexpr double kVremyaChteniya = 2.0;
+  /// The answers appear, and count, only once the question has been up this long:
+  /// a parent reads it first, a child's touches meanwhile land beside them and hide the gate.
+  static constexpr double kVremyaChteniya = 2.5;
   double vremya_voprosa = 0;  // frame time at which the question was asked
 
   void fields(eng::FieldBinder& b) override;
+  void update() override;
 
   void startProverki();
   void knopka1() { otvet(otvet1); }

@@ -114,7 +114,7 @@ TEST_P(GateAnswer, HidesTheGateAndOpensTheMenuOnlyForTheRightNumber) {
   run.press("Nastroiki");
   run.seconds(3.2);
   run.release();
-  run.seconds(2.2);  // a parent reads the question
+  run.seconds(2.7);  // a parent reads the question
   ASSERT_TRUE(gate_shown(run));
   auto& g = run.controller<PanelProverkiDetei>();
   const int answers[] = {g.otvet1, g.otvet2, g.otvet3, g.otvet4};
@@ -140,7 +140,7 @@ TEST(Gate, AWrongButtonShowingTheSameNumberAlsoOpens) {
   g.y = 4;
   g.rezultat = 16;
   g.otvet1 = g.otvet2 = g.otvet3 = g.otvet4 = 16;
-  run.seconds(2.2);
+  run.seconds(2.7);
   g.knopka1();
   EXPECT_TRUE(menu_shown(run));
 }
@@ -174,7 +174,14 @@ TEST_P(GateChild, OnlyADeliberateAnswerOpensTheMenu) {
     run.engine().pointer({eng::PointerEvent::Up, 0, {960, 140}});
     run.frames(1);
   } else {
-    run.tap("Canvas/PanelProverkiDetei/Otvet" + std::to_string(g.sluchKnopka));
+    // Where the right answer stands (or will appear): before the reading time it is not there yet.
+    eng::Object& b = run.obj("Canvas/PanelProverkiDetei/Otvet" + std::to_string(g.sluchKnopka));
+    const eng::Vec3 w = b.world_position();
+    const eng::Vec2 at = run.engine().world_to_screen({w.x, w.y});
+    run.engine().pointer({eng::PointerEvent::Down, 0, at});
+    run.frames(1);
+    run.engine().pointer({eng::PointerEvent::Up, 0, at});
+    run.frames(1);
   }
   run.seconds(0.6);
   EXPECT_FALSE(gate_shown(run));
@@ -182,11 +189,11 @@ TEST_P(GateChild, OnlyADeliberateAnswerOpensTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, GateChild,
-                         ::testing::Values(ChildCase{"parent_reads_then_taps", 2.2, false, false, true},
+                         ::testing::Values(ChildCase{"parent_reads_then_taps", 2.7, false, false, true},
                                            ChildCase{"tap_at_once", 0.3, false, false, false},
-                                           ChildCase{"tap_before_reading", 1.5, false, false, false},
-                                           ChildCase{"tap_with_a_second_finger_down", 2.2, true, false, false},
-                                           ChildCase{"tap_beside_the_answers", 2.2, false, true, false}),
+                                           ChildCase{"tap_before_reading", 2.0, false, false, false},
+                                           ChildCase{"tap_with_a_second_finger_down", 2.7, true, false, false},
+                                           ChildCase{"tap_beside_the_answers", 2.7, false, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Gate, WhileShownNothingBehindItCanBeTapped) {
@@ -212,6 +219,25 @@ TEST(Gate, TheCloseButtonHidesIt) {
   run.tap("Canvas/PanelProverkiDetei/Zakrit");
   EXPECT_FALSE(gate_shown(run));
   EXPECT_FALSE(menu_shown(run));
+}
+
+}  // namespace
+}  // namespace talvesh::test
+
+namespace talvesh::test {
+namespace {
+
+TEST(Gate, TheAnswersAppearOnlyAfterTheReadingTime) {
+  AppRun run;
+  run.load("obuchalka");
+  auto& g = run.controller<PanelProverkiDetei>();
+  g.startProverki();
+  run.seconds(1.0);
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_FALSE(run.obj("Canvas/PanelProverkiDetei/Otvet" + std::to_string(k)).active_self());
+  run.seconds(PanelProverkiDetei::kVremyaChteniya - 1.0 + 0.05);
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_TRUE(run.obj("Canvas/PanelProverkiDetei/Otvet" + std::to_string(k)).active_self());
 }
 
 }  // namespace
