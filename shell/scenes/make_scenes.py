@@ -217,7 +217,9 @@ def backdrop(calls=None):
     """
     d = o("Zaslon", None, [5000, 1400], image={"color": "#00000000", "fill": True})
     if calls:
-        d["button"] = {"on_click": calls}
+        # On the touch itself, not on its release: a finger that lands here and slides or
+        # waits until the answers appear must not leave the gate open.
+        d["button"] = {"on_down": calls}
     return d
 
 

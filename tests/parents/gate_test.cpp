@@ -242,3 +242,31 @@ TEST(Gate, TheAnswersAppearOnlyAfterTheReadingTime) {
 
 }  // namespace
 }  // namespace talvesh::test
+
+namespace talvesh::test {
+namespace {
+
+// A finger that lands where an answer is about to appear and waits there is a
+// touch beside the answers: it hides the gate when it lands.
+TEST(Gate, AFingerWaitingWhereAnAnswerWillAppearHidesTheGate) {
+  AppRun run(platform::SettingsStore::in_memory(), "en", 7);
+  run.load("obuchalka");
+  run.press("Nastroiki");
+  run.seconds(3.05);
+  run.release();
+  auto& g = run.controller<PanelProverkiDetei>();
+  run.seconds(0.5);  // the gate has slid in
+  ASSERT_TRUE(gate_shown(run));
+  const eng::Vec3 w = run.obj("Canvas/PanelProverkiDetei/Otvet" + std::to_string(g.sluchKnopka)).world_position();
+  const eng::Vec2 at = run.engine().world_to_screen({w.x, w.y});
+  run.engine().pointer({eng::PointerEvent::Down, 0, at});
+  run.frames(1);
+  EXPECT_FALSE(gate_shown(run));
+  run.seconds(PanelProverkiDetei::kVremyaChteniya);
+  run.engine().pointer({eng::PointerEvent::Up, 0, at});
+  run.seconds(0.6);
+  EXPECT_FALSE(menu_shown(run));
+}
+
+}  // namespace
+}  // namespace talvesh::test
