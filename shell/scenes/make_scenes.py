@@ -291,6 +291,8 @@ def start_screen():
     for c in canvas["children"]:
         if c["name"] == "Fon":
             c["image"] = {"sprite": "ui/background", "cover": True, "raycast": False}
+    if not any(c["kind"] == "canvas_izmenenie" for c in canvas["controllers"]):
+        canvas["controllers"].append({"kind": "canvas_izmenenie", "fields": {"canvas": "Canvas"}})
     for c in canvas["controllers"]:
         if c["kind"] == "obrab_knopok":
             c["fields"].update({"menu": "Canvas/Panel_menu", "panelZashitaOtDetei": "Canvas/PanelProverkiDetei"})
