@@ -57,11 +57,14 @@ void PanelProverkiDetei::mimo() {
 
 // The check compares numbers: a wrong button showing the same number opens too.
 // A child tapping at random must not get through: an answer given before the
-// question could be read, or while another finger is on the screen, only hides
-// the gate, as a wrong one does.
+// question could be read, while another finger is on the screen, or after the
+// gate was closed, only hides the gate, as a wrong one does.
 void PanelProverkiDetei::otvet(int chislo) {
-  if (auto* a = owner()->get<eng::Animator>()) a->set_bool("vihodPanelProverkiDetei", false);
-  if (chislo != rezultat) return;
+  eng::Animator* a = owner()->get<eng::Animator>();
+  // A gate already on its way out (closed, answered) takes no more answers while it slides.
+  const bool pokazana = a && a->get_bool("vihodPanelProverkiDetei");
+  if (a) a->set_bool("vihodPanelProverkiDetei", false);
+  if (!pokazana || chislo != rezultat) return;
   if (engine().time() - vremya_voprosa < kVremyaChteniya) return;
   if (engine().pointers_down() > 0) return;
   eng::Object* canvas = engine().scene().find("Canvas");

@@ -140,9 +140,25 @@ TEST(Gate, AWrongButtonShowingTheSameNumberAlsoOpens) {
   g.y = 4;
   g.rezultat = 16;
   g.otvet1 = g.otvet2 = g.otvet3 = g.otvet4 = 16;
+  run.get<eng::Animator>("PanelProverkiDetei").set_bool("vihodPanelProverkiDetei", true);
   run.seconds(2.7);
   g.knopka1();
   EXPECT_TRUE(menu_shown(run));
+}
+
+TEST(Gate, AnAnswerWhileTheClosedGateSlidesAwayDoesNotCount) {
+  AppRun run(platform::SettingsStore::in_memory(), "en", 7);
+  run.load("obuchalka");
+  run.press("Nastroiki");
+  run.seconds(3.05);
+  run.release();
+  run.seconds(2.7);
+  auto& g = run.controller<PanelProverkiDetei>();
+  ASSERT_TRUE(gate_shown(run));
+  run.tap("Canvas/PanelProverkiDetei/Zakrit");
+  run.tap("Canvas/PanelProverkiDetei/Otvet" + std::to_string(g.sluchKnopka));  // still on screen, sliding out
+  run.seconds(0.6);
+  EXPECT_FALSE(menu_shown(run));
 }
 
 // Random touches of a small child must not open the menu: what a child does
