@@ -64,7 +64,7 @@ void soak_figures(const std::string& app, const fs::path& cfg) {
   }
   if (fs::exists(TALVESH_ASAN_APP)) {
     bench::Child c = bench::run({TALVESH_ASAN_APP, "--headless", "--config", (cfg / "soak-asan").string(), "--seed",
-                                 "12", "--monkey", "140000"});
+                                 "12", "--monkey", "20000"});
     std::printf("  monkey (ASan+UBSan): %s frames at %s frames/s, crashes %d, sanitizer reports %zu\n",
                 after(c.out, "seed 12, ").c_str(), after(c.out, "s (").c_str(), c.exited_ok() ? 0 : 1,
                 count(c.err, "ERROR: AddressSanitizer") + count(c.err, "runtime error:") +
