@@ -1,6 +1,8 @@
 #include "engine/scene_loader.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -94,15 +96,19 @@ class Loader {
   }
 
   // ---- value readers ----
-  bool num(const json& j, float& out) {
+  // A number that fits a float: larger ones would become infinite positions or sizes.
+  static bool finite_float(const json& j, float& out) {
     if (!j.is_number()) return false;
-    out = j.get<float>();
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
     return true;
   }
+  bool num(const json& j, float& out) { return finite_float(j, out); }
   Vec2 vec2(const json& j, const std::string& where, const char* key, Vec2 def) {
-    if (j.is_number()) return {j.get<float>(), j.get<float>()};
-    if (j.is_array() && j.size() >= 2 && j.size() <= 3 && j[0].is_number() && j[1].is_number())
-      return {j[0].get<float>(), j[1].get<float>()};
+    Vec2 v;
+    if (finite_float(j, v.x)) return {v.x, v.x};
+    if (j.is_array() && j.size() >= 2 && j.size() <= 3 && finite_float(j[0], v.x) && finite_float(j[1], v.y)) return v;
     fail(where, std::string("\"") + key + "\" must be [x, y]");
     return def;
   }

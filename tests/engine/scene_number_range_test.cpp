@@ -38,3 +38,19 @@ TEST(SceneLoaderNumbers, LargeButRepresentableNumbersStillLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// Numbers beyond float range would become infinite positions and sizes.
+TEST(SceneLoaderNumbers, NumbersBeyondFloatRangeAreErrors) {
+  const eng::Registry registry;
+  for (const char* pos : {"[1e39, 0]", "[0, -1e39]", "1e39"}) {
+    const std::string text = std::string(R"({"format":1,"scene":"s","objects":[{"name":"a","pos":)") + pos + "}]}";
+    const auto result = eng::parse_scene(text, "t.json", registry, nullptr);
+    EXPECT_EQ(result.scene, nullptr) << pos;
+    ASSERT_EQ(result.errors.size(), 1u) << pos;
+    EXPECT_EQ(result.errors[0], "t.json: a: \"pos\" must be [x, y]") << pos;
+  }
+}
+
+}  // namespace
