@@ -209,6 +209,10 @@ void Runtime::frame_real_time() {
       std::min(0.1, static_cast<double>(now - m_last_counter) / static_cast<double>(SDL_GetPerformanceFrequency()));
   m_last_counter = now;
   frame(eng::seconds_to_ticks(dt));
+  // Where the display gives no vertical sync, keep to about 60 frames a second rather than spin.
+  const double spent =
+      static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(SDL_GetPerformanceFrequency());
+  if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
 }
 
 void Runtime::frame(eng::Ticks dt) {
