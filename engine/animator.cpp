@@ -23,17 +23,8 @@ bool parse_anim_prop(std::string_view n, AnimProp& out) {
   return false;
 }
 
-std::unique_ptr<Component> Animator::clone() const {
-  auto a = std::make_unique<Animator>();
-  a->clips = clips;
-  a->states = states;
-  a->m_params = m_params;
-  a->m_state = m_state;
-  a->m_index = m_index;
-  a->m_time = m_time;
-  a->m_start_values = m_start_values;
-  return a;
-}
+// Every member is plain data, so a copy is the whole copy; the new owner is set on attach.
+std::unique_ptr<Component> Animator::clone() const { return std::make_unique<Animator>(*this); }
 
 void Animator::set_bool(std::string_view name, bool v) {
   auto it = m_params.find(name);
