@@ -1,25 +1,24 @@
 #pragma once
-// One run of the app: services, window (or headless canvas), the frame loop,
-// and the automation around it (script, dump, screenshot).
-#include <SDL.h>
-
+// One run of the app: services, window (or headless canvas) and the frame
+// loop, with the automation around it (script, monkey, dump, screenshot).
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <string>
 
 #include "app/options.h"
-#include "app/script.h"
+#include "app/script_runner.h"
+#include "app/window.h"
 #include "engine/engine.h"
 #include "engine/sdl/renderer.h"
 #include "platform/text_raster.h"
 
 namespace talvesh {
 
-class Runtime {
+class Runtime : private ScriptHost {
  public:
   explicit Runtime(Options o);
-  ~Runtime();
+  ~Runtime() override;
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
@@ -28,41 +27,38 @@ class Runtime {
   /// Runs to the end (script, frame count, or the user closing the window). Returns the exit code.
   int run();
 
-  /// One frame: input, engine step, drawing (when there is a window). dt in microseconds.
-  void frame(eng::Ticks dt);
   /// One interactive frame on real time (clamped so a stall never makes the games jump).
-  /// The whole interactive loop is this call, once per frame, so a browser can drive it.
-  void frame_real_time();
-  /// Draws the current state and writes it as PNG. False (and a log line) on failure.
-  bool screenshot(const std::filesystem::path& file);
-  bool write_dump(const std::filesystem::path& file);
+  /// The whole interactive loop is this call, once per frame, so a browser can
+  /// drive it from its frame callback. False once the run is over.
+  bool frame();
+  /// One frame of dt microseconds on the virtual clock: input, engine step,
+  /// drawing (when there is a window).
+  void step(eng::Ticks dt);
 
-  eng::Engine& engine() { return *m_engine; }
+  eng::Engine& engine() override { return *m_engine; }
   static constexpr eng::Ticks kFrame = 16667;  // 1/60 s, the headless frame
 
  private:
-  std::filesystem::path find_data_dir() const;
-  void pump_events();
+  // The script's view of the run.
+  void step() override { step(kFrame); }
+  bool quitting() const override { return m_quit; }
+  void quit() override { m_quit = true; }
+  bool screenshot(const std::filesystem::path& file) override;
+  bool dump(const std::filesystem::path& file) override;
+
   void draw();
-  int run_script(const std::vector<ScriptCommand>& cmds);
-  int script_fail(const ScriptCommand& c, const std::string& msg);
-  void frames(long n);
-  void frames_for(double seconds);
-  bool object_centre(const std::string& name, eng::Vec2& px);
+  int run_script_file();
 
   Options m_opt;
   std::chrono::steady_clock::time_point m_t0;
   std::unique_ptr<eng::Engine> m_engine;
-  SDL_Window* m_window = nullptr;
-  SDL_Renderer* m_sdl = nullptr;
-  SDL_Surface* m_canvas = nullptr;  // headless drawing target
+  std::unique_ptr<Window> m_window;
   platform::FontSet m_fonts;
   std::unique_ptr<eng::sdl::Renderer> m_renderer;
   bool m_quit = false;
   std::uint32_t m_seed = 0;
   bool m_first_presented = false;
   std::uint64_t m_last_counter = 0;
-  std::map<SDL_FingerID, int> m_fingers;
 };
 
 }  // namespace talvesh

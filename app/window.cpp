@@ -1,0 +1,141 @@
+#include "app/window.h"
+
+#include <SDL_image.h>
+
+namespace talvesh {
+
+Window::~Window() {
+  if (m_sdl) SDL_DestroyRenderer(m_sdl);
+  if (m_canvas) SDL_FreeSurface(m_canvas);
+  if (m_window) SDL_DestroyWindow(m_window);
+}
+
+bool Window::open(bool headless, int w, int h, bool fullscreen, const std::filesystem::path& icon, std::string& error) {
+  if (headless) {
+    if (w == 0) w = 1920, h = 1080;
+    m_canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    m_sdl = m_canvas ? SDL_CreateSoftwareRenderer(m_canvas) : nullptr;
+  } else {
+    if (w == 0) w = 1280, h = 720;
+    const Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    m_window = SDL_CreateWindow("Talvesh", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!m_window) {
+      error = std::string("cannot open a window: ") + SDL_GetError();
+      return false;
+    }
+    if (SDL_Surface* pic = IMG_Load(icon.c_str())) {
+      SDL_SetWindowIcon(m_window, pic);
+      SDL_FreeSurface(pic);
+    }
+    m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!m_sdl) m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!m_sdl) {
+    error = std::string("cannot draw: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  return true;
+}
+
+void Window::output_size(int& w, int& h) const {
+  w = h = 0;
+  if (m_sdl) SDL_GetRendererOutputSize(m_sdl, &w, &h);
+}
+
+int Window::finger_id(SDL_FingerID f) {
+  auto it = m_fingers.find(f);
+  if (it != m_fingers.end()) return it->second;
+  int id = 1;
+  for (bool taken = true; taken; ++id) {
+    taken = false;
+    for (auto& [k, v] : m_fingers) taken = taken || v == id;
+    if (!taken) break;
+  }
+  m_fingers[f] = id;
+  return id;
+}
+
+Window::Pumped Window::pump(eng::Engine& e) {
+  Pumped got;
+  if (!m_window) return got;
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+        got.quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            int w = 0, h = 0;
+            output_size(w, h);
+            e.set_screen_size(w, h);
+            got.exposed = true;
+            break;
+          }
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            got.exposed = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        got.exposed = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION: {
+        if ((ev.type == SDL_MOUSEMOTION ? ev.motion.which : ev.button.which) == SDL_TOUCH_MOUSEID)
+          break;  // the finger events carry it
+        if (ev.type == SDL_MOUSEMOTION && !(ev.motion.state & SDL_BUTTON_LMASK)) break;
+        if (ev.type != SDL_MOUSEMOTION && ev.button.button != SDL_BUTTON_LEFT) break;
+        int ww = 1, wh = 1, rw = 1, rh = 1;
+        SDL_GetWindowSize(m_window, &ww, &wh);
+        SDL_GetRendererOutputSize(m_sdl, &rw, &rh);
+        const float sx = static_cast<float>(rw) / ww, sy = static_cast<float>(rh) / wh;
+        const int x = ev.type == SDL_MOUSEMOTION ? ev.motion.x : ev.button.x;
+        const int y = ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y;
+        auto type = ev.type == SDL_MOUSEBUTTONDOWN ? eng::PointerEvent::Down
+                    : ev.type == SDL_MOUSEBUTTONUP ? eng::PointerEvent::Up
+                                                   : eng::PointerEvent::Move;
+        e.pointer({type, 0, {x * sx, y * sy}});
+        got.input = true;
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        const int id = finger_id(ev.tfinger.fingerId);
+        const eng::Vec2 p{ev.tfinger.x * e.screen_w(), ev.tfinger.y * e.screen_h()};
+        auto type = ev.type == SDL_FINGERDOWN ? eng::PointerEvent::Down
+                    : ev.type == SDL_FINGERUP ? eng::PointerEvent::Up
+                                              : eng::PointerEvent::Move;
+        e.pointer({type, id, p});
+        if (ev.type == SDL_FINGERUP) m_fingers.erase(ev.tfinger.fingerId);
+        got.input = true;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return got;
+}
+
+bool Window::wait(int timeout_ms) const {
+  if (!m_window) return false;
+  return SDL_WaitEventTimeout(nullptr, timeout_ms) == 1;
+}
+
+void Window::present() const {
+  if (m_window) SDL_RenderPresent(m_sdl);
+}
+
+}  // namespace talvesh

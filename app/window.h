@@ -1,0 +1,53 @@
+#pragma once
+// The app's window and its input: an SDL window and renderer (or, headless, a
+// software renderer on an offscreen canvas), and the translation of mouse and
+// finger events into the engine's pointer events in drawing pixels.
+#include <SDL.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "engine/engine.h"
+
+namespace talvesh {
+
+class Window {
+ public:
+  Window() = default;
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  /// Opens a window of w x h (0 = 1280x720), or with headless an offscreen
+  /// canvas of w x h (0 = 1920x1080). False with a message in `error`.
+  bool open(bool headless, int w, int h, bool fullscreen, const std::filesystem::path& icon, std::string& error);
+
+  SDL_Renderer* renderer() const { return m_sdl; }
+  /// A real window (not the headless canvas).
+  bool shown() const { return m_window != nullptr; }
+  /// The drawing size in pixels (larger than the window's size on high-density screens).
+  void output_size(int& w, int& h) const;
+
+  /// What the events handed on by one pump brought.
+  struct Pumped {
+    bool input = false;    // a pointer event went to the engine
+    bool exposed = false;  // the window's picture must be drawn again (shown, uncovered, resized)
+    bool quit = false;     // the user closed the window
+  };
+  /// Hands every pending event on to the engine. Nothing happens headless.
+  Pumped pump(eng::Engine& e);
+  /// Sleeps until an event arrives or timeout_ms passes (a window only). True when an event is waiting.
+  bool wait(int timeout_ms) const;
+  void present() const;
+
+ private:
+  int finger_id(SDL_FingerID f);
+
+  SDL_Window* m_window = nullptr;
+  SDL_Renderer* m_sdl = nullptr;
+  SDL_Surface* m_canvas = nullptr;  // headless drawing target
+  std::map<SDL_FingerID, int> m_fingers;
+};
+
+}  // namespace talvesh
