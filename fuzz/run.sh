@@ -18,7 +18,7 @@ targets=(scene settings script shaper)
 build=build/fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTALVESH_FUZZ=ON -DTALVESH_TESTS=OFF -DTALVESH_BENCH=OFF -DTALVESH_PACK=OFF >/dev/null
+  -DTALVESH_FUZZ=ON -DTALVESH_WERROR=ON -DTALVESH_TESTS=OFF -DTALVESH_BENCH=OFF -DTALVESH_PACK=OFF >/dev/null
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
 # tmpfs when there is one: the settings target syncs on every write.

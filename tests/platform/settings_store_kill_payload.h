@@ -8,8 +8,13 @@
 namespace settings_test {
 
 inline std::string payload(int index) {
-  return "v" + std::to_string(index) + ":" +
-         std::string(static_cast<std::size_t>(300 + (index % 5) * 900), static_cast<char>('a' + index % 26));
+  // Appended piece by piece: GCC 12 misreads "literal + string" at -O3 as an
+  // overlapping copy (-Wrestrict).
+  std::string text = "v";
+  text += std::to_string(index);
+  text += ':';
+  text.append(static_cast<std::size_t>(300 + (index % 5) * 900), static_cast<char>('a' + index % 26));
+  return text;
 }
 
 /// The index of a text made by payload(), or -1 for anything else.
