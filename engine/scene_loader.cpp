@@ -1,6 +1,8 @@
 #include "engine/scene_loader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -21,6 +23,7 @@ using nlohmann::json;
 namespace {
 
 constexpr int kFormat = 1;
+constexpr int kMinPx = 4, kMaxPx = 400;  // text sizes, local units
 
 class Loader {
  public:
@@ -45,7 +48,8 @@ class Loader {
       return out;
     }
     check_keys(doc, "", {"format", "scene", "objects", "templates", "comment"});
-    if (!doc.contains("format") || !doc["format"].is_number_integer() || doc["format"].get<int>() != kFormat)
+    std::int64_t format = 0;
+    if (!doc.contains("format") || !whole(doc["format"], kFormat, kFormat, format))
       fail("", "\"format\" must be " + std::to_string(kFormat));
     // Read the name only once it is known to be a text: json::value() throws on other types.
     const bool named = doc.contains("scene") && doc["scene"].is_string();
@@ -96,20 +100,54 @@ class Loader {
   }
 
   // ---- value readers ----
-  // A number that fits a float: larger ones would become infinite positions or sizes.
-  static bool finite_float(const json& j, float& out) {
+  // Every number is checked against the range of what it goes into before it is
+  // narrowed: a float past its range would be infinite (and the conversion
+  // undefined), an integer past its range would wrap (4294967300 read as 4).
+  static constexpr double kFloatMax = std::numeric_limits<float>::max();
+
+  /// A whole number within [lo, hi]. JSON keeps integers as 64-bit signed or
+  /// unsigned values; both are compared as they are, never truncated first.
+  static bool whole(const json& j, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
+    if (j.is_number_unsigned()) {
+      const std::uint64_t u = j.get<std::uint64_t>();
+      if (hi < 0 || u > static_cast<std::uint64_t>(hi)) return false;
+      out = static_cast<std::int64_t>(u);
+    } else if (j.is_number_integer()) {
+      out = j.get<std::int64_t>();
+    } else {
+      return false;
+    }
+    return out >= lo && out <= hi;
+  }
+  static bool whole(const json& j, int lo, int hi, int& out) {
+    std::int64_t v = 0;
+    if (!whole(j, lo, hi, v)) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+  static bool whole(const json& j, std::uint8_t& out) {
+    int v = 0;
+    if (!whole(j, 0, 255, v)) return false;
+    out = static_cast<std::uint8_t>(v);
+    return true;
+  }
+  /// A number within [lo, hi], both inside float range.
+  static bool real(const json& j, double lo, double hi, float& out) {
     if (!j.is_number()) return false;
     const double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    if (!std::isfinite(d) || d < lo || d > hi) return false;
     out = static_cast<float>(d);
     return true;
   }
+  static bool finite_float(const json& j, float& out) { return real(j, -kFloatMax, kFloatMax, out); }
   bool num(const json& j, float& out) { return finite_float(j, out); }
-  Vec2 vec2(const json& j, const std::string& where, const char* key, Vec2 def) {
+  /// A number at least 0 (lengths, durations, times).
+  static bool non_negative(const json& j, float& out) { return real(j, 0, kFloatMax, out); }
+  Vec2 vec2(const json& j, const std::string& where, const char* key, Vec2 def, double lo = -kFloatMax) {
     Vec2 v;
-    if (finite_float(j, v.x)) return {v.x, v.x};
-    if (j.is_array() && j.size() >= 2 && j.size() <= 3 && finite_float(j[0], v.x) && finite_float(j[1], v.y)) return v;
-    fail(where, std::string("\"") + key + "\" must be [x, y]");
+    if (real(j, lo, kFloatMax, v.x)) return {v.x, v.x};
+    if (j.is_array() && j.size() == 2 && real(j[0], lo, kFloatMax, v.x) && real(j[1], lo, kFloatMax, v.y)) return v;
+    fail(where, std::string("\"") + key + "\" must be [x, y]" + (lo == 0 ? " of at least 0" : ""));
     return def;
   }
   Color color(const json& j, const std::string& where) {
@@ -126,12 +164,7 @@ class Loader {
     } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
       std::uint8_t v[4] = {255, 255, 255, 255};
       bool ok = true;
-      for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number_integer() || j[i].get<int>() < 0 || j[i].get<int>() > 255)
-          ok = false;
-        else
-          v[i] = static_cast<std::uint8_t>(j[i].get<int>());
-      }
+      for (std::size_t i = 0; i < j.size(); ++i) ok = whole(j[i], v[i]) && ok;
       if (ok) return {v[0], v[1], v[2], v[3]};
     }
     fail(where, "a colour must be \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] with 0..255");
@@ -179,8 +212,12 @@ class Loader {
                 "dropdown", "audio", "animator", "controllers", "children", "comment"});
     if (j.contains("active")) o->set_active(boolean(j["active"], where, "active", true));
     if (j.contains("pos")) {
-      Vec2 p = vec2(j["pos"], where, "pos", {});
-      float z = (j["pos"].is_array() && j["pos"].size() == 3 && j["pos"][2].is_number()) ? j["pos"][2].get<float>() : 0;
+      // [x, y] or [x, y, z]: the depth is read like the other two.
+      const json& pj = j["pos"];
+      const bool with_z = pj.is_array() && pj.size() == 3;
+      Vec2 p = vec2(with_z ? json::array({pj[0], pj[1]}) : pj, where, "pos", {});
+      float z = 0;
+      if (with_z && !finite_float(pj[2], z)) fail(where, "\"pos\" depth must be a number within float range");
       o->set_local_position({p.x, p.y, z});
     }
     if (j.contains("rot")) {
@@ -190,10 +227,10 @@ class Loader {
     }
     if (j.contains("scale")) o->set_local_scale(vec2(j["scale"], where, "scale", {1, 1}));
     if (j.contains("anchor")) o->set_anchor(anchor(j["anchor"], where));
-    if (j.contains("size")) o->set_size(vec2(j["size"], where, "size", {}));
+    if (j.contains("size")) o->set_size(vec2(j["size"], where, "size", {}, 0));
     if (j.contains("alpha")) {
       float a = 1;
-      if (!num(j["alpha"], a)) fail(where, "\"alpha\" must be a number");
+      if (!real(j["alpha"], 0, 1, a)) fail(where, "\"alpha\" must be a number from 0 to 1");
       o->set_alpha(a);
     }
     if (j.contains("image")) image(j["image"], *o, where);
@@ -240,7 +277,8 @@ class Loader {
     if (j.contains("color")) img->color = color(j["color"], where);
     if (j.contains("shown")) img->shown = boolean(j["shown"], where, "shown", true);
     if (j.contains("fill")) img->fill = boolean(j["fill"], where, "fill", false);
-    if (j.contains("radius") && !num(j["radius"], img->corner_radius)) fail(where, "\"radius\" must be a number");
+    if (j.contains("radius") && !non_negative(j["radius"], img->corner_radius))
+      fail(where, "\"radius\" must be a number of at least 0");
     if (j.contains("preserve_aspect"))
       img->preserve_aspect = boolean(j["preserve_aspect"], where, "preserve_aspect", true);
     if (j.contains("raycast")) img->raycast = boolean(j["raycast"], where, "raycast", true);
@@ -255,12 +293,7 @@ class Loader {
     if (j.contains("text")) t->text = str(j["text"], where, "text");
     if (j.contains("arabic") && boolean(j["arabic"], where, "arabic", false))
       t->text = platform::shape_arabic(t->text, false, false);
-    if (j.contains("px")) {
-      if (!j["px"].is_number_integer() || j["px"].get<int>() < 4 || j["px"].get<int>() > 400)
-        fail(where, "\"px\" must be 4..400");
-      else
-        t->px = j["px"].get<int>();
-    }
+    if (j.contains("px") && !whole(j["px"], kMinPx, kMaxPx, t->px)) fail(where, "\"px\" must be 4..400");
     if (j.contains("color")) t->color = color(j["color"], where);
     if (j.contains("align")) {
       std::string a = str(j["align"], where, "align");
@@ -323,12 +356,16 @@ class Loader {
         }
     }
     if (j.contains("value")) {
-      if (!j["value"].is_number_integer())
-        fail(where, "\"value\" must be an integer");
+      // One of the options (0 when there are none yet).
+      const int last = std::max(0, static_cast<int>(d->options.size()) - 1);
+      int v = 0;
+      if (!whole(j["value"], 0, last, v))
+        fail(where, "\"value\" must be an integer 0.." + std::to_string(last) + ", one of the options");
       else
-        d->set_value_silently(j["value"].get<int>());
+        d->set_value_silently(v);
     }
-    if (j.contains("item_px") && j["item_px"].is_number_integer()) d->item_px = j["item_px"].get<int>();
+    if (j.contains("item_px") && !whole(j["item_px"], kMinPx, kMaxPx, d->item_px))
+      fail(where, "\"item_px\" must be 4..400");
     if (j.contains("on_change")) bindings(j["on_change"], d->on_change, where, "on_change", &o);
     if (j.contains("caption"))
       m_children_refs.push_back({&o, str(j["caption"], where, "caption"), where, [this, d, where](Object* c) {
@@ -357,7 +394,7 @@ class Loader {
       if (a.contains("mute")) src->set_mute(boolean(a["mute"], where, "mute", false));
       if (a.contains("volume")) {
         float v = 1;
-        if (!num(a["volume"], v)) fail(where, "\"volume\" must be a number");
+        if (!real(a["volume"], 0, 1, v)) fail(where, "\"volume\" must be a number from 0 to 1");
         src->set_volume(v);
       }
     }
@@ -414,7 +451,8 @@ class Loader {
   void clip(const json& j, AnimClip& c, const std::string& where) {
     if (!j.is_object()) return fail(where, "must be an object");
     check_keys(j, where, {"duration", "loop", "tracks", "events"});
-    if (j.contains("duration") && !num(j["duration"], c.duration)) fail(where, "\"duration\" must be seconds");
+    if (j.contains("duration") && !non_negative(j["duration"], c.duration))
+      fail(where, "\"duration\" must be seconds, at least 0");
     if (j.contains("loop")) c.loop = boolean(j["loop"], where, "loop", false);
     if (j.contains("tracks")) {
       if (!j["tracks"].is_array()) return fail(where, "\"tracks\" must be a list");
@@ -430,8 +468,8 @@ class Loader {
           float last = -1;
           for (const auto& k : t["keys"]) {
             float kt = 0, kv = 0;
-            if (!k.is_array() || k.size() != 2 || !num(k[0], kt) || !num(k[1], kv)) {
-              fail(where, "a key must be [time, value]");
+            if (!k.is_array() || k.size() != 2 || !non_negative(k[0], kt) || !num(k[1], kv)) {
+              fail(where, "a key must be [time, value], the time at least 0");
               continue;
             }
             if (kt < last) fail(where, "key times must rise");
@@ -450,7 +488,8 @@ class Loader {
       for (const auto& e : j["events"]) {
         check_keys(e, where, {"t", "call"});
         AnimEvent ev;
-        if (!e.contains("t") || !num(e["t"], ev.time)) fail(where, "an event needs \"t\" in seconds");
+        if (!e.contains("t") || !non_negative(e["t"], ev.time))
+          fail(where, "an event needs \"t\" in seconds, at least 0");
         c.events.push_back(ev);
         if (e.contains("call") && e["call"].is_string())
           m_event_calls.push_back({&c, c.events.size() - 1, e["call"].get<std::string>(), where, m_clip_owner});
@@ -487,18 +526,18 @@ class Loader {
         : m_l(l), m_f(f), m_where(where), m_self(self) {}
     void value(std::string_view field, int& out) override {
       if (const json* v = get(field)) {
-        if (v->is_number_integer())
-          out = v->get<int>();
-        else
+        if (!v->is_number_integer())
           m_l.fail(m_where, "field " + std::string(field) + " must be an integer");
+        else if (!whole(*v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), out))
+          m_l.fail(m_where, "field " + std::string(field) + " is beyond the integer range");
       }
     }
     void value(std::string_view field, float& out) override {
       if (const json* v = get(field)) {
-        if (v->is_number())
-          out = v->get<float>();
-        else
+        if (!v->is_number())
           m_l.fail(m_where, "field " + std::string(field) + " must be a number");
+        else if (!finite_float(*v, out))
+          m_l.fail(m_where, "field " + std::string(field) + " is beyond the float range");
       }
     }
     void value(std::string_view field, std::string& out) override {

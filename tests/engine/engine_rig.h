@@ -37,6 +37,7 @@ class spy : public Controller {
   std::string next;          // scene asked for by go()
   Object* target = nullptr;  // optional reference
   int number = 0;
+  float speed = 0;
   /// Runs on every recorded call, after it is recorded (tests add behaviour here).
   static inline std::function<void(spy&, const std::string&)> hook;
 
@@ -44,6 +45,7 @@ class spy : public Controller {
     b.value("label", label);
     b.value("next", next);
     b.value("number", number);
+    b.value("speed", speed);
     b.ref("target", target, false);
   }
   void create() override { note("create"); }
