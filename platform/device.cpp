@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/log.h"
 
@@ -39,19 +41,61 @@ bool is_web_address(std::string_view url) {
 }
 
 namespace {
-// Starts a program with an argument list (never through a shell) and does not wait for it.
-bool spawn_detached(const std::vector<std::string>& args) {
+// Starts a program with an argument list (never through a shell) without waiting for it.
+// Returns the child's id, or 0 when it could not be started.
+pid_t spawn(const std::vector<std::string>& args) {
+  if (args.empty() || args.front().empty()) return 0;
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  // Reap it later without blocking the frame loop: a helper like xdg-open exits quickly.
-  int status = 0;
-  waitpid(pid, &status, WNOHANG);
-  return true;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 0;
+  return pid;
+}
+
+std::string program_name(const std::vector<std::string>& command) {
+  return command.empty() || command.front().empty() ? std::string("no opener") : command.front();
 }
 }  // namespace
+
+ChildProcesses::ChildProcesses(ChildProcesses&& other) noexcept : m_pids(std::exchange(other.m_pids, {})) {}
+
+ChildProcesses& ChildProcesses::operator=(ChildProcesses&& other) noexcept {
+  if (this != &other) {
+    // Children already held stay ours to reap.
+    m_pids.insert(m_pids.end(), other.m_pids.begin(), other.m_pids.end());
+    other.m_pids.clear();
+  }
+  return *this;
+}
+
+// A child still running (a slow desktop handler) is tried again on a later call; one that is
+// no longer ours (reaped elsewhere, or SIGCHLD ignored) is dropped.
+void ChildProcesses::reap() {
+  std::erase_if(m_pids, [](pid_t pid) {
+    int status = 0;
+    pid_t r = 0;
+    do {
+      r = waitpid(pid, &status, WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    return r != 0;
+  });
+}
+
+void Device::advance(double dt) {
+  m_shake_left = m_shake_left > dt ? m_shake_left - dt : 0;
+  m_children.reap();
+}
+
+bool Device::launch(std::string_view target) {
+  m_children.reap();
+  std::vector<std::string> args = m_opener;
+  args.emplace_back(target);
+  const pid_t pid = spawn(args);
+  if (pid == 0) return false;
+  m_children.add(pid);
+  return true;
+}
 
 bool Device::open_url(std::string_view url) {
   if (!is_web_address(url)) {
@@ -59,8 +103,8 @@ bool Device::open_url(std::string_view url) {
     return false;
   }
   m_urls.emplace_back(url);
-  if (m_launch && !spawn_detached({"xdg-open", std::string(url)})) {
-    log_line("device: could not start xdg-open for " + std::string(url));
+  if (m_launch && !launch(url)) {
+    log_line("device: could not start " + program_name(m_opener) + " for " + std::string(url));
     return false;
   }
   return true;
@@ -85,7 +129,7 @@ void Device::share_text(std::string_view subject, std::string_view body, std::st
     return out;
   };
   std::string mailto = "mailto:?subject=" + enc(subject) + "&body=" + enc(body);
-  if (!spawn_detached({"xdg-open", mailto})) log_line("device: could not start xdg-open to share");
+  if (!launch(mailto)) log_line("device: could not start " + program_name(m_opener) + " to share");
 }
 
 }  // namespace platform

@@ -1,10 +1,32 @@
 #pragma once
 // The device: vibration, system language, web addresses, quitting.
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+/// Child processes started and not yet reaped. Moving hands them over; they are never copied.
+/// Destruction reaps those that have exited; any still running are left to the system.
+class ChildProcesses {
+ public:
+  ChildProcesses() = default;
+  ~ChildProcesses() { reap(); }
+  ChildProcesses(const ChildProcesses&) = delete;
+  ChildProcesses& operator=(const ChildProcesses&) = delete;
+  ChildProcesses(ChildProcesses&& other) noexcept;
+  ChildProcesses& operator=(ChildProcesses&& other) noexcept;
+
+  void add(pid_t pid) { m_pids.push_back(pid); }
+  /// Collects every child that has exited, without blocking.
+  void reap();
+  const std::vector<pid_t>& pids() const { return m_pids; }
+
+ private:
+  std::vector<pid_t> m_pids;
+};
 
 class Device {
  public:
@@ -22,13 +44,19 @@ class Device {
   int vibrations() const { return m_vibrations; }
   /// Seconds of window shake still to show (the renderer eases it out).
   double shake_left() const { return m_shake_left; }
-  void advance(double dt) { m_shake_left = m_shake_left > dt ? m_shake_left - dt : 0; }
+  /// Called once a frame: eases the shake out and reaps helpers that have exited.
+  void advance(double dt);
 
   /// Opens an http(s) address in the user's browser. Anything else is refused.
   /// With launching off (headless runs) the address is only recorded.
   bool open_url(std::string_view url);
   const std::vector<std::string>& opened_urls() const { return m_urls; }
   void set_launching(bool on) { m_launch = on; }
+  /// The program (and leading arguments) that opens addresses; the address is appended.
+  /// Defaults to xdg-open.
+  void set_opener(std::vector<std::string> command) { m_opener = std::move(command); }
+  /// Ids of the helpers started and not yet reaped.
+  const std::vector<pid_t>& pending_children() const { return m_children.pids(); }
 
   /// Shares a text through the desktop's mail/share handler (recorded in headless runs).
   void share_text(std::string_view subject, std::string_view body, std::string_view chooser_title);
@@ -41,12 +69,16 @@ class Device {
   bool quit_requested() const { return m_quit; }
 
  private:
+  bool launch(std::string_view target);
+
   std::string m_language = "en";
   int m_vibrations = 0;
   double m_shake_left = 0;
   std::vector<std::string> m_urls;
   std::vector<Share> m_shares;
   bool m_launch = true;
+  std::vector<std::string> m_opener{"xdg-open"};
+  ChildProcesses m_children;
   bool m_quit = false;
 };
 

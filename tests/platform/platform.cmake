@@ -1,5 +1,6 @@
-# Tests of the resource loader and the random source.
+# Tests of the resource loader, the random source and the device.
 target_sources(talvesh_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/resources_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/random_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/device_test.cpp
 )
