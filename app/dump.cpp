@@ -1,5 +1,7 @@
 #include "app/dump.h"
 
+#include <cmath>
+
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
@@ -14,8 +16,28 @@ void add_binds(nlohmann::json& list, const eng::Bindings& b) {
   for (const auto& x : b) list.push_back(x.text);
 }
 
-void dump_object(const eng::Object& o, nlohmann::json& out) {
+// Where the object is drawn, in window pixels: its rectangle (or, without one,
+// its picture's size) around its centre, moved by its own and its parents'
+// animation offsets; a picture that covers the screen fills the screen.
+nlohmann::json screen_rect(const eng::Engine& e, const eng::Object& o, eng::Vec2 offset) {
+  const eng::Vec3 wp = o.world_position();
+  const eng::Vec2 ws = o.world_scale();
+  const eng::Vec2 c = e.world_to_screen({wp.x + offset.x, wp.y + offset.y});
+  const float ppu = e.pixels_per_unit();
+  float w = o.size().x * std::abs(ws.x) * ppu, h = o.size().y * std::abs(ws.y) * ppu;
+  if (const auto* img = o.get<eng::Image>(); img && img->sprite && !img->sprite->empty()) {
+    if (img->cover) return {0, 0, e.screen_w(), e.screen_h()};
+    if (w <= 0 || h <= 0) {
+      w = img->sprite->w * std::abs(ws.x) * ppu;
+      h = img->sprite->h * std::abs(ws.y) * ppu;
+    }
+  }
+  return {std::lround(c.x - w / 2), std::lround(c.y - h / 2), std::lround(w), std::lround(h)};
+}
+
+void dump_object(const eng::Engine& e, const eng::Object& o, eng::Vec2 offset, nlohmann::json& out) {
   if (!o.active_self()) return;
+  offset = offset + o.anim_offset;
   if (o.parent()) {
     nlohmann::json j;
     j["path"] = o.path();
@@ -23,6 +45,7 @@ void dump_object(const eng::Object& o, nlohmann::json& out) {
     const eng::Vec3 p = o.world_position();
     j["x"] = p.x;
     j["y"] = p.y;
+    j["screen"] = screen_rect(e, o, offset);
     nlohmann::json binds = nlohmann::json::array();
     nlohmann::json kinds = nlohmann::json::array();
     for (const auto& c : o.components()) {
@@ -59,7 +82,7 @@ void dump_object(const eng::Object& o, nlohmann::json& out) {
     j["components"] = kinds;
     out.push_back(std::move(j));
   }
-  for (std::size_t i = 0; i < o.child_count(); ++i) dump_object(*o.child(i), out);
+  for (std::size_t i = 0; i < o.child_count(); ++i) dump_object(e, *o.child(i), offset, out);
 }
 
 }  // namespace
@@ -79,7 +102,7 @@ nlohmann::json make_dump(eng::Engine& e) {
   }
   d["store"] = store;
   nlohmann::json objects = nlohmann::json::array();
-  if (e.has_scene()) dump_object(e.scene().root(), objects);
+  if (e.has_scene()) dump_object(e, e.scene().root(), {}, objects);
   d["objects"] = objects;
   nlohmann::json audio = nlohmann::json::array();
   for (const auto& ev : e.audio().events())

@@ -81,10 +81,19 @@ std::variant<std::vector<ScriptCommand>, ScriptError> parse_script(std::string_v
       c.name = w[1];
       c.seconds = d;
     } else if (cmd == "drag") {
-      if (auto e = need(4, "NAME X Y SECONDS")) return *e;
-      if (!coordinate(w[2], c.x) || !coordinate(w[3], c.y) || !number(w[4], d) || d < 0 || d > 1e6)
-        return bad("drag needs X Y and a number of seconds");
-      c.kind = ScriptCommand::Drag;
+      // Three arguments drag onto an object, four onto a point.
+      if (w.size() != 4 && w.size() != 5) return bad("drag takes NAME X Y SECONDS or NAME TARGET SECONDS");
+      const std::string& secs = w.back();
+      if (w.size() == 5) {
+        if (!coordinate(w[2], c.x) || !coordinate(w[3], c.y) || !number(secs, d) || d < 0 || d > 1e6)
+          return bad("drag needs X Y and a number of seconds");
+        c.kind = ScriptCommand::Drag;
+      } else {
+        if (number(w[2], d)) return bad("drag needs a TARGET object, or X Y, before the seconds");
+        if (!number(secs, d) || d < 0 || d > 1e6) return bad("drag needs a number of seconds");
+        c.kind = ScriptCommand::DragTo;
+        c.target = w[2];
+      }
       c.name = w[1];
       c.seconds = d;
     } else if (cmd == "screenshot" || cmd == "dump") {

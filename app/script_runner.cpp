@@ -89,13 +89,17 @@ class Runner {
         frames(1);
         m_last = p;
         break;
-      case K::Drag: {
+      case K::Drag:
+      case K::DragTo: {
         eng::Vec2 from;
         if (!object_centre(c.name, from)) return fail(c, "no active object " + c.name);
+        if (c.kind == K::DragTo && !object_centre(c.target, p)) return fail(c, "no active object " + c.target);
         pointer(eng::PointerEvent::Down, from);
         frames(1);
         const long steps = std::max<long>(1, static_cast<long>(c.seconds * 60 + 0.5));
         for (long i = 1; i <= steps && !m_host.quitting(); ++i) {
+          // A target that moves is followed; one that went away leaves the drag on its last place.
+          if (c.kind == K::DragTo) object_centre(c.target, p);
           const float u = static_cast<float>(i) / steps;
           pointer(eng::PointerEvent::Move, from + (p - from) * u);
           frames(1);
