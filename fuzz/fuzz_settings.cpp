@@ -49,10 +49,13 @@ void empty_dir(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
 }
 
-// True when file, or a file beside it, holds exactly bytes.
+// True when file, or a file beside it, holds exactly bytes. The empty lock
+// file does not count as a copy of an empty input.
 bool kept_somewhere(const fs::path& dir, std::string_view bytes) {
-  for (const auto& entry : fs::directory_iterator(dir))
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename() == "settings.json.lock") continue;
     if (entry.is_regular_file() && read_all(entry.path()) == bytes) return true;
+  }
   return false;
 }
 

@@ -1,4 +1,5 @@
 target_sources(talvesh_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/settings_store.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_store_io.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_store_lock.cpp
 )

@@ -11,6 +11,7 @@
 
 #include "platform/log.h"
 #include "platform/settings_store_io.h"
+#include "platform/settings_store_lock.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -207,10 +208,28 @@ SettingsStore SettingsStore::open(const fs::path& dir) {
                  "); settings are kept in memory only for this run");
     return store;
   }
-  store.m_persistent = true;
-  settings_io::remove_leftover_temporaries(store.m_file);
+  std::error_code status_ec;
+  const bool present = fs::symlink_status(store.m_file, status_ec).type() != fs::file_type::not_found;
+  if (!present && !settings_io::has_temporaries(store.m_file)) {
+    store.m_mode = Mode::disk;  // a fresh directory: nothing to read or clean up
+    return store;
+  }
+  // Under the lock no other instance is half-way through a write, so leftover
+  // temporaries are safe to remove and a bad file is not swapped under us.
+  // Without it (read-only directory, no free descriptors) nothing is removed.
+  std::string lock_error;
+  const settings_io::FileLock lock = settings_io::FileLock::acquire(store.m_file, lock_error);
+  if (lock.held()) settings_io::remove_leftover_temporaries(store.m_file);
 
   const settings_io::ReadOutcome read = settings_io::read_file(store.m_file, kMaxFileBytes);
+  const std::string name = store.m_file.string();
+  if (read.status == settings_io::ReadOutcome::Status::failed) {
+    // Nothing is known about the content, so it is neither moved nor overwritten.
+    log_settings(read.error +
+                 "; left it untouched, started with default settings and nothing is saved during this run");
+    return store;
+  }
+  store.m_mode = Mode::disk;
   if (read.status == settings_io::ReadOutcome::Status::missing) return store;
   Loaded loaded;
   if (read.status == settings_io::ReadOutcome::Status::ok) {
@@ -219,7 +238,6 @@ SettingsStore SettingsStore::open(const fs::path& dir) {
     loaded.problem = read.error;
   }
 
-  const std::string name = store.m_file.string();
   if (!loaded.usable) {
     // Keep the unusable file under a new name so nothing is lost, then start empty.
     fs::path aside;
@@ -228,7 +246,7 @@ SettingsStore SettingsStore::open(const fs::path& dir) {
       log_settings(name + " is unusable (" + loaded.problem + "); moved it to " + aside.string() +
                    " and started with empty settings");
     } else {
-      store.m_persistent = false;
+      store.m_mode = Mode::memory;
       log_settings(name + " is unusable (" + loaded.problem + ") and could not be moved aside (" + moved.error +
                    "); left it untouched, settings are kept in memory only for this run");
     }
@@ -245,7 +263,7 @@ SettingsStore SettingsStore::open(const fs::path& dir) {
     if (copied.ok()) {
       log_settings(what + "; the original is kept as " + aside.string());
     } else {
-      store.m_persistent = false;
+      store.m_mode = Mode::memory;
       log_settings(what + "; could not keep a copy (" + copied.error +
                    "), so the file is left untouched and settings are kept in memory only for this run");
     }
@@ -255,18 +273,24 @@ SettingsStore SettingsStore::open(const fs::path& dir) {
 
 SettingsStore::SettingsStore(SettingsStore&& other) noexcept
     : m_entries(std::move(other.m_entries)),
+      m_pending(std::move(other.m_pending)),
       m_file(std::move(other.m_file)),
-      m_persistent(std::exchange(other.m_persistent, false)) {
+      m_mode(std::exchange(other.m_mode, Mode::memory)),
+      m_failing(std::exchange(other.m_failing, false)) {
   other.m_entries.clear();
+  other.m_pending.clear();
   other.m_file.clear();
 }
 
 SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
   if (this != &other) {
     m_entries = std::move(other.m_entries);
+    m_pending = std::move(other.m_pending);
     m_file = std::move(other.m_file);
-    m_persistent = std::exchange(other.m_persistent, false);
+    m_mode = std::exchange(other.m_mode, Mode::memory);
+    m_failing = std::exchange(other.m_failing, false);
     other.m_entries.clear();
+    other.m_pending.clear();
     other.m_file.clear();
   }
   return *this;
@@ -309,14 +333,13 @@ void SettingsStore::set_value(std::string_view key, Value value) {
   } else {
     it = m_entries.emplace(std::string(key), std::move(value)).first;
   }
-  if (!m_persistent) return;
+  if (m_mode != Mode::disk) return;
 
   std::string bytes;
   try {
     bytes = serialize(m_entries);
-  } catch (const json::exception& e) {
-    fall_back_to_memory(std::string("cannot encode the settings: ") + e.what());
-    return;
+  } catch (const json::exception&) {
+    bytes.clear();  // cannot happen for valid UTF-8; the write below reports it
   }
   if (bytes.size() > kMaxFileBytes) {
     // A file this large would be refused when read back, so the value is not taken.
@@ -329,15 +352,67 @@ void SettingsStore::set_value(std::string_view key, Value value) {
                  std::to_string(kMaxFileBytes) + " bytes");
     return;
   }
-  const settings_io::Outcome written = settings_io::replace_file(m_file, bytes);
-  if (!written.ok()) fall_back_to_memory(written.error);
+  m_pending.emplace(key);
+  const std::string error = save_pending();
+  if (error.empty()) {
+    if (std::exchange(m_failing, false)) {
+      log_settings("saved " + m_file.string() + " again; it holds every change made so far");
+    }
+  } else if (!std::exchange(m_failing, true)) {
+    log_settings("could not save " + m_file.string() + " (" + error +
+                 "); the file on disk is unchanged, changes are kept in memory and saved with the next change");
+  }
 }
 
-void SettingsStore::fall_back_to_memory(const std::string& why) {
-  // Logged once: after this the store no longer touches the disk.
-  m_persistent = false;
-  log_settings("could not save " + m_file.string() + " (" + why + "); " +
-               "the file on disk is unchanged and settings are kept in memory only for this run");
+std::string SettingsStore::save_pending() {
+  std::string error;
+  const settings_io::FileLock lock = settings_io::FileLock::acquire(m_file, error);
+  if (!lock.held()) return error;
+
+  // What is on disk now, which another instance may have changed since we read it.
+  const settings_io::ReadOutcome read = settings_io::read_file(m_file, kMaxFileBytes);
+  if (read.status == settings_io::ReadOutcome::Status::failed) return read.error;
+  Entries merged;
+  if (read.status == settings_io::ReadOutcome::Status::missing) {
+    merged = m_entries;
+  } else {
+    Loaded loaded;
+    if (read.status == settings_io::ReadOutcome::Status::ok) {
+      loaded = parse_settings(read.bytes);
+    } else {
+      loaded.problem = read.error;
+    }
+    fs::path aside;
+    if (!loaded.usable) {
+      // Replaced by something unusable during the run: keep it aside and write ours.
+      const settings_io::Outcome moved = settings_io::move_aside(m_file, aside);
+      if (!moved.ok()) return "it became unusable (" + loaded.problem + ") and cannot be moved aside: " + moved.error;
+      log_settings(m_file.string() + " became unusable (" + loaded.problem + "); moved it to " + aside.string());
+      merged = m_entries;
+    } else {
+      if (!loaded.skipped.empty()) {
+        const settings_io::Outcome copied = settings_io::copy_aside(m_file, read.bytes, aside);
+        if (!copied.ok()) return "cannot keep a copy of its unusable entries: " + copied.error;
+      }
+      merged = std::move(loaded.entries);
+      for (const std::string& key : m_pending) merged.insert_or_assign(key, m_entries.find(key)->second);
+    }
+  }
+
+  std::string bytes;
+  try {
+    bytes = serialize(merged);
+  } catch (const json::exception& e) {
+    return std::string("cannot encode the settings: ") + e.what();
+  }
+  if (bytes.size() > kMaxFileBytes) {
+    return "with the other settings on disk the file would grow beyond " + std::to_string(kMaxFileBytes) + " bytes";
+  }
+  const settings_io::Outcome written = settings_io::replace_file(m_file, bytes);
+  if (!written.ok()) return written.error;
+  m_entries = std::move(merged);
+  m_pending.clear();
+  return {};
 }
 
 fs::path default_config_dir() {

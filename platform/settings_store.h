@@ -4,14 +4,22 @@
 // atomically (temporary file, fsync, rename, fsync of the directory), so a
 // crash leaves either the previous or the new settings on disk.
 //
+// Several instances of the app may share the file: writes are serialised by an
+// advisory lock beside it, and each write reads the file under that lock and
+// puts back only the keys this instance changed, so no instance drops
+// another's changes.
+//
 // Bad content never stops the app: an unusable file is moved aside under a
 // new name and the store starts empty; entries of a wrong type are skipped
-// after a copy of the file is kept aside. When the disk cannot be written the
-// store goes on in memory, says so once in the log, and leaves the old file
-// alone. Not thread-safe: use it from one thread.
+// after a copy of the file is kept aside. A file that cannot be read at all
+// (permissions, I/O error) is left untouched: the store starts with defaults
+// and writes nothing during the run. When a write fails, the changes stay in
+// memory and the next change tries again with all of them; the failure and
+// the recovery are each logged once. Not thread-safe: use it from one thread.
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -43,21 +51,28 @@ class SettingsStore {
   /// anything else is refused with a log line and the old value kept.
   void set_text(std::string_view key, std::string_view value);
   bool has_key(std::string_view key) const;
-  /// False once running in memory (in_memory(), unusable directory, failed write).
-  bool persistent() const { return m_persistent; }
+  /// True while every change has reached the file; false for in_memory(), an
+  /// unusable directory or unreadable file, and while writes are failing.
+  bool persistent() const { return m_mode == Mode::disk && !m_failing; }
   /// Every key and value, sorted by key (for the automation dump).
   const Entries& entries() const { return m_entries; }
   /// The settings file; empty for in_memory().
   const std::filesystem::path& file() const { return m_file; }
 
  private:
+  enum class Mode { memory, disk };
+
   SettingsStore() = default;
   void set_value(std::string_view key, Value value);
-  void fall_back_to_memory(const std::string& why);
+  // Writes the pending keys over what is on disk; returns why it failed, or "".
+  std::string save_pending();
 
   Entries m_entries;
+  // Keys changed here that have not reached the file yet.
+  std::set<std::string, std::less<>> m_pending;
   std::filesystem::path m_file;
-  bool m_persistent = false;
+  Mode m_mode = Mode::memory;
+  bool m_failing = false;  // the last write failed; logged once
 };
 
 /// Default directory: $XDG_CONFIG_HOME/talvesh, else $HOME/.config/talvesh, else ./talvesh-config.

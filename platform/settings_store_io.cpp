@@ -83,11 +83,29 @@ int rename_no_replace(const fs::path& from, const fs::path& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// The regular files named like replace_file's temporaries for file.
+std::vector<fs::path> list_temporaries(const fs::path& file) {
+  const std::string prefix = file.filename().string() + ".tmp-";
+  fs::path dir = file.parent_path();
+  if (dir.empty()) dir = ".";
+  std::error_code ec;
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code type_ec;
+    if (name.starts_with(prefix) && it->symlink_status(type_ec).type() == fs::file_type::regular) {
+      found.push_back(it->path());
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 ReadOutcome read_file(const fs::path& file, std::size_t max_bytes) {
   ReadOutcome out;
-  const Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  // Non-blocking, so a FIFO in the file's place cannot stall the open.
+  const Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0) {
     if (errno == ENOENT) {
       out.status = ReadOutcome::Status::missing;
@@ -102,6 +120,7 @@ ReadOutcome read_file(const fs::path& file, std::size_t max_bytes) {
     return out;
   }
   if (!S_ISREG(st.st_mode)) {
+    out.status = ReadOutcome::Status::unusable;
     out.error = file.string() + " is not a regular file";
     return out;
   }
@@ -118,6 +137,7 @@ ReadOutcome read_file(const fs::path& file, std::size_t max_bytes) {
     if (n == 0) break;
     bytes.append(chunk, static_cast<std::size_t>(n));
     if (bytes.size() > max_bytes) {
+      out.status = ReadOutcome::Status::unusable;
       out.error = file.string() + " is larger than " + std::to_string(max_bytes) + " bytes";
       return out;
     }
@@ -147,20 +167,11 @@ Outcome replace_file(const fs::path& file, std::string_view bytes) {
   return {};
 }
 
+bool has_temporaries(const fs::path& file) { return !list_temporaries(file).empty(); }
+
 void remove_leftover_temporaries(const fs::path& file) {
-  const std::string prefix = file.filename().string() + ".tmp-";
-  fs::path dir = file.parent_path();
-  if (dir.empty()) dir = ".";
   std::error_code ec;
-  std::vector<fs::path> leftovers;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    std::error_code type_ec;
-    if (name.starts_with(prefix) && it->symlink_status(type_ec).type() == fs::file_type::regular) {
-      leftovers.push_back(it->path());
-    }
-  }
-  for (const fs::path& path : leftovers) fs::remove(path, ec);
+  for (const fs::path& path : list_temporaries(file)) fs::remove(path, ec);
 }
 
 Outcome move_aside(const fs::path& file, fs::path& aside) {

@@ -15,21 +15,29 @@ struct Outcome {
 };
 
 struct ReadOutcome {
-  enum class Status { ok, missing, failed };
+  // failed: the file could not be opened or read (permissions, I/O, no free
+  // descriptors), which says nothing about its content; unusable: what is
+  // there is not a settings file (not a regular file, or too large).
+  enum class Status { ok, missing, failed, unusable };
   Status status = Status::failed;
   std::string bytes;
   std::string error;
 };
 
-/// Reads the whole file; files larger than max_bytes count as failed.
+/// Reads the whole file; files larger than max_bytes count as unusable.
 ReadOutcome read_file(const std::filesystem::path& file, std::size_t max_bytes);
 
 /// Replaces file with bytes: writes "<file>.tmp-XXXXXX" next to it, fsyncs it,
 /// renames it over file and fsyncs the directory. On failure the temporary
-/// file is removed and file is left as it was.
+/// file is removed and file is left as it was. Callers hold the FileLock.
 Outcome replace_file(const std::filesystem::path& file, std::string_view bytes);
 
-/// Removes temporary files left by an interrupted replace_file.
+/// True when temporary files of replace_file lie next to file.
+bool has_temporaries(const std::filesystem::path& file);
+
+/// Removes temporary files left by an interrupted replace_file. Only call it
+/// while holding the FileLock of file: every writer holds it from creating its
+/// temporary to renaming it, so what is found then belongs to writers that are gone.
 void remove_leftover_temporaries(const std::filesystem::path& file);
 
 /// Renames file to the first free "<file>.bad-<N>"; sets aside to the new name.

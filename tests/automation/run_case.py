@@ -131,7 +131,7 @@ elif CASE == "bad_input":
     open(os.path.join(cfg, "settings.json"), "w").write('{"format": 1, "values": {"Uroven_igri": 4')
     run(headless(), f"dump {WORK}/c.json\n")
     d = dump("c.json")
-    aside = [f for f in os.listdir(cfg) if f != "settings.json" and not f.startswith(".")]
+    aside = [f for f in os.listdir(cfg) if f not in ("settings.json", "settings.json.lock") and not f.startswith(".")]
     check(aside and open(os.path.join(cfg, aside[0])).read() == '{"format": 1, "values": {"Uroven_igri": 4', f"bad file kept: {aside}")
     check(d["store"]["kolich_zapuskov"] == 1, "started afresh")
     check(any("settings" in line for line in d["log"]), "one clear log line")

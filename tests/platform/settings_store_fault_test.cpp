@@ -4,14 +4,15 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,10 @@ namespace {
 
 using platform::SettingsStore;
 using settings_test::dir_listing;
+using settings_test::ProgramResult;
 using settings_test::read_bytes;
 using settings_test::run_in_child;
+using settings_test::run_program;
 using settings_test::StoreTest;
 using settings_test::write_bytes;
 namespace fs = std::filesystem;
@@ -75,6 +78,7 @@ TEST_P(SettingsStoreReadOnlyTest, RunsInMemoryLeavesFileIntactAndLogsOnce) {
   fs::permissions(m_dir.settings(),
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   const std::string before = read_bytes(m_dir.settings());
+  const std::vector<std::string> listing_before = dir_listing(m_dir.path());
   fs::permissions(m_dir.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
 
@@ -94,8 +98,7 @@ TEST_P(SettingsStoreReadOnlyTest, RunsInMemoryLeavesFileIntactAndLogsOnce) {
       errors += "log lines: " + std::to_string(platform::log_lines().size()) + ", want 1\n";
     }
     errors += expect_equal("file", read_bytes(m_dir.settings()), before);
-    const auto listing = dir_listing(m_dir.path());
-    if (listing != std::vector<std::string>{"settings.json"}) errors += "directory gained files\n";
+    if (dir_listing(m_dir.path()) != listing_before) errors += "directory gained files\n";
     return errors;
   });
   if (failure.starts_with(kSkip)) GTEST_SKIP() << failure.substr(kSkip.size());
@@ -114,7 +117,8 @@ class SettingsStoreDiskFullTest : public StoreTest, public ::testing::WithParamI
 
 // A file size limit makes the kernel refuse the write part-way, like a full
 // disk does; it is set in a child so the test process keeps its own limits.
-TEST_P(SettingsStoreDiskFullTest, FailedWriteKeepsOldFileAndLogsOnce) {
+// Lifting it again is the disk getting room: the next change saves them all.
+TEST_P(SettingsStoreDiskFullTest, FailedWritesKeepOldFileAndTheNextChangeSavesThemAll) {
   const rlim_t limit = GetParam();
   {
     SettingsStore store = SettingsStore::open(m_dir.path());
@@ -123,11 +127,15 @@ TEST_P(SettingsStoreDiskFullTest, FailedWriteKeepsOldFileAndLogsOnce) {
   }
   const std::string before = read_bytes(m_dir.settings());
   ASSERT_GT(before.size(), limit);
+  const std::vector<std::string> listing = {"settings.json", "settings.json.lock"};
+  const SettingsStore::Entries saved = {
+      {"big", std::string(16001, 'b')}, {"level", 2}, {"name", std::string("Ali")}, {"after", 1}};
 
   const std::string failure = run_in_child([&]() -> std::string {
     ::signal(SIGXFSZ, SIG_IGN);
     rlimit lim{};
     ::getrlimit(RLIMIT_FSIZE, &lim);
+    const rlim_t unlimited = lim.rlim_cur;
     lim.rlim_cur = limit;
     if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return "setrlimit failed";
     platform::log_clear();
@@ -145,50 +153,121 @@ TEST_P(SettingsStoreDiskFullTest, FailedWriteKeepsOldFileAndLogsOnce) {
       errors += "log lines: " + std::to_string(platform::log_lines().size()) + ", want 1\n";
     }
     if (read_bytes(m_dir.settings()) != before) errors += "old file changed\n";
-    if (dir_listing(m_dir.path()) != std::vector<std::string>{"settings.json"}) errors += "temporary file left\n";
+    if (dir_listing(m_dir.path()) != listing) errors += "temporary file left\n";
+
+    lim.rlim_cur = unlimited;
+    if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return "setrlimit failed";
+    store.set_int("after", 1);
+    if (!store.persistent()) errors += "not persistent once writes work again\n";
+    if (platform::log_lines().size() != 2) {
+      errors += "log lines after recovery: " + std::to_string(platform::log_lines().size()) + ", want 2\n";
+    }
+    if (SettingsStore::open(m_dir.path()).entries() != saved) errors += "the file lacks earlier changes\n";
+    if (dir_listing(m_dir.path()) != listing) errors += "temporary file left after recovery\n";
     return errors;
   });
   EXPECT_EQ(failure, "");
-  EXPECT_EQ(read_bytes(m_dir.settings()), before);
+  EXPECT_TRUE(SettingsStore::open(m_dir.path()).entries() == saved)
+      << "the file lacks changes made while writes failed";
+  EXPECT_EQ(log_count(), 0u) << last_log();
 }
 
 // No room at all, room for a few bytes, and running out near the end.
 INSTANTIATE_TEST_SUITE_P(SettingsStore, SettingsStoreDiskFullTest, ::testing::Values(0, 1, 4096, 16000));
 
-// Runs program with args, returning what it printed on stdout and its exit status.
-struct ProgramResult {
-  std::string out;
-  int status = -1;
+// Ways to make the file unreadable without it being bad: each runs in the
+// child before the store opens, and undo (if any) runs right after.
+struct ReadErrorCase {
+  const char* name;
+  std::function<std::string(const fs::path& dir)> block;
+  std::function<void()> undo;
 };
 
-ProgramResult run_program(const std::vector<std::string>& args) {
-  ProgramResult run;
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  std::vector<std::string> storage = args;
-  std::vector<char*> argv;
-  for (std::string& arg : storage) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  if (spawned == 0) {
-    char chunk[512];
-    for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) != 0;) {
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) break;
-      run.out.append(chunk, static_cast<std::size_t>(n));
-    }
-    while (::waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  ::close(fds[0]);
-  return run;
+void PrintTo(const ReadErrorCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<int> g_filler_fds;
+
+// Leaves the process without a free file descriptor.
+std::string use_up_descriptors(const fs::path&) {
+  rlimit lim{};
+  ::getrlimit(RLIMIT_NOFILE, &lim);
+  lim.rlim_cur = std::min<rlim_t>(lim.rlim_max, 256);
+  if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) return std::string(kSkip) + "cannot lower the descriptor limit";
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) g_filler_fds.push_back(fd);
+  return errno == EMFILE ? std::string() : "filling descriptors stopped with " + std::to_string(errno);
 }
+
+void free_descriptors() {
+  for (const int fd : g_filler_fds) ::close(fd);
+  g_filler_fds.clear();
+}
+
+// The file belongs to root with mode 0600 and the directory is open to all, so
+// an unprivileged user could move or replace the file but cannot read it.
+std::string deny_reading(const fs::path& dir) {
+  if (::geteuid() == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+      return std::string(kSkip) + "cannot switch to an unprivileged user";
+    }
+  } else {
+    fs::permissions(dir / "settings.json", fs::perms::none);
+  }
+  const int fd = ::open((dir / "settings.json").c_str(), O_RDONLY);
+  if (fd >= 0) {
+    ::close(fd);
+    return std::string(kSkip) + "the file stays readable";
+  }
+  return {};
+}
+
+class SettingsStoreReadErrorTest : public StoreTest, public ::testing::WithParamInterface<ReadErrorCase> {};
+
+TEST_P(SettingsStoreReadErrorTest, UnreadableFileIsLeftAloneAndNothingIsSavedOverIt) {
+  const ReadErrorCase& c = GetParam();
+  const SettingsStore::Entries stored = {{"Uroven_igri", 4}, {"yazik", std::string("_ar")}};
+  {
+    SettingsStore store = SettingsStore::open(m_dir.path());
+    store.set_int("Uroven_igri", 4);
+    store.set_text("yazik", "_ar");
+  }
+  fs::permissions(m_dir.settings(), fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(m_dir.path(), fs::perms::all);
+  const std::string before = read_bytes(m_dir.settings());
+  const std::vector<std::string> listing = dir_listing(m_dir.path());
+
+  const std::string failure = run_in_child([&]() -> std::string {
+    if (std::string why = c.block(m_dir.path()); !why.empty()) return why;
+    platform::log_clear();
+    SettingsStore store = SettingsStore::open(m_dir.path());
+    if (c.undo) c.undo();
+    std::string errors;
+    if (!store.entries().empty()) errors += "entries after open are not the defaults\n";
+    if (store.persistent()) errors += "claims to be persistent\n";
+    store.set_int("Uroven_igri", 1);
+    store.set_text("name", "Sara");
+    errors += expect_equal("level in memory", std::to_string(store.get_int("Uroven_igri")), "1");
+    errors += expect_equal("name in memory", store.get_text("name"), "Sara");
+    if (platform::log_lines().size() != 1) {
+      errors += "log lines: " + std::to_string(platform::log_lines().size()) + ", want 1\n";
+    } else if (platform::log_lines()[0].find(m_dir.settings().string()) == std::string::npos) {
+      errors += "the log does not name the file: " + platform::log_lines()[0] + "\n";
+    }
+    if (dir_listing(m_dir.path()) != listing) errors += "the directory changed\n";
+    return errors;
+  });
+  if (failure.starts_with(kSkip)) GTEST_SKIP() << failure.substr(kSkip.size());
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(read_bytes(m_dir.settings()), before);
+  EXPECT_EQ(SettingsStore::open(m_dir.path()).entries(), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsStore, SettingsStoreReadErrorTest,
+                         ::testing::Values(ReadErrorCase{"permission_denied", deny_reading, nullptr},
+                                           ReadErrorCase{"no_free_descriptors", use_up_descriptors, free_descriptors}),
+                         [](const ::testing::TestParamInfo<ReadErrorCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The kills happen in a small separate process (settings_store_killer); this
 // test starts it and judges its summary.

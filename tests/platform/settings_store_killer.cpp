@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     const int found = index_of(store.get_text("state"));
     const bool intact = platform::log_lines().empty() && store.get_int("Uroven_igri") == 3 &&
                         (found == last || found == last + 1) &&
-                        listing(dir) == std::vector<std::string>{"settings.json"};
+                        listing(dir) == std::vector<std::string>{"settings.json", "settings.json.lock"};
     if (found == last + 1) ++after_rename;
     if (intact) {
       before = found;
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     }
     // Put a known state back so later kills are judged on their own.
     for (const std::string& name : listing(dir)) {
-      if (name != "settings.json") fs::remove(dir / name);
+      if (name != "settings.json" && name != "settings.json.lock") fs::remove(dir / name);
     }
     store.set_int("Uroven_igri", 3);
     store.set_text("state", payload(last + 1));

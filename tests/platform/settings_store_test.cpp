@@ -152,8 +152,8 @@ TEST_F(SettingsStoreTest, FileIsPrettySortedJsonWithFormatVersion) {
   std::vector<std::string> order;
   for (const auto& [key, value] : store.entries()) order.push_back(key);
   EXPECT_EQ(order, (std::vector<std::string>{"Uroven_igri", "imya", "yazik", "zvuk"}));
-  // Nothing but the file itself is left in the directory.
-  EXPECT_EQ(dir_listing(m_dir.path()), std::vector<std::string>{"settings.json"});
+  // Nothing but the file and its lock is left in the directory.
+  EXPECT_EQ(dir_listing(m_dir.path()), (std::vector<std::string>{"settings.json", "settings.json.lock"}));
 }
 
 struct BadFile {
@@ -180,7 +180,8 @@ TEST_P(SettingsStoreBadFileTest, OpensEmptyKeepsOriginalAsideAndRecovers) {
     EXPECT_EQ(read_bytes(m_dir.path() / "settings.json.bad-1"), bad.bytes);
     store.set_int("after", 3);
   }
-  EXPECT_EQ(dir_listing(m_dir.path()), (std::vector<std::string>{"settings.json", "settings.json.bad-1"}));
+  EXPECT_EQ(dir_listing(m_dir.path()),
+            (std::vector<std::string>{"settings.json", "settings.json.bad-1", "settings.json.lock"}));
   EXPECT_EQ(read_bytes(m_dir.path() / "settings.json.bad-1"), bad.bytes);
   platform::log_clear();
   const SettingsStore reopened = SettingsStore::open(m_dir.path());
@@ -235,7 +236,8 @@ TEST_F(SettingsStoreTest, WrongTypedEntriesAreSkippedAndTheRestKept) {
       EXPECT_NE(last_log().find(named), std::string::npos) << named << " in " << last_log();
     }
     EXPECT_EQ(read_bytes(m_dir.settings()), original);
-    EXPECT_EQ(dir_listing(m_dir.path()), (std::vector<std::string>{"settings.json", "settings.json.bad-1"}));
+    EXPECT_EQ(dir_listing(m_dir.path()),
+              (std::vector<std::string>{"settings.json", "settings.json.bad-1", "settings.json.lock"}));
     EXPECT_EQ(read_bytes(m_dir.path() / "settings.json.bad-1"), original);
   }
   SettingsStore::open(m_dir.path()).set_int("new", 1);
@@ -243,6 +245,18 @@ TEST_F(SettingsStoreTest, WrongTypedEntriesAreSkippedAndTheRestKept) {
   const SettingsStore clean = SettingsStore::open(m_dir.path());
   EXPECT_EQ(log_count(), 0u) << last_log();
   EXPECT_EQ(clean.entries(), (SettingsStore::Entries{{"good", 5}, {"name", "Ali"s}, {"new", 1}}));
+}
+
+TEST_F(SettingsStoreTest, FileSpoiledDuringTheRunIsKeptAsideBeforeTheNextWrite) {
+  SettingsStore store = SettingsStore::open(m_dir.path());
+  store.set_int("a", 1);
+  write_bytes(m_dir.settings(), "spoiled by hand");
+  store.set_int("b", 2);
+  EXPECT_TRUE(store.persistent());
+  ASSERT_EQ(log_count(), 1u);
+  EXPECT_NE(last_log().find("settings.json.bad-1"), std::string::npos) << last_log();
+  EXPECT_EQ(read_bytes(m_dir.path() / "settings.json.bad-1"), "spoiled by hand");
+  EXPECT_EQ(SettingsStore::open(m_dir.path()).entries(), (SettingsStore::Entries{{"a", 1}, {"b", 2}}));
 }
 
 TEST_F(SettingsStoreTest, EarlierAsideFilesAreNeverOverwritten) {
@@ -281,7 +295,8 @@ TEST_F(SettingsStoreTest, LeftoverTemporaryFilesAreRemovedAndIgnored) {
   const SettingsStore store = SettingsStore::open(m_dir.path());
   EXPECT_EQ(store.get_int("a"), 1);
   EXPECT_EQ(log_count(), 0u) << last_log();
-  EXPECT_EQ(dir_listing(m_dir.path()), (std::vector<std::string>{"notes.tmp-A1b2C3", "settings.json"}));
+  EXPECT_EQ(dir_listing(m_dir.path()),
+            (std::vector<std::string>{"notes.tmp-A1b2C3", "settings.json", "settings.json.lock"}));
 }
 
 TEST_F(SettingsStoreTest, UnusableDirectoryRunsInMemoryAndSaysSoOnce) {

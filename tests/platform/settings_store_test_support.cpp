@@ -1,5 +1,7 @@
 #include "tests/platform/settings_store_test_support.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +47,42 @@ std::vector<std::string> dir_listing(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+Program start_program(const std::vector<std::string>& args) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  std::vector<std::string> storage = args;
+  std::vector<char*> argv;
+  for (std::string& arg : storage) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (spawned != 0) {
+    ::close(fds[0]);
+    return {};
+  }
+  return {pid, fds[0]};
+}
+
+ProgramResult finish_program(const Program& program) {
+  ProgramResult run;
+  if (program.pid < 0) return run;
+  char chunk[512];
+  for (ssize_t n; (n = ::read(program.out, chunk, sizeof chunk)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    run.out.append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(program.out);
+  while (::waitpid(program.pid, &run.status, 0) < 0 && errno == EINTR) {
+  }
+  return run;
 }
 
 std::string run_in_child(const std::function<std::string()>& check) {

@@ -34,6 +34,24 @@ void write_bytes(const fs::path& file, std::string_view bytes);
 /// Names of everything in dir, sorted.
 std::vector<std::string> dir_listing(const fs::path& dir);
 
+/// A program started by start_program, with the read end of its stdout.
+struct Program {
+  int pid = -1;
+  int out = -1;
+};
+
+/// What a program printed on stdout and its wait status.
+struct ProgramResult {
+  std::string out;
+  int status = -1;
+};
+
+/// Starts args[0] with args (no shell); pid is -1 when it cannot be started.
+Program start_program(const std::vector<std::string>& args);
+/// Reads the program's output to the end and waits for it.
+ProgramResult finish_program(const Program& program);
+inline ProgramResult run_program(const std::vector<std::string>& args) { return finish_program(start_program(args)); }
+
 /// Runs check in a forked child. Returns "" when it returned "" and the child
 /// exited normally, otherwise the child's message or how it ended.
 std::string run_in_child(const std::function<std::string()>& check);

@@ -1,0 +1,117 @@
+// Two instances of the app on one settings directory: neither loses the
+// other's changes, and start-up never removes a write still in progress.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/settings_store.h"
+#include "tests/platform/settings_store_test_support.h"
+
+namespace {
+
+using platform::SettingsStore;
+using settings_test::dir_listing;
+using settings_test::finish_program;
+using settings_test::Program;
+using settings_test::ProgramResult;
+using settings_test::start_program;
+using settings_test::StoreTest;
+using settings_test::write_bytes;
+namespace fs = std::filesystem;
+
+class SettingsStoreSharedTest : public StoreTest {};
+
+TEST_F(SettingsStoreSharedTest, TwoProcessesChangingDifferentKeysKeepBothSetsOfChanges) {
+  // Must match the helper: keys <prefix>0..7, change i sets key i % 8 to i.
+  constexpr int kKeys = 8;
+  constexpr int kChanges = 400;
+  constexpr int kPerOpen = 25;
+  SettingsStore::open(m_dir.path()).set_int("Uroven_igri", 3);
+
+  // Holding the lock keeps both at their first open until both are running.
+  const int lock = ::open((m_dir.path() / "settings.json.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const std::vector<std::string> prefixes = {"first.", "second."};
+  std::vector<Program> programs;
+  for (const std::string& prefix : prefixes) {
+    programs.push_back(start_program(
+        {SETTINGS_STORE_SHARER, m_dir.path().string(), prefix, std::to_string(kChanges), std::to_string(kPerOpen)}));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ::close(lock);
+  for (std::size_t p = 0; p < programs.size(); ++p) {
+    ASSERT_GE(programs[p].pid, 0) << "cannot start " << SETTINGS_STORE_SHARER;
+    const ProgramResult run = finish_program(programs[p]);
+    std::printf("[ settings ] %s %s", prefixes[p].c_str(), run.out.c_str());
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << prefixes[p] << " " << run.out;
+    int others_changed = 0;
+    std::sscanf(run.out.c_str(), "changes=%*d opens=%*d others_changed=%d", &others_changed);
+    EXPECT_GT(others_changed, 0) << "the two did not run at the same time: " << run.out;
+  }
+
+  SettingsStore::Entries expected = {{"Uroven_igri", 3}};
+  for (const std::string& prefix : prefixes) {
+    for (int key = 0; key < kKeys; ++key) expected[prefix + std::to_string(key)] = kChanges - kKeys + key;
+  }
+  const SettingsStore store = SettingsStore::open(m_dir.path());
+  EXPECT_EQ(log_count(), 0u) << last_log();
+  EXPECT_EQ(store.entries(), expected);
+  EXPECT_EQ(dir_listing(m_dir.path()), (std::vector<std::string>{"settings.json", "settings.json.lock"}));
+}
+
+// A writer that is still running holds the lock from creating its temporary
+// to renaming it. A store opened meanwhile waits for it, then removes only
+// what a writer that is gone left behind, and reads the finished write.
+TEST_F(SettingsStoreSharedTest, StartUpKeepsTheTemporaryOfAWriteInProgress) {
+  SettingsStore::open(m_dir.path()).set_int("a", 1);
+  const fs::path dead = m_dir.path() / "settings.json.tmp-Dead01";
+  const fs::path live = m_dir.path() / "settings.json.tmp-Live01";
+  write_bytes(dead, R"({"format": 1, "val)");
+
+  const int lock = ::open((m_dir.path() / "settings.json.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  write_bytes(live, R"({"format": 1, "values": {"a": 2, "b": 5}})");
+
+  SettingsStore opened = SettingsStore::in_memory();
+  std::thread opener([&] { opened = SettingsStore::open(m_dir.path()); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(dead));
+  // The writer finishes as replace_file does, then lets go of the lock.
+  EXPECT_EQ(::rename(live.c_str(), (m_dir.path() / "settings.json").c_str()), 0);
+  ::close(lock);
+  opener.join();
+
+  EXPECT_EQ(opened.entries(), (SettingsStore::Entries{{"a", 2}, {"b", 5}}));
+  EXPECT_TRUE(opened.persistent());
+  EXPECT_EQ(log_count(), 0u) << last_log();
+  EXPECT_EQ(dir_listing(m_dir.path()), (std::vector<std::string>{"settings.json", "settings.json.lock"}));
+}
+
+// Each write puts back only the keys this store changed, over the file as it
+// is now, and takes up what the other store wrote.
+TEST_F(SettingsStoreSharedTest, EachWriteKeepsKeysTheOtherStoreChanged) {
+  SettingsStore first = SettingsStore::open(m_dir.path());
+  SettingsStore second = SettingsStore::open(m_dir.path());
+  first.set_int("level", 2);
+  second.set_text("yazik", "_ar");
+  first.set_int("sound", 100);
+  second.set_int("level", 5);
+  const SettingsStore::Entries all = {{"level", 5}, {"sound", 100}, {"yazik", std::string("_ar")}};
+  EXPECT_EQ(SettingsStore::open(m_dir.path()).entries(), all);
+  EXPECT_EQ(second.entries(), all);
+  EXPECT_EQ(first.get_text("yazik"), "_ar");  // taken up with its own last write
+  EXPECT_EQ(log_count(), 0u) << last_log();
+}
+
+}  // namespace
