@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -29,6 +29,7 @@ constexpr std::array<std::array<Face, 3>, kFaceCount> kFallbacks{{
 constexpr const char* kSystemFontsDir = "/usr/share/fonts/truetype/noto";
 constexpr int kMinPx = 1;
 constexpr int kMaxPx = 1024;
+constexpr std::size_t kOpenFontLimit = 16;
 
 bool is_arabic(char32_t c) {
   return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) ||
@@ -113,8 +114,19 @@ class Coverage {
 }  // namespace
 
 struct FontSet::Impl {
+  // One opened face at one pixel size. A failed open is kept as null so it is not retried.
+  struct OpenFont {
+    std::string path;
+    int px = 0;
+    TTF_Font* font = nullptr;
+    std::uint64_t last_use = 0;
+  };
+
   std::array<std::filesystem::path, kFaceCount> paths;
-  mutable std::map<std::pair<std::string, int>, TTF_Font*> fonts;  // failed opens cached as null
+  // Each open font holds a file descriptor and text sizes follow the world scale, so only the
+  // most recently used few stay open. A layout uses two at a time, far fewer than the limit.
+  mutable std::vector<OpenFont> fonts;
+  mutable std::uint64_t use_clock = 0;
   bool ttf_ref = false;
 
   ~Impl() {
@@ -123,25 +135,36 @@ struct FontSet::Impl {
   }
 
   void close_fonts() {
-    for (auto& entry : fonts)
-      if (entry.second != nullptr) TTF_CloseFont(entry.second);
+    for (OpenFont& entry : fonts)
+      if (entry.font != nullptr) TTF_CloseFont(entry.font);
     fonts.clear();
   }
 
   TTF_Font* font(Face face, int px) const {
     const std::filesystem::path& path = paths[face];
     if (path.empty()) return nullptr;
-    const auto key = std::make_pair(path.string(), px);
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-    TTF_Font* opened = TTF_OpenFont(key.first.c_str(), px);
+    const std::string file = path.string();
+    for (OpenFont& entry : fonts)
+      if (entry.px == px && entry.path == file) {
+        entry.last_use = ++use_clock;
+        return entry.font;
+      }
+    if (fonts.size() >= kOpenFontLimit) {
+      auto oldest = std::min_element(fonts.begin(), fonts.end(),
+                                     [](const OpenFont& a, const OpenFont& b) { return a.last_use < b.last_use; });
+      if (oldest->font != nullptr) TTF_CloseFont(oldest->font);
+      *oldest = std::move(fonts.back());
+      fonts.pop_back();
+    }
+    TTF_Font* opened = TTF_OpenFont(file.c_str(), px);
     if (opened == nullptr) {
-      log_line("fonts: cannot open " + key.first + " at " + std::to_string(px) + " px: " + TTF_GetError());
+      log_line("fonts: cannot open " + file + " at " + std::to_string(px) + " px: " + TTF_GetError());
     } else {
       // The text arrives in display order already: HarfBuzz must not reorder it again.
       TTF_SetFontDirection(opened, TTF_DIRECTION_LTR);
       TTF_SetFontScriptName(opened, "Zyyy");
     }
-    fonts.emplace(key, opened);
+    fonts.push_back(OpenFont{file, px, opened, ++use_clock});
     return opened;
   }
 

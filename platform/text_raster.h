@@ -17,7 +17,9 @@ struct TextStyle {
   int wrap_px = 0;  // 0: no wrapping
 };
 
-/// The four faces (Arabic/Latin x bold/regular) with a TTF_Font cache per (face file, px).
+/// The four faces (Arabic/Latin x bold/regular). Fonts opened per (face file, px) are cached;
+/// only the few most recently used stay open, so any number of sizes holds a bounded number of
+/// file descriptors.
 /// Not thread-safe: use it from the thread that renders. Holds its own SDL_ttf init reference.
 class FontSet {
  public:

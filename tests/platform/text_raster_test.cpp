@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -193,6 +195,63 @@ TEST_F(TextRaster, EmptyTextIsATransparentLine) {
   EXPECT_EQ(s->w, 1);
   EXPECT_EQ(s->h, fonts_->measure("A", TextStyle{}).y);
   EXPECT_EQ(ink(s.get(), 0, 0, s->w, s->h), 0);
+}
+
+std::size_t open_descriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// Text sizes follow the world scale, so an animation or a resize asks for many sizes in turn.
+TEST_F(TextRaster, ManySizesKeepOpenDescriptorsBounded) {
+  const std::string text = "Mirelta " + platform::shape_arabic("ا ب ت");
+  const std::size_t before = open_descriptors();
+  std::size_t most = before;
+  for (int px = 1; px <= 1000; ++px) {
+    TextStyle style;
+    style.px = px;
+    style.bold = px % 2 == 0;
+    const SDL_Point size = fonts_->measure(text, style);
+    ASSERT_GT(size.x, 0) << px;
+    if (px % 100 == 0) {
+      ASSERT_TRUE(render(text, style)) << px;
+    }
+    most = std::max(most, open_descriptors());
+  }
+  // A small fixed number of open fonts, where one per face and size would be about 2000.
+  EXPECT_LE(most, before + 32) << "opened descriptors grow with the number of sizes";
+}
+
+// Rendering at a size gives the same pixels whether its fonts are still open, were closed
+// and opened again, or come from a fresh set.
+TEST_F(TextRaster, ReopenedSizesRenderTheSame) {
+  const std::string text = "Ab 3 " + platform::shape_arabic("ا ب ت ث");
+  FontSet fresh;
+  ASSERT_TRUE(fresh.load(kNotoDir));
+  for (const int px : {9, 37, 120}) {
+    for (const bool bold : {true, false}) {
+      TextStyle style;
+      style.px = px;
+      style.bold = bold;
+      style.color = SDL_Color{20, 120, 200, 230};
+      const Surface first = render(text, style);
+      for (int other = 200; other < 260; ++other) fonts_->measure(text, TextStyle{other});
+      const Surface again = render(text, style);
+      const Surface reference(fresh.render(text, style));
+      for (const SDL_Surface* s : {again.get(), reference.get()}) {
+        ASSERT_TRUE(first && s) << px;
+        ASSERT_EQ(s->w, first->w) << px;
+        ASSERT_EQ(s->h, first->h) << px;
+        for (int y = 0; y < s->h; ++y)
+          ASSERT_EQ(std::memcmp(static_cast<const Uint8*>(s->pixels) + y * s->pitch,
+                                static_cast<const Uint8*>(first->pixels) + y * first->pitch,
+                                static_cast<std::size_t>(s->w) * 4),
+                    0)
+              << px << " px, bold " << bold << ", row " << y;
+      }
+    }
+  }
 }
 
 TEST(TextRasterFallback, MissingOrCorruptFacesFallBackWithoutCrashing) {
