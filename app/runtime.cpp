@@ -59,6 +59,7 @@ int Runtime::init() {
   if (fs::is_directory(config / "overlay", ec)) roots.push_back(config / "overlay");
   roots.push_back(data);
   services.resources.set_roots(roots);
+  services.resources.set_kept_budget(kKeptResourceBytes);
   m_seed = m_opt.seed_given ? m_opt.seed : static_cast<std::uint32_t>(std::random_device{}());
   services.random.seed(m_seed);
   services.device.set_system_language(m_opt.lang_system.empty() ? platform::Device::language_from_environment()

@@ -37,6 +37,8 @@ class Runtime : private ScriptHost {
 
   eng::Engine& engine() override { return *m_engine; }
   static constexpr eng::Ticks kFrame = 16667;  // 1/60 s, the headless frame
+  /// Decoded pictures and sounds no scene holds that stay for the next scenes.
+  static constexpr std::size_t kKeptResourceBytes = std::size_t{24} << 20;
 
  private:
   // The script's view of the run.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/registry.h"
+#include "app/runtime.h"
 #include "engine/engine.h"
 #include "platform/log.h"
 #include "shell/dlya_save.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   talvesh::dlya_save::nachalo_zapuska();
   eng::EngineServices s;
   s.resources.set_roots({data});
+  s.resources.set_kept_budget(talvesh::Runtime::kKeptResourceBytes);  // as the app keeps them
   s.device.set_launching(false);
   eng::Engine e(talvesh::app_registry(), data + "/scenes", std::move(s));
   e.audio().open();

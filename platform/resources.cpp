@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/log.h"
@@ -54,6 +55,7 @@ void Resources::set_roots(std::vector<std::filesystem::path> roots) {
   m_roots = std::move(roots);
   m_sprites.clear();
   m_clips.clear();
+  m_idle_since.clear();
 }
 
 std::optional<std::filesystem::path> Resources::locate(std::string_view path,
@@ -88,6 +90,7 @@ std::shared_ptr<Sprite> Resources::sprite(std::string_view path) {
   if (auto bad = check_resource_path(path)) {
     log_line("resource: refused sprite path \"" + std::string(path) + "\": " + *bad);
   } else if (auto file = locate(path, kSpriteExts)) {
+    ++m_decoded;
     SDL_Surface* raw = IMG_Load(file->c_str());
     if (raw) {
       s->surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
@@ -129,6 +132,7 @@ std::shared_ptr<Clip> Resources::clip(std::string_view path) {
       log_line("resource: audio is not open, clip \"" + std::string(path) + "\" stays silent");
     } else if (!ec && bytes > kStreamBytes) {
       // Long clips are streamed: decoding a whole melody up front would delay the first frame.
+      ++m_decoded;
       c->music = Mix_LoadMUS(file->c_str());
       if (!c->music) {
         log_line("resource: cannot read clip " + file->string() + ": " + Mix_GetError());
@@ -141,7 +145,7 @@ std::shared_ptr<Clip> Resources::clip(std::string_view path) {
           c->length = 0;
         }
       }
-    } else if ((c->chunk = Mix_LoadWAV(file->c_str())) == nullptr) {
+    } else if (++m_decoded, (c->chunk = Mix_LoadWAV(file->c_str())) == nullptr) {
       log_line("resource: cannot read clip " + file->string() + ": " + Mix_GetError());
     } else {
       const int bytes_per_sample = SDL_AUDIO_BITSIZE(format) / 8;
@@ -163,8 +167,41 @@ std::shared_ptr<Clip> Resources::clip(std::string_view path) {
 }
 
 void Resources::release_unused() {
-  std::erase_if(m_sprites, [](const auto& kv) { return kv.second.use_count() == 1; });
-  std::erase_if(m_clips, [](const auto& kv) { return kv.second.use_count() == 1; });
+  ++m_round;
+  struct Idle {
+    std::uint64_t since;
+    std::size_t bytes;
+    std::string key;
+  };
+  std::vector<Idle> idle;
+  auto look = [&](const auto& cache, char kind, auto bytes_of) {
+    for (const auto& [path, entry] : cache) {
+      std::string key = std::string(1, kind) + ':' + path;
+      if (entry.use_count() > 1) {
+        m_idle_since.erase(key);
+        continue;
+      }
+      auto [it, fresh] = m_idle_since.try_emplace(key, m_round);
+      idle.push_back({it->second, bytes_of(*entry), std::move(key)});
+    }
+  };
+  look(m_sprites, 's', [](const Sprite& s) { return static_cast<std::size_t>(s.w) * s.h * 4; });
+  look(m_clips, 'c', [](const Clip& c) { return c.chunk ? static_cast<std::size_t>(c.chunk->alen) : 0; });
+  // The most recently used are kept first; the rest go.
+  std::stable_sort(idle.begin(), idle.end(), [](const Idle& a, const Idle& b) { return a.since > b.since; });
+  std::size_t kept = 0;
+  for (const Idle& i : idle) {
+    if (m_kept_budget > 0 && i.bytes <= m_kept_budget - kept) {
+      kept += i.bytes;
+      continue;
+    }
+    m_idle_since.erase(i.key);
+    const std::string_view path = std::string_view(i.key).substr(2);
+    if (i.key[0] == 's')
+      m_sprites.erase(m_sprites.find(path));
+    else
+      m_clips.erase(m_clips.find(path));
+  }
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // a user's folder of recordings or pictures can lie over the pack. A missing,
 // damaged or wrong-kind resource yields an empty entry (and one log line); the
 // caller never gets null.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -70,9 +71,16 @@ class Resources {
   /// Where a path's file lies (first root that has it), if anywhere.
   std::optional<std::filesystem::path> locate(std::string_view path, std::span<const std::string_view> exts) const;
 
-  /// Drops cached entries nobody holds any more (called between scenes).
+  /// Drops cached entries nobody holds any more (called between scenes), but
+  /// for the most recently used of them up to the kept budget: pictures and
+  /// sounds that come back in the next scenes (the bar, the background, the
+  /// start screen's art) are then not decoded again.
   void release_unused();
+  /// Decoded bytes of unused entries that release_unused keeps (0: none, the default).
+  void set_kept_budget(std::size_t bytes) { m_kept_budget = bytes; }
   std::size_t cached() const { return m_sprites.size() + m_clips.size(); }
+  /// Image and sound files decoded so far (each read of a file counts).
+  std::size_t decoded() const { return m_decoded; }
   /// Whether audio clips can be decoded (the mixer is open).
   static bool audio_ready();
 
@@ -80,6 +88,11 @@ class Resources {
   std::vector<std::filesystem::path> m_roots;
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> m_sprites;
   std::map<std::string, std::shared_ptr<Clip>, std::less<>> m_clips;
+  // Unused entries ("s:" or "c:" and the path) and the release round in which they were last seen in use.
+  std::map<std::string, std::uint64_t, std::less<>> m_idle_since;
+  std::uint64_t m_round = 0;
+  std::size_t m_kept_budget = 0;
+  std::size_t m_decoded = 0;
 };
 
 }  // namespace platform

@@ -204,6 +204,40 @@ TEST_F(Loader, ReleaseUnusedDropsOnlyEntriesNobodyHolds) {
   EXPECT_EQ(res.cached(), 0u);
 }
 
+TEST_F(Loader, KeptBudgetHoldsTheMostRecentlyUsedUnusedEntries) {
+  for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(write_png(root.path() / (std::string(name) + ".png"), 10, 10));
+  ASSERT_TRUE(write_png(root.path() / "big.png", 40, 40));
+  res.set_kept_budget(1000);  // two of the 10 x 10 pictures (400 bytes each decoded), not three
+  auto a = res.sprite("a"), b = res.sprite("b"), c = res.sprite("c");
+  res.release_unused();
+  EXPECT_EQ(res.decoded(), 3u);
+  // Scenes let go of a, then b, then c: the last two released stay.
+  std::weak_ptr<Sprite> was_b = b, was_c = c;
+  for (auto* held : {&a, &b, &c}) {
+    held->reset();
+    res.release_unused();
+  }
+  EXPECT_EQ(res.cached(), 2u);
+  EXPECT_EQ(res.sprite("c"), was_c.lock());
+  EXPECT_EQ(res.sprite("b"), was_b.lock());
+  EXPECT_EQ(res.decoded(), 3u) << "kept pictures are not read again";
+  EXPECT_EQ(res.sprite("a")->w, 10);
+  EXPECT_EQ(res.decoded(), 4u) << "the oldest went and is read again";
+  // Taken up again it counts as recent: a, just used, outlives b and c.
+  res.release_unused();
+  res.sprite("a");
+  res.release_unused();
+  EXPECT_EQ(res.cached(), 2u);
+  const std::size_t before = res.decoded();
+  res.sprite("a");
+  EXPECT_EQ(res.decoded(), before);
+  // A picture larger than the budget is never kept.
+  res.sprite("big");
+  res.release_unused();
+  res.sprite("big");
+  EXPECT_EQ(res.decoded(), before + 2);
+}
+
 TEST(LoaderWithoutAudio, ClipsStaySilentWithALogLine) {
   log_set_quiet(true);
   log_clear();
