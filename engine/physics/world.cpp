@@ -1,0 +1,393 @@
+#include "engine/physics/world.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "engine/physics/shapes.h"
+#include "engine/physics/units.h"
+
+namespace eng::physics {
+
+namespace {
+
+b2Vec2 to_b2(Vec2 v) { return {to_metres(v.x), to_metres(v.y)}; }
+Vec2 from_b2(b2Vec2 v) { return {to_units(v.x), to_units(v.y)}; }
+
+b2BodyType to_b2(BodyType t) {
+  switch (t) {
+    case BodyType::Static:
+      return b2_staticBody;
+    case BodyType::Kinematic:
+      return b2_kinematicBody;
+    case BodyType::Dynamic:
+      return b2_dynamicBody;
+  }
+  return b2_dynamicBody;
+}
+
+// Colliders that are switched off take part in nothing.
+b2Filter filter_for(bool enabled) {
+  b2Filter f;
+  if (!enabled) {
+    f.categoryBits = 0;
+    f.maskBits = 0;
+  }
+  return f;
+}
+
+std::uint32_t next_generation(std::uint32_t g) { return g == UINT32_MAX ? 1 : g + 1; }
+
+const std::vector<ColliderId> kNoColliders;
+
+}  // namespace
+
+struct World::Impl : b2ContactListener {
+  struct BodySlot {
+    b2Body* body = nullptr;
+    std::uint32_t generation = 1;
+    std::uint64_t user = 0;
+    std::vector<ColliderId> colliders;
+  };
+  struct ColliderSlot {
+    std::vector<b2Fixture*> fixtures;  // one per convex piece; one for a circle
+    std::uint32_t generation = 1;
+    std::uint32_t body = 0;
+    std::uint64_t user = 0;
+    std::uint64_t serial = 0;  // creation order, for query results
+    bool enabled = true, trigger = false, polygon = false;
+    bool used = false;
+  };
+
+  explicit Impl(const WorldDef& d) : def(d), world(to_b2(d.gravity)) {
+    def.steps_per_second = std::clamp(def.steps_per_second, 1, 1000);
+    def.max_steps_per_frame = std::max(def.max_steps_per_frame, 1);
+    world.SetContactListener(this);
+  }
+
+  WorldDef def;
+  b2World world;
+  std::vector<BodySlot> bodies;
+  std::vector<std::uint32_t> free_bodies;
+  std::vector<ColliderSlot> colliders;
+  std::vector<std::uint32_t> free_colliders;
+  std::uint64_t serial = 0;
+  std::uint64_t step_count = 0;
+  std::int64_t accumulated = 0;  // microseconds times steps per second
+  bool in_step = false;
+  bool delivering = false;
+  std::vector<Contact> pending;
+  // Touching fixture pairs per collider pair: a polygon of several pieces
+  // touches once however many of its pieces overlap.
+  std::map<std::pair<std::uint32_t, std::uint32_t>, int> touch_counts;
+
+  BodySlot* body(BodyId id) {
+    if (!id.valid() || id.index >= bodies.size()) return nullptr;
+    BodySlot& s = bodies[id.index];
+    return s.body && s.generation == id.generation ? &s : nullptr;
+  }
+  const BodySlot* body(BodyId id) const { return const_cast<Impl*>(this)->body(id); }
+  ColliderSlot* collider(ColliderId id) {
+    if (!id.valid() || id.index >= colliders.size()) return nullptr;
+    ColliderSlot& s = colliders[id.index];
+    return s.used && s.generation == id.generation ? &s : nullptr;
+  }
+  const ColliderSlot* collider(ColliderId id) const { return const_cast<Impl*>(this)->collider(id); }
+  ColliderId collider_id(std::uint32_t index) const { return {index, colliders[index].generation}; }
+
+  static std::uint32_t collider_of(b2Fixture* f) { return static_cast<std::uint32_t>(f->GetUserData().pointer - 1); }
+
+  void touch(b2Contact* c, bool begin) {
+    std::uint32_t ia = collider_of(c->GetFixtureA()), ib = collider_of(c->GetFixtureB());
+    if (ia == ib) return;
+    auto key = std::minmax(ia, ib);
+    int& n = touch_counts[key];
+    n += begin ? 1 : -1;
+    const bool edge = begin ? n == 1 : n == 0;
+    if (n <= 0) touch_counts.erase(key);
+    // Outside a step only a body being destroyed ends touches: those go quietly.
+    if (!edge || !in_step) return;
+    const bool ta = colliders[ia].trigger, tb = colliders[ib].trigger;
+    if (tb && !ta) std::swap(ia, ib);
+    pending.push_back(
+        {begin ? Contact::Phase::Begin : Contact::Phase::End, collider_id(ia), collider_id(ib), ta || tb});
+  }
+  void BeginContact(b2Contact* c) override { touch(c, true); }
+  void EndContact(b2Contact* c) override { touch(c, false); }
+
+  void free_collider(std::uint32_t index) {
+    ColliderSlot& s = colliders[index];
+    for (auto it = touch_counts.begin(); it != touch_counts.end();)
+      it = it->first.first == index || it->first.second == index ? touch_counts.erase(it) : std::next(it);
+    s.fixtures.clear();
+    s.used = false;
+    s.generation = next_generation(s.generation);
+    free_colliders.push_back(index);
+  }
+};
+
+World::World(const WorldDef& def) : m(std::make_unique<Impl>(def)) {}
+World::~World() {
+  // The solver's world goes with Impl; the listener must not hear its teardown.
+  m->world.SetContactListener(nullptr);
+}
+
+BodyId World::create_body(const BodyDef& def, Vec2 position, float rotation, std::uint64_t user) {
+  std::uint32_t index;
+  if (!m->free_bodies.empty()) {
+    index = m->free_bodies.back();
+    m->free_bodies.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(m->bodies.size());
+    m->bodies.emplace_back();
+  }
+  b2BodyDef bd;
+  bd.type = to_b2(def.type);
+  bd.position = to_b2(position);
+  bd.angle = to_radians(rotation);
+  bd.linearVelocity = to_b2(def.velocity);
+  bd.angularVelocity = to_radians(def.spin);
+  bd.linearDamping = def.damping;
+  bd.angularDamping = def.angular_damping;
+  bd.gravityScale = def.gravity_scale;
+  bd.fixedRotation = def.fixed_rotation;
+  bd.awake = def.awake;
+  bd.userData.pointer = index + 1;
+  Impl::BodySlot& s = m->bodies[index];
+  s.body = m->world.CreateBody(&bd);
+  s.user = user;
+  s.colliders.clear();
+  return {index, s.generation};
+}
+
+void World::destroy_body(BodyId id) {
+  Impl::BodySlot* s = m->body(id);
+  if (!s) return;
+  // Touch ends reported by the solver here are outside a step and go quietly.
+  const bool was_in_step = m->in_step;
+  m->in_step = false;
+  m->world.DestroyBody(s->body);
+  m->in_step = was_in_step;
+  for (ColliderId c : s->colliders) m->free_collider(c.index);
+  s->colliders.clear();
+  s->body = nullptr;
+  s->user = 0;
+  s->generation = next_generation(s->generation);
+  m->free_bodies.push_back(id.index);
+}
+
+bool World::alive(BodyId id) const { return m->body(id) != nullptr; }
+std::uint64_t World::user(BodyId id) const {
+  auto* s = m->body(id);
+  return s ? s->user : 0;
+}
+Vec2 World::position(BodyId id) const {
+  auto* s = m->body(id);
+  return s ? from_b2(s->body->GetPosition()) : Vec2{};
+}
+float World::rotation(BodyId id) const {
+  auto* s = m->body(id);
+  return s ? to_degrees(s->body->GetAngle()) : 0.0f;
+}
+void World::set_transform(BodyId id, Vec2 position, float rotation) {
+  if (auto* s = m->body(id)) {
+    s->body->SetTransform(to_b2(position), to_radians(rotation));
+    s->body->SetAwake(true);
+  }
+}
+Vec2 World::velocity(BodyId id) const {
+  auto* s = m->body(id);
+  return s ? from_b2(s->body->GetLinearVelocity()) : Vec2{};
+}
+void World::set_velocity(BodyId id, Vec2 v) {
+  if (auto* s = m->body(id)) s->body->SetLinearVelocity(to_b2(v));  // wakes the body when non-zero
+}
+float World::spin(BodyId id) const {
+  auto* s = m->body(id);
+  return s ? to_degrees(s->body->GetAngularVelocity()) : 0.0f;
+}
+void World::set_spin(BodyId id, float degrees_per_second) {
+  if (auto* s = m->body(id)) s->body->SetAngularVelocity(to_radians(degrees_per_second));
+}
+BodyType World::type(BodyId id) const {
+  auto* s = m->body(id);
+  if (!s) return BodyType::Static;
+  switch (s->body->GetType()) {
+    case b2_staticBody:
+      return BodyType::Static;
+    case b2_kinematicBody:
+      return BodyType::Kinematic;
+    case b2_dynamicBody:
+      return BodyType::Dynamic;
+  }
+  return BodyType::Static;
+}
+std::size_t World::body_count() const { return m->bodies.size() - m->free_bodies.size(); }
+
+ColliderId World::add_collider(BodyId body, const ColliderDef& def, std::uint64_t user, std::string* error) {
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return ColliderId{};
+  };
+  Impl::BodySlot* bs = m->body(body);
+  if (!bs) return fail("the body is gone");
+
+  std::vector<Piece> pieces;
+  if (def.shape == ShapeKind::Polygon) {
+    std::string why;
+    if (!split_convex(def.points, pieces, why)) return fail(why);
+  } else if (!(def.radius >= 0.5f) || !std::isfinite(def.radius)) {
+    return fail("a circle needs a radius of at least half a unit");
+  }
+
+  std::uint32_t index;
+  if (!m->free_colliders.empty()) {
+    index = m->free_colliders.back();
+    m->free_colliders.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(m->colliders.size());
+    m->colliders.emplace_back();
+  }
+  Impl::ColliderSlot& s = m->colliders[index];
+  s.used = true;
+  s.body = body.index;
+  s.user = user;
+  s.serial = ++m->serial;
+  s.enabled = def.enabled;
+  s.trigger = def.trigger;
+  s.polygon = def.shape == ShapeKind::Polygon;
+
+  b2FixtureDef fd;
+  fd.density = def.density;
+  fd.friction = def.friction;
+  fd.restitution = def.bounce;
+  fd.isSensor = def.trigger;
+  fd.filter = filter_for(def.enabled);
+  fd.userData.pointer = index + 1;
+  if (def.shape == ShapeKind::Circle) {
+    b2CircleShape c;
+    c.m_p = to_b2(def.offset);
+    c.m_radius = to_metres(def.radius);
+    fd.shape = &c;
+    s.fixtures.push_back(bs->body->CreateFixture(&fd));
+  } else {
+    for (const Piece& piece : pieces) {
+      b2Vec2 pts[b2_maxPolygonVertices];
+      const int n = static_cast<int>(std::min<std::size_t>(piece.size(), b2_maxPolygonVertices));
+      for (int i = 0; i < n; ++i) pts[i] = to_b2(piece[static_cast<std::size_t>(i)]);
+      b2PolygonShape p;
+      p.Set(pts, n);
+      fd.shape = &p;
+      s.fixtures.push_back(bs->body->CreateFixture(&fd));
+    }
+  }
+  const ColliderId id{index, s.generation};
+  bs->colliders.push_back(id);
+  return id;
+}
+
+bool World::alive(ColliderId id) const { return m->collider(id) != nullptr; }
+BodyId World::body_of(ColliderId id) const {
+  auto* s = m->collider(id);
+  return s ? BodyId{s->body, m->bodies[s->body].generation} : BodyId{};
+}
+std::uint64_t World::user(ColliderId id) const {
+  auto* s = m->collider(id);
+  return s ? s->user : 0;
+}
+const std::vector<ColliderId>& World::colliders(BodyId id) const {
+  auto* s = m->body(id);
+  return s ? s->colliders : kNoColliders;
+}
+void World::set_enabled(ColliderId id, bool on) {
+  auto* s = m->collider(id);
+  if (!s || s->enabled == on) return;
+  s->enabled = on;
+  for (b2Fixture* f : s->fixtures) f->SetFilterData(filter_for(on));
+}
+bool World::enabled(ColliderId id) const {
+  auto* s = m->collider(id);
+  return s && s->enabled;
+}
+bool World::is_trigger(ColliderId id) const {
+  auto* s = m->collider(id);
+  return s && s->trigger;
+}
+std::size_t World::piece_count(ColliderId id) const {
+  auto* s = m->collider(id);
+  return s && s->polygon ? s->fixtures.size() : 0;
+}
+
+int World::advance(std::int64_t dt_us) {
+  if (dt_us <= 0) return 0;
+  // Whole steps of 1/rate seconds, counted exactly in microseconds times the rate.
+  constexpr std::int64_t kSecond = 1'000'000;
+  m->accumulated += dt_us * m->def.steps_per_second;
+  int n = 0;
+  while (m->accumulated >= kSecond && n < m->def.max_steps_per_frame) {
+    step();
+    m->accumulated -= kSecond;
+    ++n;
+  }
+  if (m->accumulated >= kSecond) m->accumulated %= kSecond;  // a stall: drop the backlog
+  return n;
+}
+
+void World::step() {
+  if (m->in_step) return;
+  m->in_step = true;
+  m->world.Step(step_seconds(), m->def.velocity_iterations, m->def.position_iterations);
+  m->in_step = false;
+  ++m->step_count;
+}
+std::uint64_t World::steps() const { return m->step_count; }
+float World::step_seconds() const { return 1.0f / static_cast<float>(m->def.steps_per_second); }
+
+void World::deliver(const std::function<void(const Contact&)>& handler) {
+  if (m->delivering) return;  // a nested call: the outer one hands these out
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{m->delivering};
+  m->delivering = true;
+  std::vector<Contact> batch;
+  batch.swap(m->pending);
+  for (const Contact& c : batch)
+    if (alive(c.a) && alive(c.b)) handler(c);
+}
+std::size_t World::pending() const { return m->pending.size(); }
+
+bool World::touching(ColliderId a, ColliderId b) const {
+  if (!alive(a) || !alive(b)) return false;
+  return m->touch_counts.count(std::minmax(a.index, b.index)) != 0;
+}
+
+std::vector<ColliderId> World::query_point(Vec2 point) const {
+  struct Query : b2QueryCallback {
+    const Impl* impl;
+    b2Vec2 p;
+    std::vector<std::uint32_t> hits;
+    bool ReportFixture(b2Fixture* f) override {
+      const std::uint32_t index = Impl::collider_of(f);
+      if (impl->colliders[index].enabled && f->TestPoint(p)) hits.push_back(index);
+      return true;
+    }
+  } q;
+  q.impl = m.get();
+  q.p = to_b2(point);
+  b2AABB box;
+  box.lowerBound = q.p - b2Vec2(1e-4f, 1e-4f);
+  box.upperBound = q.p + b2Vec2(1e-4f, 1e-4f);
+  m->world.QueryAABB(&q, box);
+  std::sort(q.hits.begin(), q.hits.end(),
+            [&](std::uint32_t x, std::uint32_t y) { return m->colliders[x].serial < m->colliders[y].serial; });
+  q.hits.erase(std::unique(q.hits.begin(), q.hits.end()), q.hits.end());
+  std::vector<ColliderId> out;
+  for (std::uint32_t i : q.hits) out.push_back(m->collider_id(i));
+  return out;
+}
+
+}  // namespace eng::physics
