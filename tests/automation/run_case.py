@@ -81,7 +81,8 @@ elif CASE == "language_panel":
     ru, ar = dump("ru.json"), dump("ar.json")
     check(objects(ru, "yaziki")[0]["params"] == {"yaziki": True}, "Russian leaves the panel open")
     check(ru["store"]["yazik"] == "_rus", "Russian stored")
-    check(not objects(ar, "Russkii") or objects(ar, "yaziki")[0]["params"] == {"yaziki": False}, "Arabic closes the panel")
+    check(objects(ar, "Russkii") and objects(ar, "yaziki"), "the language panel is still in the scene after Arabic")
+    check(objects(ar, "yaziki")[0]["params"] == {"yaziki": False}, "Arabic closes the panel")
     check(ar["store"]["yazik"] == "_arab" and ar["shared"]["yazik"] == "_arab", "Arabic stored")
 
 elif CASE == "launch_and_bar":

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/animator.h"
 #include "platform/arabic_shaper.h"
@@ -176,41 +177,101 @@ TEST(Zastavka, HelpStaysClosedOnceSwitchedOffAndNoticeSwitchIsLoaded) {
   EXPECT_TRUE(d::flag_dlya_otkl_Vnimanie);
 }
 
-// Expected phase after n steps, with the same single-precision arithmetic and wrap.
-float phase_after(int n) {
-  float s = 0;
-  for (int i = 0; i < n; ++i) {
-    s += 0.003f;
-    if (s >= 1.0f) s -= 6.28f;
-  }
-  return s;
+// The carousel: six buttons on an ellipse of half-axes 650 x 350 around the
+// ring's centre, a sixth of a turn apart, turning anticlockwise 0.003 rad per
+// step, one step every other frame (the step's 0.01 s wait ends in the next).
+constexpr float kHalfWidth = 650, kHalfHeight = 350;
+constexpr double kStep = 0.003;
+constexpr double kPi = 3.14159265358979;
+
+eng::Vec3 button(AppRun& run, int k) { return run.obj("Canvas/Ring/go" + std::to_string(k)).local_position(); }
+
+/// The button's angle on the ellipse, from its own position.
+double angle_of(const eng::Vec3& p) { return std::atan2(p.y / kHalfHeight, p.x / kHalfWidth); }
+
+/// b - a as a turn in (-pi, pi].
+double turn(double a, double b) {
+  double d = std::fmod(b - a, 2 * kPi);
+  if (d <= -kPi) d += 2 * kPi;
+  if (d > kPi) d -= 2 * kPi;
+  return d;
 }
 
-TEST(Zastavka, CarouselStepsEveryOtherFrameOnTheEllipse) {
+void expect_on_the_ellipse_evenly_spaced(AppRun& run, int frame) {
+  for (int k = 1; k <= 6; ++k) {
+    const eng::Vec3 p = button(run, k);
+    const double x = p.x / kHalfWidth, y = p.y / kHalfHeight;
+    EXPECT_NEAR(x * x + y * y, 1.0, 1e-4) << "go" << k << " after frame " << frame;
+    EXPECT_EQ(p.z, 1.0f) << "go" << k;
+    const double gap = turn(angle_of(button(run, k)), angle_of(button(run, k % 6 + 1)));
+    // 1.047 rad apart; the last gap closes the turn, 0.0012 rad wider.
+    EXPECT_NEAR(gap, kPi / 3, 1.5e-3) << "go" << k << " to the next";
+  }
+}
+
+TEST(Zastavka, CarouselButtonsStayOnTheEllipseASixthOfATurnApart) {
+  AppRun run;
+  run.load("zastavka");
+  // Through the first steps, well into the run and past the phase's wrap at 1.
+  int done = 0;
+  for (int frame : {1, 2, 3, 200, 667, 668, 669, 670, 1500}) {
+    run.frames(frame - done);
+    done = frame;
+    expect_on_the_ellipse_evenly_spaced(run, frame);
+  }
+}
+
+TEST(Zastavka, CarouselStartsAtTheRightAndHasTurnedAHundredStepsAfter200Frames) {
+  AppRun run;
+  run.load("zastavka");
+  run.frames(1);  // the first step: go1 just above the right end of the ellipse
+  EXPECT_NEAR(button(run, 1).x, 649.997f, 1e-2);
+  EXPECT_NEAR(button(run, 1).y, 1.050f, 1e-2);
+  run.frames(199);  // 100 steps: 0.3 rad
+  EXPECT_NEAR(button(run, 1).x, 620.97f, 2e-2);
+  EXPECT_NEAR(button(run, 1).y, 103.43f, 2e-2);
+  EXPECT_NEAR(button(run, 4).x, -621.08f, 2e-2);  // go4 three gaps on: 3.141 rad, just short of opposite
+  EXPECT_NEAR(button(run, 4).y, -103.23f, 2e-2);
+}
+
+TEST(Zastavka, CarouselTurnsAnticlockwiseOneStepEveryOtherFrame) {
+  AppRun run;
+  run.load("zastavka");
+  run.frames(1);
+  double before = angle_of(button(run, 1));
+  std::vector<int> moved;
+  for (int frame = 2; frame <= 41; ++frame) {
+    run.frames(1);
+    const double now = angle_of(button(run, 1));
+    const double d = turn(before, now);
+    before = now;
+    if (std::abs(d) < 1e-6) continue;
+    EXPECT_NEAR(d, kStep, 1e-5) << "frame " << frame;  // positive: anticlockwise, y pointing up
+    moved.push_back(frame);
+  }
+  ASSERT_EQ(moved.size(), 20u);
+  for (std::size_t i = 1; i < moved.size(); ++i) EXPECT_EQ(moved[i] - moved[i - 1], 2) << "step " << i;
+}
+
+TEST(Zastavka, CarouselPhaseWrapsAtOneWithoutTurningBack) {
   AppRun run;
   run.load("zastavka");
   auto& z = run.controller<zastavka>();
-  // A step starts in a frame, its 0.01 s wait ends in the next; so 2 frames per step.
-  run.frames(200);
-  const int steps = 100;
-  EXPECT_FLOAT_EQ(z.scorost, phase_after(steps));
-  for (int k = 0; k < 6; ++k) {
-    const float a = z.scorost + k * 1.047f;
-    const eng::Vec3 p = run.obj("Canvas/Ring/go" + std::to_string(k + 1)).local_position();
-    // The buttons were placed in the step, before its phase wrapped (no wrap this early).
-    EXPECT_NEAR(p.x, std::cos(a) * 650.0f, 1e-3) << k;
-    EXPECT_NEAR(p.y, std::sin(a) * 350.0f, 1e-3) << k;
-    EXPECT_EQ(p.z, 1.0f);
+  run.frames(2 * 330);
+  double before = angle_of(button(run, 1));
+  bool wrapped = false;
+  for (int step = 331; step <= 340; ++step) {
+    run.frames(2);
+    const double d = turn(before, angle_of(button(run, 1)));
+    before = angle_of(button(run, 1));
+    // The phase drops by 6.28, a little less than a whole turn: the buttons move
+    // on by one step and the 0.0032 rad the short turn leaves.
+    EXPECT_GT(d, kStep - 1e-5) << "step " << step;
+    EXPECT_LT(d, kStep + (2 * kPi - 6.28) + 1e-5) << "step " << step;
+    wrapped = wrapped || z.scorost < 0;
   }
-}
-
-TEST(Zastavka, CarouselPhaseWrapsAtOneByTheShortTurn) {
-  AppRun run;
-  run.load("zastavka");
-  auto& z = run.controller<zastavka>();
-  run.frames(2 * 334);  // 334 steps: 334 * 0.003 passes 1.0 once
-  EXPECT_FLOAT_EQ(z.scorost, phase_after(334));
-  EXPECT_LT(z.scorost, -5.0f);
+  EXPECT_TRUE(wrapped);
+  EXPECT_NEAR(z.scorost, 340 * kStep - 6.28, 1e-3);
 }
 
 TEST(Zastavka, CarouselKeepsTurningWithAllGamesOff) {
@@ -225,7 +286,8 @@ TEST(Zastavka, CarouselKeepsTurningWithAllGamesOff) {
     run.frames(1);
     most = std::max(most, run.engine().routines().count());
   }
-  EXPECT_FLOAT_EQ(run.controller<zastavka>().scorost, phase_after(10));
+  EXPECT_NEAR(run.controller<zastavka>().scorost, 10 * kStep, 1e-5);
+  EXPECT_NEAR(angle_of(button(run, 1)), 10 * kStep, 1e-4);
   EXPECT_EQ(most, 1u);  // never more than one carousel routine
 }
 
