@@ -426,6 +426,10 @@ class Loader {
         fail(where, "\"states\" must be a list");
       else
         for (const auto& s : j["states"]) {
+          if (!s.is_object()) {
+            fail(where, "a state must be an object");
+            continue;
+          }
           check_keys(s, where, {"name", "when", "clip"});
           AnimState st;
           st.name = s.contains("name") ? str(s["name"], where, "name") : "";

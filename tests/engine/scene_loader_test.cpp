@@ -130,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"name": "A", "animator": {"clips": {"c": {"tracks": [{"prop": "z", "keys": []}]}}}})",
                    "t.json: A: animator: clip c: a track needs \"prop\": x, y, dx, dy, scale, sx, sy, rot, alpha, r, "
                    "g, b or a"},
+        BrokenCase{"state_not_object", R"({"name": "A", "animator": {"states": [{"name": "s"}, "s"]}})",
+                   "t.json: A: animator: a state must be an object"},
         BrokenCase{"state_unknown_clip", R"({"name": "A", "animator": {"states": [{"name": "s", "clip": "c"}]}})",
                    "t.json: A: animator: state s names the unknown clip \"c\""},
         BrokenCase{
@@ -224,9 +226,30 @@ TEST(SceneLoader, AValidSceneResolvesFieldsAndBindings) {
   EXPECT_EQ(sc.controllers().size(), 3u);
 }
 
+/// The JSON type, with every kind of number as one.
+nlohmann::json::value_t type_of(const nlohmann::json& j) {
+  return j.is_number() ? nlohmann::json::value_t::number_float : j.type();
+}
+
+/// Whether the format takes `value` at `pointer` although its type differs
+/// from the one the valid scene has there.
+bool takes_other_type(const std::string& pointer, const nlohmann::json& value) {
+  auto ends_with = [&](std::string_view key) {
+    return pointer.size() >= key.size() && pointer.compare(pointer.size() - key.size(), key.size(), key) == 0;
+  };
+  if (pointer == "/comment") return true;  // anything: the loader ignores it
+  // One number for both axes; sizes are never negative.
+  if (ends_with("/pos") || ends_with("/scale") || ends_with("/anchor")) return value.is_number();
+  if (ends_with("/size")) return value.is_number() && value.get<double>() >= 0;
+  // A binding list may hold one binding or none.
+  if (ends_with("/on_click")) return value.is_array() && value.empty();
+  return false;
+}
+
 // Every value of a valid scene swapped for every other JSON type: the loader
-// reports errors and never throws or crashes.
-TEST(SceneLoader, NeverThrowsOnAnyValueOfTheWrongType) {
+// never throws, gives either a scene or errors naming the file, and a value of
+// a type the place does not take is always an error.
+TEST(SceneLoader, AValueOfTheWrongTypeIsAnErrorAndNeverThrows) {
   const nlohmann::json doc = nlohmann::json::parse(kValid);
   const nlohmann::json kinds[] = {nullptr,
                                   true,
@@ -247,18 +270,26 @@ TEST(SceneLoader, NeverThrowsOnAnyValueOfTheWrongType) {
       p = p.substr(0, p.rfind('/'));
     }
   }
-  std::size_t parsed = 0;
+  std::size_t wrong_type = 0;
   for (const std::string& p : pointers) {
+    const nlohmann::json::json_pointer at(p);
     for (const auto& k : kinds) {
       nlohmann::json changed = doc;
-      changed[nlohmann::json::json_pointer(p)] = k;
+      changed[at] = k;
       SceneLoadResult r;
       ASSERT_NO_THROW(r = parse(changed.dump())) << p << " = " << k.dump();
-      EXPECT_TRUE(r.scene || !r.errors.empty()) << p;
-      ++parsed;
+      EXPECT_EQ(r.scene == nullptr, !r.errors.empty()) << p << " = " << k.dump();
+      for (const std::string& e : r.errors)
+        EXPECT_EQ(e.rfind("t.json: ", 0), 0u) << p << " = " << k.dump() << ": " << e;
+      if (type_of(k) == type_of(doc[at])) continue;  // same type: whether it loads depends on the value
+      ++wrong_type;
+      if (takes_other_type(p, k))
+        EXPECT_TRUE(r.scene != nullptr) << p << " = " << k.dump() << ": " << (r.errors.empty() ? "" : r.errors[0]);
+      else
+        EXPECT_TRUE(r.scene == nullptr) << p << " = " << k.dump() << " loaded";
     }
   }
-  EXPECT_GT(parsed, 400u);
+  EXPECT_GT(wrong_type, 600u);
 }
 
 TEST(SceneLoader, EveryCutOffTextIsAnError) {
