@@ -108,7 +108,8 @@ Color colour_at(const ParticleTemplate& t, float life) {
   if (k.empty()) return {};
   auto mix = [](Color a, Color b, float f) {
     auto ch = [f](std::uint8_t x, std::uint8_t y) {
-      return static_cast<std::uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * f));
+      // Between x and y (0..255), so adding a half and truncating rounds it.
+      return static_cast<std::uint8_t>(static_cast<float>(x) + (static_cast<float>(y) - x) * f + 0.5f);
     };
     return Color{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
   };
