@@ -276,9 +276,11 @@ class SettingsStoreKillTest : public StoreTest {};
 TEST_F(SettingsStoreKillTest, FileHoldsTheStateBeforeOrAfterTheInterruptedWrite) {
   constexpr int kKills = 3000;
   constexpr int kBudgetMs = 15000;
+  constexpr int kLeastKills = 200;
   constexpr unsigned kSeed = 20241223;
-  const ProgramResult run = run_program({SETTINGS_STORE_KILLER, m_dir.path().string(), std::to_string(kKills),
-                                         std::to_string(kSeed), std::to_string(kBudgetMs)});
+  const ProgramResult run =
+      run_program({SETTINGS_STORE_KILLER, m_dir.path().string(), std::to_string(kKills), std::to_string(kSeed),
+                   std::to_string(kBudgetMs), std::to_string(kLeastKills)});
   std::printf("[ settings ] %s", run.out.c_str());
   ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status << ": " << run.out;
   int kills = -1, losses = -1, torn = -1, after_rename = -1, not_killed = -1;
@@ -289,8 +291,9 @@ TEST_F(SettingsStoreKillTest, FileHoldsTheStateBeforeOrAfterTheInterruptedWrite)
   EXPECT_EQ(losses, 0) << run.out;
   EXPECT_EQ(not_killed, 0) << "the writer stopped on its own: " << run.out;
   // A plain build reaches all kills in about 10 s; slow disks and sanitized
-  // builds (where each fork costs several ms) stop at the time budget instead.
-  EXPECT_GE(kills, 200) << "too few kills to mean much";
+  // builds (where each fork costs several ms) stop at the time budget instead,
+  // or later on a loaded machine, once the least number of kills is reached.
+  EXPECT_GE(kills, kLeastKills) << "too few kills to mean much";
   // The kills must reach into the writes themselves, not only land between them.
   EXPECT_GT(torn, 0);
   EXPECT_GT(after_rename, 0);

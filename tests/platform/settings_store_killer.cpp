@@ -89,14 +89,18 @@ std::vector<std::string> listing(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s <empty directory> <kills> <seed> <time budget in ms>\n", argv[0]);
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: %s <empty directory> <kills> <seed> <time budget in ms> <least kills>\n", argv[0]);
     return 2;
   }
   const fs::path dir = argv[1];
   const int kills = std::atoi(argv[2]);
   const unsigned seed = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
   const auto budget = std::chrono::milliseconds(std::atol(argv[4]));
+  // A loaded machine may reach few kills within the budget: go on past it
+  // until the least number is reached, but never beyond four budgets.
+  const int least = std::atoi(argv[5]);
+  const auto hard_stop = budget * 4;
   platform::log_set_quiet(true);
 
   // Calibrate: one write here, and the time until a fresh writer's first write.
@@ -132,7 +136,11 @@ int main(int argc, char** argv) {
   bool killed = false;
   std::string first_loss;
   const auto campaign = std::chrono::steady_clock::now();
-  for (; done < kills && std::chrono::steady_clock::now() - campaign < budget; ++done) {
+  const auto in_time = [&] {
+    const auto spent = std::chrono::steady_clock::now() - campaign;
+    return spent < budget || (done < least && spent < hard_stop);
+  };
+  for (; done < kills && in_time(); ++done) {
     const Writer writer = start_writer(dir);
     if (writer.pid < 0) {
       std::fprintf(stderr, "cannot start a writer\n");
