@@ -13,6 +13,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
+#include "engine/scene_include.h"
 #include "engine/ui.h"
 #include "platform/arabic_shaper.h"
 
@@ -27,7 +28,8 @@ constexpr int kMinPx = 4, kMaxPx = 400;  // text sizes, local units
 
 class Loader {
  public:
-  Loader(std::string_view label, const Registry& reg, Engine* engine) : m_label(label), m_reg(reg), m_engine(engine) {}
+  Loader(std::string_view label, const Registry& reg, Engine* engine, std::filesystem::path folder = {})
+      : m_label(label), m_reg(reg), m_engine(engine), m_folder(std::move(folder)) {}
 
   SceneLoadResult run(std::string_view text) {
     SceneLoadResult out;
@@ -44,6 +46,10 @@ class Loader {
     }
     if (!doc.is_object()) {
       fail("", "the file must hold a JSON object");
+      out.errors = m_errors;
+      return out;
+    }
+    if (!expand_scene_includes(doc, m_folder, m_label, m_errors)) {
       out.errors = m_errors;
       return out;
     }
@@ -707,12 +713,14 @@ class Loader {
   std::vector<PendingChild> m_children_refs;
   std::vector<PendingEvent> m_event_calls;
   Object* m_clip_owner = nullptr;
+  std::filesystem::path m_folder;  // where included files are found; empty: none
 };
 
 }  // namespace
 
-SceneLoadResult parse_scene(std::string_view text, std::string_view label, const Registry& registry, Engine* engine) {
-  Loader l(label, registry, engine);
+SceneLoadResult parse_scene(std::string_view text, std::string_view label, const Registry& registry, Engine* engine,
+                            const std::filesystem::path& folder) {
+  Loader l(label, registry, engine, folder);
   return l.run(text);
 }
 
@@ -726,7 +734,8 @@ SceneLoadResult load_scene_file(const std::filesystem::path& file, const Registr
   std::stringstream ss;
   ss << in.rdbuf();
   const std::string label = file.filename().string();
-  return parse_scene(ss.str(), label, registry, engine);
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  return parse_scene(ss.str(), label, registry, engine, folder);
 }
 
 }  // namespace eng

@@ -23,7 +23,9 @@ struct SceneLoadResult {
 };
 
 /// Parses scene text. `label` names the source in messages. Controllers get the engine attached.
-SceneLoadResult parse_scene(std::string_view text, std::string_view label, const Registry& registry, Engine* engine);
+/// Included files (engine/scene_include.h) are read from `folder`; without one, includes are errors.
+SceneLoadResult parse_scene(std::string_view text, std::string_view label, const Registry& registry, Engine* engine,
+                            const std::filesystem::path& folder = {});
 SceneLoadResult load_scene_file(const std::filesystem::path& file, const Registry& registry, Engine* engine);
 
 }  // namespace eng
