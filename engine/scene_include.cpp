@@ -36,8 +36,7 @@ class Expander {
 
  private:
   void fail(const fs::path& file, const std::string& include, const std::string& what) {
-    if (m_errors.size() < 50)
-      m_errors.push_back(file.generic_string() + ": include \"" + include + "\": " + what);
+    if (m_errors.size() < 50) m_errors.push_back(file.generic_string() + ": include \"" + include + "\": " + what);
   }
 
   void list(json& objects, const fs::path& file) {

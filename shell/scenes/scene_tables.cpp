@@ -34,8 +34,8 @@ json bar(const talvesh::bar_row& row) {
   o["go" + std::to_string(row.own)] = nullptr;
   for (std::size_t k = 0; k < row.capture.size(); ++k)
     o["go" + std::to_string(row.capture[k])] = {{"pos", {kSlotX0 + kSlotStep * static_cast<float>(k), kSlotY, 1}}};
-  return part("Written by the build from the bar table: the bar of \"" + std::string(row.scene) + "\".",
-              "nav_bar.json", std::move(o));
+  return part("Written by the build from the bar table: the bar of \"" + std::string(row.scene) + "\".", "nav_bar.json",
+              std::move(o));
 }
 
 json menu() {

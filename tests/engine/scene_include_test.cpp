@@ -21,9 +21,7 @@ using nlohmann::json;
 
 std::string part(const std::string& objects) { return R"({"format": 1, "objects": [)" + objects + "]}"; }
 
-std::string scene(const std::string& objects) {
-  return R"({"format": 1, "scene": "s", "objects": [)" + objects + "]}";
-}
+std::string scene(const std::string& objects) { return R"({"format": 1, "scene": "s", "objects": [)" + objects + "]}"; }
 
 // The part files every case can include.
 void write_parts(const ScratchDir& dir) {
@@ -149,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "s.json: Gear: "}));
 
 TEST(SceneInclude, TextWithoutFolderCannotInclude) {
-  const SceneLoadResult r = parse_scene(scene(R"({"include": "parts/panel.json"})"), "t.json", test_registry(), nullptr);
+  const SceneLoadResult r =
+      parse_scene(scene(R"({"include": "parts/panel.json"})"), "t.json", test_registry(), nullptr);
   EXPECT_EQ(r.scene, nullptr);
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_NE(r.errors[0].find("t.json: include \"parts/panel.json\": scene text read without its folder"),
