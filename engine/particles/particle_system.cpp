@@ -10,6 +10,8 @@ namespace {
 constexpr float kMaxStep = 0.25f;  // seconds; a longer frame (a stall) is cut
 constexpr float kRadiansPerDegree = 3.14159265358979323846f / 180.0f;
 
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
 std::uint32_t next_generation(std::uint32_t g) { return g == UINT32_MAX ? 1 : g + 1; }
 
 std::uint8_t times(std::uint8_t a, std::uint8_t b) {
@@ -38,6 +40,10 @@ EffectId ParticleSystem::spawn(const ParticleTemplate& tmpl, Vec2 origin, float 
 EffectId ParticleSystem::start(const ParticleTemplate& tmpl, Vec2 origin, float rotation, float z, std::int64_t parent,
                                bool follows) {
   if (m_free_effects.empty()) return {};
+  // NaN or infinite placement from code would reach the renderer: start at the origin instead.
+  if (!finite(origin)) origin = {};
+  if (!std::isfinite(rotation)) rotation = 0;
+  if (!std::isfinite(z)) z = 0;
   const std::uint32_t index = m_free_effects.back();
   m_free_effects.pop_back();
   Effect& e = m_effects[index];
@@ -64,7 +70,7 @@ EffectId ParticleSystem::start(const ParticleTemplate& tmpl, Vec2 origin, float 
 }
 
 void ParticleSystem::set_origin(EffectId id, Vec2 origin, float rotation) {
-  if (!alive(id)) return;
+  if (!alive(id) || !finite(origin) || !std::isfinite(rotation)) return;
   m_effects[id.index].origin = origin;
   m_effects[id.index].rotation = rotation;
   for (std::size_t i = 0; i < m_effects.size(); ++i) {

@@ -39,6 +39,11 @@ b2Filter filter_for(bool enabled) {
   return f;
 }
 
+// The solver cannot take infinities or NaN (they poison its broad phase):
+// such values from code are ignored.
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool finite(float f) { return std::isfinite(f); }
+
 std::uint32_t next_generation(std::uint32_t g) { return g == UINT32_MAX ? 1 : g + 1; }
 
 const std::vector<ColliderId> kNoColliders;
@@ -62,7 +67,7 @@ struct World::Impl : b2ContactListener {
     bool used = false;
   };
 
-  explicit Impl(const WorldDef& d) : def(d), world(to_b2(d.gravity)) {
+  explicit Impl(const WorldDef& d) : def(d), world(to_b2(finite(d.gravity) ? d.gravity : Vec2{})) {
     def.steps_per_second = std::clamp(def.steps_per_second, 1, 1000);
     def.max_steps_per_frame = std::max(def.max_steps_per_frame, 1);
     world.SetContactListener(this);
@@ -146,13 +151,13 @@ BodyId World::create_body(const BodyDef& def, Vec2 position, float rotation, std
   }
   b2BodyDef bd;
   bd.type = to_b2(def.type);
-  bd.position = to_b2(position);
-  bd.angle = to_radians(rotation);
-  bd.linearVelocity = to_b2(def.velocity);
-  bd.angularVelocity = to_radians(def.spin);
-  bd.linearDamping = def.damping;
-  bd.angularDamping = def.angular_damping;
-  bd.gravityScale = def.gravity_scale;
+  bd.position = to_b2(finite(position) ? position : Vec2{});
+  bd.angle = finite(rotation) ? to_radians(rotation) : 0.0f;
+  bd.linearVelocity = to_b2(finite(def.velocity) ? def.velocity : Vec2{});
+  bd.angularVelocity = finite(def.spin) ? to_radians(def.spin) : 0.0f;
+  bd.linearDamping = finite(def.damping) ? std::max(def.damping, 0.0f) : 0.0f;
+  bd.angularDamping = finite(def.angular_damping) ? std::max(def.angular_damping, 0.0f) : 0.0f;
+  bd.gravityScale = finite(def.gravity_scale) ? def.gravity_scale : 1.0f;
   bd.fixedRotation = def.fixed_rotation;
   bd.awake = def.awake;
   bd.userData.pointer = index + 1;
@@ -193,6 +198,7 @@ float World::rotation(BodyId id) const {
   return s ? to_degrees(s->body->GetAngle()) : 0.0f;
 }
 void World::set_transform(BodyId id, Vec2 position, float rotation) {
+  if (!finite(position) || !finite(rotation)) return;
   if (auto* s = m->body(id)) {
     s->body->SetTransform(to_b2(position), to_radians(rotation));
     s->body->SetAwake(true);
@@ -203,6 +209,7 @@ Vec2 World::velocity(BodyId id) const {
   return s ? from_b2(s->body->GetLinearVelocity()) : Vec2{};
 }
 void World::set_velocity(BodyId id, Vec2 v) {
+  if (!finite(v)) return;
   if (auto* s = m->body(id)) s->body->SetLinearVelocity(to_b2(v));  // wakes the body when non-zero
 }
 float World::spin(BodyId id) const {
@@ -210,6 +217,7 @@ float World::spin(BodyId id) const {
   return s ? to_degrees(s->body->GetAngularVelocity()) : 0.0f;
 }
 void World::set_spin(BodyId id, float degrees_per_second) {
+  if (!finite(degrees_per_second)) return;
   if (auto* s = m->body(id)) s->body->SetAngularVelocity(to_radians(degrees_per_second));
 }
 BodyType World::type(BodyId id) const {
@@ -239,8 +247,8 @@ ColliderId World::add_collider(BodyId body, const ColliderDef& def, std::uint64_
   if (def.shape == ShapeKind::Polygon) {
     std::string why;
     if (!split_convex(def.points, pieces, why)) return fail(why);
-  } else if (!(def.radius >= 0.5f) || !std::isfinite(def.radius)) {
-    return fail("a circle needs a radius of at least half a unit");
+  } else if (!(def.radius >= 0.5f) || !finite(def.radius) || !finite(def.offset)) {
+    return fail("a circle needs a radius of at least half a unit and a finite centre");
   }
 
   std::uint32_t index;
@@ -261,9 +269,9 @@ ColliderId World::add_collider(BodyId body, const ColliderDef& def, std::uint64_
   s.polygon = def.shape == ShapeKind::Polygon;
 
   b2FixtureDef fd;
-  fd.density = def.density;
-  fd.friction = def.friction;
-  fd.restitution = def.bounce;
+  fd.density = finite(def.density) ? std::max(def.density, 0.0f) : 1.0f;
+  fd.friction = finite(def.friction) ? std::max(def.friction, 0.0f) : 0.2f;
+  fd.restitution = finite(def.bounce) ? std::clamp(def.bounce, 0.0f, 1.0f) : 0.0f;
   fd.isSensor = def.trigger;
   fd.filter = filter_for(def.enabled);
   fd.userData.pointer = index + 1;

@@ -3,6 +3,7 @@
 // templates load and name sprites the pack has.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -164,6 +165,20 @@ TEST(Particles, TheBatchFollowsSizeAndColourOverLifeAndGroupsRuns) {
   EXPECT_NEAR(q.position.x, 10, 0.01);
   // Up at 100 a second against gravity 100: (v - g dt) summed over two steps of 0.25 s.
   EXPECT_NEAR(q.position.y, 20 + (100 - 25) * 0.25f + (100 - 50) * 0.25f, 0.01);
+}
+
+TEST(Particles, ANonFinitePlacementStartsAtTheOriginAndAMoveToOneIsIgnored) {
+  TemplateLibrary lib = library(kLib);
+  ParticleSystem ps(1);
+  EffectId e = ps.spawn(*lib.find("rate"), {NAN, 3}, INFINITY, NAN);
+  ps.update(0.5f);
+  ps.set_origin(e, {INFINITY, 0}, 0);
+  ps.update(0.5f);
+  Batch b;
+  ps.build_batch(b);
+  ASSERT_FALSE(b.quads.empty());
+  for (const Quad& q : b.quads) EXPECT_TRUE(std::isfinite(q.position.x) && std::isfinite(q.position.y));
+  EXPECT_EQ(b.runs[0].z, 0);
 }
 
 std::vector<unsigned char> frames(std::uint32_t seed) {

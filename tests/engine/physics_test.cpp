@@ -385,6 +385,31 @@ TEST(FixedStep, FrameTimeTurnsIntoWholeStepsExactly) {
   EXPECT_EQ(w.steps(), 9u);
 }
 
+TEST(BadValues, NonFiniteNumbersFromCodeAreIgnoredAndOddMaterialsClamped) {
+  const float nan = NAN, inf = INFINITY;
+  World w({.gravity = {0, nan}});
+  BodyDef d = body(BodyType::Dynamic, {inf, 0});
+  d.damping = -3;
+  BodyId b = w.create_body(d, {nan, 5}, inf);
+  EXPECT_EQ(w.position(b), (Vec2{0, 0}));
+  ColliderDef c = circle(20);
+  c.density = -1;
+  c.bounce = 7;
+  ASSERT_TRUE(w.add_collider(b, c).valid());
+  c.offset = {nan, 0};
+  EXPECT_FALSE(w.add_collider(b, c).valid());
+  w.set_transform(b, {100, 50}, 0);
+  w.set_transform(b, {nan, 0}, 0);
+  w.set_transform(b, {0, 0}, inf);
+  w.set_velocity(b, {10, 0});
+  w.set_velocity(b, {0, inf});
+  w.set_spin(b, nan);
+  for (int i = 0; i < 60; ++i) w.step();
+  EXPECT_NEAR(w.position(b).x, 110, 0.5);  // the good values held, no gravity
+  EXPECT_EQ(w.position(b).y, 50);
+  EXPECT_EQ(w.query_point({110, 50}).size(), 1u);
+}
+
 // Twenty bodies of both shapes falling into a box, one removed and one added midway.
 std::vector<std::uint32_t> simulate() {
   World w({.gravity = {0, -980}});
