@@ -16,13 +16,30 @@ Sprite::~Sprite() {
   if (surface) SDL_FreeSurface(surface);
 }
 
+namespace {
+SDL_Surface* decode_rgba(const std::filesystem::path& file) {
+  SDL_Surface* raw = IMG_Load(file.c_str());
+  if (!raw) return nullptr;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  return s;
+}
+}  // namespace
+
 SDL_Texture* Sprite::texture(SDL_Renderer* r) {
-  if (!surface) return nullptr;
+  if (empty()) return nullptr;
   if (m_texture && m_renderer == r) return m_texture;
   if (m_texture) SDL_DestroyTexture(m_texture);
-  m_texture = SDL_CreateTextureFromSurface(r, surface);
+  m_texture = nullptr;
   m_renderer = r;
-  if (m_texture) SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+  if (!surface) surface = decode_rgba(file);
+  if (!surface) return nullptr;
+  m_texture = SDL_CreateTextureFromSurface(r, surface);
+  if (m_texture) {
+    SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+  }
   return m_texture;
 }
 
@@ -91,11 +108,8 @@ std::shared_ptr<Sprite> Resources::sprite(std::string_view path) {
     log_line("resource: refused sprite path \"" + std::string(path) + "\": " + *bad);
   } else if (auto file = locate(path, kSpriteExts)) {
     ++m_decoded;
-    SDL_Surface* raw = IMG_Load(file->c_str());
-    if (raw) {
-      s->surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(raw);
-    }
+    s->file = *file;
+    s->surface = decode_rgba(*file);
     if (s->surface) {
       s->w = s->surface->w;
       s->h = s->surface->h;

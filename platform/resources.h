@@ -25,11 +25,14 @@ namespace platform {
 struct Sprite {
   std::string name;                // last path component: "Bukvi/3" is named "3"
   std::string path;                // the path it was asked for
-  SDL_Surface* surface = nullptr;  // null for an empty sprite
+  std::filesystem::path file;      // where it was read from
+  SDL_Surface* surface = nullptr;  // the decoded pixels, until a texture holds them
   int w = 0, h = 0;
-  bool empty() const { return surface == nullptr; }
+  bool empty() const { return w <= 0 || h <= 0; }
 
   /// The texture for a renderer, made on first use and kept with the sprite.
+  /// The decoded pixels are let go once the texture holds them (they are read
+  /// again should another renderer ask).
   SDL_Texture* texture(SDL_Renderer* r);
 
   Sprite() = default;
