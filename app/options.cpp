@@ -19,7 +19,7 @@ const char* usage() {
          "  --screenshot FILE.png  write the last frame at exit\n"
          "  --frames N          headless run length without a script (default 1)\n"
          "  --monkey FRAMES     play like a child for FRAMES frames, checking the engine after each\n"
-         "  --report-startup    print the time from start to the first frame\n";
+         "  --report-startup    print the time from start to the window and to the first frame\n";
 }
 
 namespace {

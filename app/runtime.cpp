@@ -15,6 +15,7 @@
 #include "app/capture.h"
 #include "app/data_dir.h"
 #include "app/monkey.h"
+#include "app/redraw.h"
 #include "app/registry.h"
 #include "platform/log.h"
 #include "platform/settings_store.h"
@@ -77,6 +78,11 @@ int Runtime::init() {
     std::fprintf(stderr, "talvesh: %s\n", error.c_str());
     return 1;
   }
+  if (m_opt.report_startup && m_window->shown()) {
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count();
+    std::printf("startup: window shown after %.1f ms\n", ms);
+    std::fflush(stdout);
+  }
   int w = 0, h = 0;
   m_window->output_size(w, h);
   m_fonts.load(data / "fonts");
@@ -94,6 +100,7 @@ int Runtime::init() {
 void Runtime::draw() {
   m_renderer->draw(*m_engine);
   m_window->present();
+  ++m_presented;
   if (!m_first_presented) {
     m_first_presented = true;
     if (m_opt.report_startup) {
@@ -105,18 +112,44 @@ void Runtime::draw() {
 }
 
 bool Runtime::frame() {
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+#ifndef __EMSCRIPTEN__
+  // Nothing has shown a change for a few frames and nothing moves: sleep until
+  // input arrives or a routine or a sound's end is due. Controllers that look
+  // at the clock each frame are seen again at least every kMaxSleepMs.
+  if (m_still_frames >= kStillFrames) {
+    const Activity a = activity(*m_engine);
+    if (!a.moving) {
+      const eng::Ticks until = a.next_due - std::min(a.next_due, m_engine->now());
+      const auto ms = static_cast<int>(std::min<eng::Ticks>(until / 1000, kMaxSleepMs));
+      if (ms > 0) m_window->wait(ms);
+    }
+  }
+  // Where the display gives no vertical sync, keep to about 60 frames a second rather than spin.
+  if (m_last_counter != 0) {
+    const double since = static_cast<double>(SDL_GetPerformanceCounter() - m_last_counter) / freq;
+    if (since < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - since) * 1000));
+  }
+#endif
   const Uint64 now = SDL_GetPerformanceCounter();
   if (m_last_counter == 0) m_last_counter = now;
-  const double dt =
-      std::min(0.1, static_cast<double>(now - m_last_counter) / static_cast<double>(SDL_GetPerformanceFrequency()));
+  const double dt = std::min(0.1, static_cast<double>(now - m_last_counter) / freq);
   m_last_counter = now;
-  step(eng::seconds_to_ticks(dt));
-#ifndef __EMSCRIPTEN__
-  // Where the display gives no vertical sync, keep to about 60 frames a second rather than spin.
-  const double spent =
-      static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(SDL_GetPerformanceFrequency());
-  if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
-#endif
+
+  const Window::Pumped got = m_window->pump(*m_engine);
+  if (got.quit) m_quit = true;
+  m_engine->frame(eng::seconds_to_ticks(dt));
+  if (m_engine->device().quit_requested()) m_quit = true;
+  // A frame that shows what the last presented one showed is neither drawn nor presented.
+  const std::uint64_t picture = picture_signature(*m_engine);
+  if (got.exposed || picture != m_presented_picture || !m_first_presented) {
+    draw();
+    m_presented_picture = picture;
+    m_still_frames = 0;
+  } else {
+    ++m_still_frames;
+  }
+  if (got.input) m_still_frames = 0;
   return !m_quit;
 }
 

@@ -36,6 +36,8 @@ class Runtime : private ScriptHost {
   void step(eng::Ticks dt);
 
   eng::Engine& engine() override { return *m_engine; }
+  /// Frames presented so far.
+  std::uint64_t presented() const { return m_presented; }
   static constexpr eng::Ticks kFrame = 16667;  // 1/60 s, the headless frame
   /// Decoded pictures and sounds no scene holds that stay for the next scenes.
   static constexpr std::size_t kKeptResourceBytes = std::size_t{24} << 20;
@@ -60,7 +62,13 @@ class Runtime : private ScriptHost {
   bool m_quit = false;
   std::uint32_t m_seed = 0;
   bool m_first_presented = false;
+  std::uint64_t m_presented = 0;
   std::uint64_t m_last_counter = 0;
+  // The interactive loop's drawing and sleeping.
+  static constexpr int kStillFrames = 3;  // unchanged frames before the loop may sleep
+  static constexpr int kMaxSleepMs = 50;  // longest sleep without input or anything due
+  std::uint64_t m_presented_picture = 0;  // signature of the last presented frame
+  int m_still_frames = 0;                 // frames since the picture last changed
 };
 
 }  // namespace talvesh

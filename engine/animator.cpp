@@ -241,4 +241,12 @@ void Animator::advance(float dt) {
   for (const auto& ev : due) ev.call.invoke();
 }
 
+bool Animator::moving() const {
+  if (pick_state() != m_index) return true;
+  if (m_index < 0) return false;
+  auto it = clips.find(states[static_cast<std::size_t>(m_index)].clip);
+  if (it == clips.end()) return false;
+  return it->second.loop || m_time < it->second.duration;
+}
+
 }  // namespace eng

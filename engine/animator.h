@@ -63,6 +63,9 @@ class Animator : public Component {
   /// samples the clip and fires its events.
   void advance(float dt);
 
+  /// Whether the next advance would change anything: a clip still playing (or
+  /// looping), or parameters that ask for another state.
+  bool moving() const;
   const std::string& state() const { return m_state; }
   float state_time() const { return m_time; }
 

@@ -9,6 +9,7 @@
 // it waited in). Waits are measured on the virtual frame clock only.
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <list>
 #include <string>
 #include <string_view>
@@ -103,6 +104,13 @@ class Scheduler {
   /// Live (not finished, not stopped) routines, of one owner or of all.
   std::size_t count(const void* owner = nullptr) const;
   bool running(const void* owner, std::string_view name) const;
+  /// The earliest frame time at which a waiting routine is due (max() when none waits).
+  Ticks next_wake() const {
+    Ticks t = std::numeric_limits<Ticks>::max();
+    for (const Entry& e : m_entries)
+      if (e.live() && !e.running && e.wake < t) t = e.wake;
+    return t;
+  }
   /// Calls f(owner, name) for every live routine (invariant checks, dump).
   template <class F>
   void for_each(F&& f) const {

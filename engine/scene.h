@@ -44,6 +44,7 @@ class Scene {
   void remove(Object* o, double seconds = 0);
   /// Applies due removals (engine, between frames). Returns how many were removed.
   std::size_t apply_removals(Ticks now);
+  bool removals_pending() const { return !m_removals.empty(); }
 
   /// Every controller of the scene tree in hierarchy order (templates excluded).
   std::vector<Controller*> controllers() const;

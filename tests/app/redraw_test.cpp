@@ -1,0 +1,89 @@
+// What lets the interactive loop skip frames and sleep: the picture's
+// signature changes with everything drawn and only then, and the scene's
+// activity tells moving animations and the next due routine.
+#include "app/redraw.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "engine/animator.h"
+#include "engine/ui.h"
+#include "tests/support/app_fixture.h"
+
+namespace talvesh::test {
+namespace {
+
+TEST(Redraw, TheCardsAtRestKeepTheirPictureAndTheStartScreensRingChangesIt) {
+  AppRun cards;
+  cards.load("obuchalka");
+  cards.seconds(6);  // the letter and the word have been spoken
+  const std::uint64_t still = picture_signature(cards.engine());
+  for (int i = 0; i < 30; ++i) {
+    cards.frames(1);
+    ASSERT_EQ(picture_signature(cards.engine()), still) << "frame " << i;
+    ASSERT_FALSE(activity(cards.engine()).moving) << "frame " << i;
+  }
+
+  AppRun start;
+  start.load("zastavka");
+  start.frames(2);
+  const std::uint64_t before = picture_signature(start.engine());
+  start.frames(1);  // the ring steps every other frame, waiting 0.01 s in between
+  EXPECT_LE(activity(start.engine()).next_due, start.engine().now() + eng::seconds_to_ticks(0.011));
+  start.frames(1);
+  EXPECT_NE(picture_signature(start.engine()), before);
+}
+
+TEST(Redraw, EveryVisibleChangeChangesTheSignature) {
+  const struct {
+    const char* what;
+    std::function<void(AppRun&)> change;
+  } rows[] = {
+      {"text", [](AppRun& a) { a.get<eng::Text>("Title").text += "!"; }},
+      {"text colour", [](AppRun& a) { a.get<eng::Text>("Title").color.r ^= 1; }},
+      {"image colour", [](AppRun& a) { a.get<eng::Image>("go1").color.a ^= 1; }},
+      {"image hidden", [](AppRun& a) { a.get<eng::Image>("go1").shown = false; }},
+      {"object off", [](AppRun& a) { a.obj("go4").set_active(false); }},
+      {"position",
+       [](AppRun& a) {
+         a.obj("Title").set_local_position({1, 2, 0});
+       }},
+      {"rotation", [](AppRun& a) { a.obj("go2").set_local_rotation(5); }},
+      {"scale",
+       [](AppRun& a) {
+         a.obj("Ring").set_local_scale({0.5f, 0.5f});
+       }},
+      {"opacity", [](AppRun& a) { a.obj("Title").set_alpha(0.5f); }},
+      {"animation offset", [](AppRun& a) { a.obj("Canvas/Panel_spravki").anim_offset.y += 3; }},
+      {"screen size", [](AppRun& a) { a.engine().set_screen_size(1280, 720); }},
+      {"shake", [](AppRun& a) { a.engine().device().vibrate(); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    AppRun app;
+    app.load("zastavka");
+    const std::uint64_t before = picture_signature(app.engine());
+    EXPECT_EQ(picture_signature(app.engine()), before);
+    row.change(app);
+    EXPECT_NE(picture_signature(app.engine()), before);
+  }
+}
+
+TEST(Redraw, APanelsSlideIsMovingUntilItsClipEnds) {
+  AppRun app;
+  app.load("zastavka");
+  app.seconds(0.6);
+  auto& help = app.get<eng::Animator>("Panel_spravki");
+  app.seconds(3);
+  ASSERT_FALSE(help.moving());
+  app.tap("Canvas/Panel_spravki/OK");  // the panel slides away
+  EXPECT_TRUE(activity(app.engine()).moving);
+  app.seconds(3);
+  EXPECT_FALSE(help.moving());
+}
+
+}  // namespace
+}  // namespace talvesh::test
