@@ -123,6 +123,22 @@ struct World::Impl : b2ContactListener {
   void BeginContact(b2Contact* c) override { touch(c, true); }
   void EndContact(b2Contact* c) override { touch(c, false); }
 
+  // The solver updates touches only for awake bodies: a collider that appears
+  // or is switched on wakes its own body and those it overlaps, so a sleeping
+  // body lying under it is touched at the next step.
+  void wake_around(const ColliderSlot& s) {
+    struct Waker : b2QueryCallback {
+      bool ReportFixture(b2Fixture* f) override {
+        f->GetBody()->SetAwake(true);
+        return true;
+      }
+    } waker;
+    for (b2Fixture* f : s.fixtures) {
+      f->GetBody()->SetAwake(true);
+      world.QueryAABB(&waker, f->GetAABB(0));  // circles and polygons have one proxy
+    }
+  }
+
   void free_collider(std::uint32_t index) {
     ColliderSlot& s = colliders[index];
     for (auto it = touch_counts.begin(); it != touch_counts.end();)
@@ -292,6 +308,7 @@ ColliderId World::add_collider(BodyId body, const ColliderDef& def, std::uint64_
       s.fixtures.push_back(bs->body->CreateFixture(&fd));
     }
   }
+  if (def.enabled) m->wake_around(s);
   const ColliderId id{index, s.generation};
   bs->colliders.push_back(id);
   return id;
@@ -315,6 +332,12 @@ void World::set_enabled(ColliderId id, bool on) {
   if (!s || s->enabled == on) return;
   s->enabled = on;
   for (b2Fixture* f : s->fixtures) f->SetFilterData(filter_for(on));
+  if (!on || s->fixtures.empty()) return;
+  // Placing the body where it is makes the next step look for its new pairs
+  // at its start, as for a new collider, instead of at its end.
+  b2Body* b = s->fixtures.front()->GetBody();
+  b->SetTransform(b->GetPosition(), b->GetAngle());
+  m->wake_around(*s);
 }
 bool World::enabled(ColliderId id) const {
   auto* s = m->collider(id);

@@ -246,6 +246,23 @@ TEST_F(Touches, SwitchedOffCollidersNeitherTouchNorAreHit) {
   EXPECT_EQ(w.query_point({0, 0})[0], ball);
 }
 
+TEST_F(Touches, ATriggerSwitchedOnOrAddedUnderASleepingBodyTouchesIt) {
+  // The ball comes to rest inside the switched-off trigger and falls asleep there.
+  w.set_enabled(trigger, false);
+  w.set_transform(ball_body, {0, 0}, 0);
+  w.set_velocity(ball_body, {});
+  run(90);
+  w.set_enabled(trigger, true);
+  std::vector<Contact> on = run(1);
+  ASSERT_EQ(on.size(), 1u);
+  EXPECT_EQ(on[0].phase, Contact::Phase::Begin);
+  run(90);
+  ColliderId second = w.add_collider(w.create_body(body(BodyType::Static), {10, 0}, 0), circle(30, true));
+  std::vector<Contact> added = run(1);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0].a, second);
+}
+
 TEST(Solid, ASwitchedOffFloorLetsABallFallThrough) {
   for (bool floor_on : {true, false}) {
     World w({.gravity = {0, -980}});
