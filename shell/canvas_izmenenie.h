@@ -1,6 +1,9 @@
 #pragma once
 // Stretches a canvas authored at 4:3 (landscape) or 2:3 (portrait) to the
-// screen's aspect, once when the scene starts.
+// screen's aspect, once when the scene starts. Where the fitted canvas is
+// smaller than the camera's view (4:3 and portrait screens), the canvas's
+// children anchored to an edge or corner move out to the view's edge, so the
+// corner buttons sit in the screen's corners, and grow with the view's short side.
 #include "engine/controller.h"
 
 namespace talvesh {
@@ -19,6 +22,10 @@ class canvas_izmenenie : public eng::Controller {
   /// The fitted size of a w x h canvas for a camera aspect; landscape screens
   /// stretch the width, every other orientation the height.
   static eng::Vec2 fit(eng::Vec2 size, float camera_aspect, bool landscape);
+  /// Moves the anchored children of a canvas centred in a view of this size
+  /// from the canvas's edges to the view's, grown by the view's short side
+  /// over the reference height.
+  static void anchor_to_view(eng::Object& canvas, eng::Vec2 view);
 };
 
 }  // namespace talvesh

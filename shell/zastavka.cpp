@@ -1,5 +1,6 @@
 #include "shell/zastavka.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -30,6 +31,7 @@ void zastavka::fields(eng::FieldBinder& b) {
   b.ref("go4", go4);
   b.ref("go5", go5);
   b.ref("go6", go6);
+  b.ref("yaziki", yaziki, false);
 }
 
 void zastavka::create() {
@@ -98,6 +100,7 @@ void zastavka::create() {
 }
 
 void zastavka::start() {
+  raskladka();
   if (engine().store().get_int("kolich_zapuskov") >= 50) Panel_osenki->set_bool("vihod", true);
 }
 
@@ -121,6 +124,56 @@ void zastavka::izmenit() {
     go[static_cast<std::size_t>(k)]->set_local_position({std::cos(a) * 650.0f, std::sin(a) * 350.0f, 1.0f});
   }
   if (scorost >= 1.0f) scorost -= 6.28f;
+}
+
+namespace {
+// Grows a panel and its contents about its centre.
+void grow(eng::Object& o, float k) {
+  o.set_size({o.size().x * k, o.size().y * k});
+  for (std::size_t i = 0; i < o.child_count(); ++i) {
+    eng::Object& c = *o.child(i);
+    const eng::Vec3 p = c.local_position();
+    c.set_local_position({p.x * k, p.y * k, p.z});
+    c.set_local_scale({c.local_scale().x * k, c.local_scale().y * k});
+  }
+}
+}  // namespace
+
+void zastavka::raskladka() {
+  const eng::Engine& e = engine();
+  if (e.landscape()) return;
+  const float view_w = static_cast<float>(e.screen_w()) / e.pixels_per_unit();
+  const float view_h = static_cast<float>(e.screen_h()) / e.pixels_per_unit();
+  constexpr float kHeader = 260;  // the title's row, between the corner buttons
+  constexpr float kMargin = 40;
+  eng::Object* ring = go1->parent();
+  const float button = std::max(go1->size().x, go1->size().y);
+  const float half_long = 650 + button / 2, half_short = 350 + button / 2;
+  // The language panel grows like the corner buttons (see canvas_izmenenie) when it leaves the ring.
+  const float panel_grow = std::max(1.0f, std::min(view_w, view_h) / eng::Engine::kViewH);
+  const float panel_h = yaziki ? yaziki->size().y * panel_grow : 0;
+  const float top = view_h / 2 - kHeader, bottom = -view_h / 2 + panel_h + 2 * kMargin;
+  const float upright = std::min((view_w / 2 - kMargin) / half_short, (top - bottom) / 2 / half_long);
+  eng::Object* title = zastavka_text->owner();
+  const eng::Vec3 title_at = title->local_position();
+  const float header_y = view_h / 2 - kHeader / 2;
+  // Upright only where it makes the buttons clearly bigger than the scene's ring.
+  if (upright < 1.1f) {
+    // The title halfway between the ring and the top of the screen.
+    const float ring_top = ring->local_position().y + half_short;
+    const float y = std::clamp((ring_top + view_h / 2) / 2, title_at.y, std::max(title_at.y, header_y));
+    title->set_local_position({title_at.x, y, title_at.z});
+    return;
+  }
+  title->set_local_position({title_at.x, header_y, title_at.z});
+  ring->set_local_rotation(90);
+  ring->set_local_scale({upright, upright});
+  ring->set_local_position({0, (top + bottom) / 2, 0});
+  for (eng::Object* g : {go1, go2, go3, go4, go5, go6}) g->set_local_rotation(-90);
+  if (yaziki) {
+    grow(*yaziki, panel_grow);
+    yaziki->set_local_position({0, -view_h / 2 + kMargin + panel_h / 2, 0});
+  }
 }
 
 void zastavka::otkl_obuchalku() { go3->set_active(!dlya_save::flag_vikl_obuchalki); }

@@ -1,7 +1,8 @@
 #pragma once
 // The start screen: brings the shared state in line with the store, picks the
 // title, hides switched-off games, opens the help and rating panels when due,
-// and turns the six game buttons on an ellipse.
+// and turns the six game buttons on an ellipse. On a portrait screen it lays
+// the screen out for the room above and below the ring.
 #include "engine/animator.h"
 #include "engine/controller.h"
 #include "engine/ui.h"
@@ -20,6 +21,7 @@ class zastavka : public eng::Controller {
   eng::Object* go4 = nullptr;
   eng::Object* go5 = nullptr;
   eng::Object* go6 = nullptr;
+  eng::Object* yaziki = nullptr;  // the language panel; optional, placed by the portrait layout
 
   bool flag_dvijenie = false;
   float scorost = 0;
@@ -36,6 +38,12 @@ class zastavka : public eng::Controller {
   void zakrit_panel_otsenki();
   void zakrit_nikogda_panel_otsenki();
   void zakrit_horosho_panel_otsenki();
+
+  /// Portrait layout: the title moves up into the room above the ring; on a
+  /// screen tall enough the ring stands upright (its long axis vertical, the
+  /// buttons kept upright), grows to fill the height and the language panel
+  /// goes below it. Landscape screens keep the scene's layout.
+  void raskladka();
 };
 
 }  // namespace talvesh
