@@ -58,8 +58,10 @@ class ScreenShape : public ::testing::TestWithParam<Shape> {
       if (!panel) continue;  // the scene has no such panel
       std::vector<const eng::Object*> parts;
       collect(*panel, parts);
-      for (const eng::Object* p : parts)
-        if (shows(*p)) EXPECT_FALSE(on_screen(e, *p).meets(window())) << p->path() << " is in the window";
+      for (const eng::Object* p : parts) {
+        if (!shows(*p)) continue;
+        EXPECT_FALSE(on_screen(e, *p).meets(window())) << p->path() << " is in the window";
+      }
       for (int i = 0; i <= 24; ++i)
         for (int j = 0; j <= 24; ++j) {
           const eng::Vec2 px{GetParam().w * (i + 0.5f) / 25.5f, GetParam().h * (j + 0.5f) / 25.5f};
