@@ -15,6 +15,7 @@ EXTRA_FILES = [
     "fonts/LICENSE-OFL.txt",
     "icon/talvesh.svg",
     "CREDITS.txt",
+    "chasti_bukv/strokes.json",
 ]
 
 
@@ -30,7 +31,9 @@ def read(path=CATALOGUE):
             if len(parts) != 2 or parts[0] not in EXTENSIONS:
                 raise PackError(f"{path}:{number}: expected 'sprite PATH' or 'clip PATH', got '{line}'")
             kind, rel = parts
-            if rel.startswith("/") or ".." in rel.split("/") or os.path.splitext(rel)[1]:
+            # A name may end in ".<digits>" (stroke part "13s.5"); any other suffix is an extension.
+            suffix = os.path.splitext(rel)[1]
+            if rel.startswith("/") or ".." in rel.split("/") or (suffix and not suffix[1:].isdigit()):
                 raise PackError(f"{path}:{number}: '{rel}' must be a relative path without extension")
             entries.append((kind, rel))
     return entries

@@ -73,9 +73,14 @@ class check_pack_test(pack_fixture):
         self.assertIn("fonts/NotoSans-Bold.ttf", " ".join(check_pack.problems(self.pack, self.catalogue())))
 
     def test_catalogue_rejects_malformed_and_unsafe_lines(self):
-        for line in ("sprite", "image a/b", "sprite ../outside", "sprite /abs/path", "clip a/b.ogg", "sprite a b"):
+        for line in ("sprite", "image a/b", "sprite ../outside", "sprite /abs/path", "clip a/b.ogg", "sprite a b",
+                     "sprite a/b.1.png"):
             with self.subTest(line=line), self.assertRaises(PackError):
                 self.catalogue(line)
+
+    def test_catalogue_takes_a_numbered_name_for_no_extension(self):
+        # Stroke parts are named letter.part, like "chasti_bukv/13s.5".
+        self.assertEqual(self.catalogue("sprite chasti_bukv/13s.5"), [("sprite", "chasti_bukv/13s.5")])
 
 
 class check_clips_test(pack_fixture):

@@ -1,0 +1,223 @@
+"""The tracing game's stroke data matches the stroke table, and the parts,
+guides and colliders cut from it fit the letter tiles; run by CTest
+(respack_strokes), which names the tools in STROKE_PARTS and LETTER_TILES."""
+
+import json
+import os
+import subprocess
+import tempfile
+import unittest
+
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
+FONT = os.environ.get("LETTER_FONT", "/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf")
+TILE_ARGS = ["--tile", "256", "--em", "168", "--band", "5", "--colour", "1f2a44"]
+
+# letter number: (circles, stages as (start, end) with start == end for a dot, colour)
+TABLE = {
+    1: (2, [(0, 1)], (255, 0, 0)),
+    2: (3, [(0, 1), (2, 2)], (254, 106, 0)),
+    3: (4, [(0, 1), (2, 2), (3, 3)], (255, 216, 0)),
+    4: (5, [(0, 1), (2, 2), (3, 3), (4, 4)], (182, 255, 0)),
+    5: (4, [(0, 1), (1, 2), (3, 3)], (255, 0, 110)),
+    6: (3, [(0, 1), (1, 2)], (72, 0, 255)),
+    7: (4, [(0, 1), (1, 2), (3, 3)], (76, 255, 0)),
+    8: (2, [(0, 1)], (0, 38, 255)),
+    9: (3, [(0, 1), (2, 2)], (255, 0, 220)),
+    10: (2, [(0, 1)], (0, 255, 33)),
+    11: (3, [(0, 1), (2, 2)], (0, 38, 255)),
+    12: (4, [(0, 1), (1, 2), (2, 3)], (127, 0, 110)),
+    13: (7, [(0, 1), (1, 2), (2, 3), (4, 4), (5, 5), (6, 6)], (127, 0, 0)),
+    14: (3, [(0, 1), (1, 2)], (255, 0, 0)),
+    15: (4, [(0, 1), (1, 2), (3, 3)], (0, 127, 127)),
+    16: (4, [(0, 1), (2, 3)], (91, 127, 0)),
+    17: (5, [(0, 1), (2, 3), (4, 4)], (255, 216, 0)),
+    18: (3, [(0, 1), (1, 2)], (0, 74, 127)),
+    19: (4, [(0, 1), (1, 2), (3, 3)], (127, 0, 55)),
+    20: (4, [(0, 1), (1, 2), (3, 3)], (255, 106, 0)),
+    21: (5, [(0, 1), (1, 2), (3, 3), (4, 4)], (255, 0, 110)),
+    22: (4, [(0, 1), (2, 3)], (0, 127, 14)),
+    23: (2, [(0, 1)], (127, 106, 0)),
+    24: (3, [(0, 1), (1, 2)], (0, 38, 255)),
+    25: (3, [(0, 1), (2, 2)], (255, 0, 0)),
+    26: (2, [(0, 1)], (255, 216, 0)),
+    27: (3, [(0, 1), (1, 2)], (255, 0, 110)),
+    28: (4, [(0, 1), (2, 2), (3, 3)], (0, 19, 127)),
+}
+DOT_PARTS = {
+    "Image_2_chast_1", "Image_3_chast_1", "Image_3_chast_2", "Image_4_chast_1", "Image_4_chast_2", "Image_4_chast_3",
+    "Image_5_chast_2", "Image_7_chast_2", "Image_9_chast_1", "Image_11_chast_1", "Image_13_chast_3",
+    "Image_13_chast_4", "Image_13_chast_5", "Image_15_chast_2", "Image_17_chast_2", "Image_19_chast_2",
+    "Image_20_chast_2", "Image_21_chast_2", "Image_21_chast_3", "Image_25_chast_1", "Image_28_chast_1",
+    "Image_28_chast_2",
+}
+
+
+def load_data():
+    with open(os.path.join(DATA, "strokes.json"), encoding="utf-8") as f:
+        return json.load(f)
+
+
+def dist(a, b):
+    return ((a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2) ** 0.5
+
+
+def samples(line, step=1.0):
+    """Points every `step` pixels along a polyline."""
+    out = [tuple(line[0])]
+    for a, b in zip(line, line[1:]):
+        n = max(1, int(dist(a, b) / step))
+        out += [(a[0] + (b[0] - a[0]) * i / n, a[1] + (b[1] - a[1]) * i / n) for i in range(1, n + 1)]
+    return out
+
+
+class stroke_data_test(unittest.TestCase):
+    """The authored data against the stroke table, without building anything."""
+
+    def test_every_letter_has_the_tables_stages_circles_and_colour(self):
+        letters = {l["n"]: l for l in load_data()["letters"]}
+        self.assertEqual(sorted(letters), list(range(1, 29)))
+        with open(os.path.join(DATA, "letters.tsv"), encoding="utf-8") as f:
+            glyphs = {int(r.split("\t")[0]): r.split("\t")[1] for r in f if r.strip() and not r.startswith("#")}
+        for n, (circles, stages, colour) in TABLE.items():
+            with self.subTest(letter=n):
+                l = letters[n]
+                self.assertEqual(l["letter"], glyphs[n])
+                self.assertEqual(tuple(l["colour"]), colour)
+                self.assertEqual([(s["from"], s["to"]) for s in l["stages"]], stages)
+                used = {c for s in l["stages"] for c in (s["from"], s["to"])}
+                self.assertEqual(used, set(range(circles)))
+                for s in l["stages"]:
+                    self.assertEqual("dot" in s, s["from"] == s["to"])
+                    self.assertNotEqual("dot" in s, "line" in s)
+
+    def test_the_dot_stages_are_exactly_the_22_dot_parts(self):
+        dots = {f"Image_{l['n']}_chast_{k}" for l in load_data()["letters"] for k, s in enumerate(l["stages"]) if "dot" in s}
+        self.assertEqual(dots, DOT_PARTS)
+
+    def test_a_shared_circle_is_one_point_and_a_stage_runs_between_two_apart(self):
+        for l in load_data()["letters"]:
+            at = {}
+            for k, s in enumerate(l["stages"]):
+                ends = [s["dot"]] * 2 if "dot" in s else [s["line"][0], s["line"][-1]]
+                for circle, p in zip((s["from"], s["to"]), ends):
+                    with self.subTest(letter=l["n"], stage=k, circle=circle):
+                        self.assertLessEqual(dist(at.setdefault(circle, p), p), 0.5)
+                if "line" in s:
+                    with self.subTest(letter=l["n"], stage=k):
+                        # A child must see two circles, and travel between them.
+                        self.assertGreater(dist(s["line"][0], s["line"][-1]), 20)
+                        length = sum(dist(a, b) for a, b in zip(s["line"], s["line"][1:]))
+                        self.assertGreater(length, 40)
+            # Circles that no stage shares sit apart, so each can be touched.
+            points = list(at.values())
+            for i in range(len(points)):
+                for j in range(i + 1, len(points)):
+                    with self.subTest(letter=l["n"], circles=(i, j)):
+                        self.assertGreater(dist(points[i], points[j]), 12)
+
+
+@unittest.skipUnless(os.environ.get("STROKE_PARTS") and os.environ.get("LETTER_TILES") and os.path.exists(FONT),
+                     "needs the stroke_parts and letter_tiles tools and the letter font")
+class stroke_parts_test(unittest.TestCase):
+    """The pack's stroke parts, guides and colliders, made afresh into a temporary directory."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        letters = os.path.join(DATA, "letters.tsv")
+        cls.tiles = os.path.join(cls.tmp.name, "Bukvi")
+        cls.parts = os.path.join(cls.tmp.name, "chasti_bukv")
+        subprocess.run([os.environ["LETTER_TILES"], "--font", FONT, "--letters", letters, "--out", cls.tiles] + TILE_ARGS,
+                       check=True, capture_output=True)
+        subprocess.run([os.environ["STROKE_PARTS"], "--font", FONT, "--letters", letters, "--strokes",
+                        os.path.join(DATA, "strokes.json"), "--out", cls.parts] + TILE_ARGS, check=True, capture_output=True)
+        with open(os.path.join(cls.parts, "strokes.json"), encoding="utf-8") as f:
+            cls.doc = json.load(f)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def alpha(self, path):
+        with Image.open(path) as im:
+            return list(im.convert("RGBA").getchannel("A").getdata())
+
+    def test_parts_together_are_the_letter_with_no_pixel_in_two(self):
+        for l in self.doc["letters"]:
+            with self.subTest(letter=l["n"]):
+                letter = self.alpha(os.path.join(self.tiles, f"{l['n']}.png"))
+                parts = [self.alpha(os.path.join(self.parts, f"{l['n']}.{k + 1}.png")) for k in range(len(l["parts"]))]
+                owners = [sum(1 for p in parts if p[i]) for i in range(len(letter))]
+                self.assertEqual(max(owners), 1, "a pixel belongs to two parts")
+                gaps = sum(1 for i, a in enumerate(letter) if a != sum(p[i] for p in parts))
+                self.assertEqual(gaps, 0, "the parts differ from the letter")
+                for k, p in enumerate(parts):
+                    self.assertGreater(sum(1 for a in p if a > 128), 60, f"part {k + 1} is nearly empty")
+
+    def test_colliders_are_convex_pieces_of_at_most_8_vertices(self):
+        for l in self.doc["letters"]:
+            for part in l["parts"]:
+                for piece in part["collider"]:
+                    with self.subTest(letter=l["n"], part=part["k"]):
+                        self.assertTrue(3 <= len(piece) <= 8)
+                        turns = []
+                        for i in range(len(piece)):
+                            a, b, c = piece[i], piece[(i + 1) % len(piece)], piece[(i + 2) % len(piece)]
+                            turns.append((b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]))
+                        self.assertTrue(all(t <= 1e-6 for t in turns) or all(t >= -1e-6 for t in turns))
+
+    def test_each_centre_line_lies_in_its_band_and_on_the_ink(self):
+        def inside(piece, p):
+            sign = 0
+            for a, b in zip(piece, piece[1:] + piece[:1]):
+                c = (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0])
+                if abs(c) > 1e-9:
+                    if sign and (c > 0) != (sign > 0):
+                        return False
+                    sign = c
+            return True
+
+        for l in self.doc["letters"]:
+            letter = self.alpha(os.path.join(self.tiles, f"{l['n']}.png"))
+            for part in l["parts"]:
+                with self.subTest(letter=l["n"], part=part["k"]):
+                    points = samples(part["line"])
+                    for p in points:
+                        self.assertTrue(any(inside(piece, p) for piece in part["collider"]), p)
+                    on_ink = sum(1 for x, y in points if letter[int(y) * 256 + int(x)] >= 128)
+                    self.assertGreaterEqual(on_ink / len(points), 0.97)
+                    # The line keeps well inside the stroke: a band of the reach around it holds the part.
+                    mine = self.alpha(os.path.join(self.parts, f"{l['n']}.{part['k'] + 1}.png"))
+                    stray = [(i % 256, i // 256) for i, a in enumerate(mine) if a >= 128]
+                    far = sum(1 for q in stray[::7] if min(dist(q, s) for s in points[::2]) > self.doc["reach"])
+                    self.assertLessEqual(far, 2)
+
+    def test_a_dot_stage_sits_on_its_dots_centre(self):
+        for l in self.doc["letters"]:
+            for part in l["parts"]:
+                if not part["dot"]:
+                    continue
+                with self.subTest(letter=l["n"], part=part["k"]):
+                    # A dot's part is the dot, cut whole from the glyph.
+                    dot = self.alpha(os.path.join(self.tmp.name, part["image"] + ".png"))
+                    weight = sum(dot)
+                    centre = (sum((i % 256 + 0.5) * a for i, a in enumerate(dot)) / weight,
+                              sum((i // 256 + 0.5) * a for i, a in enumerate(dot)) / weight)
+                    self.assertLess(dist(centre, part["line"][0]), 0.5)
+                    self.assertLess(max(dist(centre, (i % 256 + 0.5, i // 256 + 0.5)) for i, a in enumerate(dot) if a), 16)
+                    self.assertEqual(l["circles"][part["from"]], part["line"][0])
+
+    def test_every_part_has_a_guide(self):
+        for l in self.doc["letters"]:
+            for part in l["parts"]:
+                with self.subTest(letter=l["n"], part=part["k"]):
+                    self.assertEqual(part["guide"], f"chasti_bukv/{l['n']}s.{part['k'] + 1}")
+                    guide = self.alpha(os.path.join(self.tmp.name, part["guide"] + ".png"))
+                    self.assertGreater(sum(1 for a in guide if a > 128), 40)
+
+
+if __name__ == "__main__":
+    unittest.main()
