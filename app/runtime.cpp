@@ -9,8 +9,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/capture.h"
 #include "app/data_dir.h"
@@ -71,17 +73,38 @@ int Runtime::init() {
   m_engine = std::make_unique<eng::Engine>(app_registry(), data / "scenes", std::move(services));
   m_engine->audio().open();
 
+  // A window of a known size: the start screen loads (files read, pictures
+  // decoded, controllers started) while the window and its renderer are made,
+  // which takes as long. Its controllers see only the screen's aspect, the
+  // same in the window's pixels.
+  const bool overlap = !m_opt.headless && !m_opt.fullscreen;
+  bool loaded = false;
+  std::exception_ptr load_failure;
+  std::thread loader;
+  if (overlap) {
+    m_engine->set_screen_size(m_opt.width ? m_opt.width : 1280, m_opt.width ? m_opt.height : 720);
+    loader = std::thread([&] {
+      try {
+        loaded = m_engine->load_scene_now("zastavka");
+      } catch (...) {
+        load_failure = std::current_exception();
+      }
+    });
+  }
   m_window = std::make_unique<Window>();
   std::string error;
-  if (!m_window->open(m_opt.headless, m_opt.width, m_opt.height, m_opt.fullscreen, data / "icon" / "talvesh_128.png",
-                      error)) {
-    std::fprintf(stderr, "talvesh: %s\n", error.c_str());
-    return 1;
-  }
-  if (m_opt.report_startup && m_window->shown()) {
+  const bool opened = m_window->open(m_opt.headless, m_opt.width, m_opt.height, m_opt.fullscreen,
+                                     data / "icon" / "talvesh_128.png", error);
+  if (opened && m_opt.report_startup && m_window->shown()) {
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count();
     std::printf("startup: window shown after %.1f ms\n", ms);
     std::fflush(stdout);
+  }
+  if (loader.joinable()) loader.join();
+  if (load_failure) std::rethrow_exception(load_failure);
+  if (!opened) {
+    std::fprintf(stderr, "talvesh: %s\n", error.c_str());
+    return 1;
   }
   int w = 0, h = 0;
   m_window->output_size(w, h);
@@ -89,7 +112,8 @@ int Runtime::init() {
   m_renderer = std::make_unique<eng::sdl::Renderer>(m_window->renderer(), m_fonts);
   m_engine->set_screen_size(w, h);
 
-  if (!m_engine->load_scene_now("zastavka")) {
+  if (!overlap) loaded = m_engine->load_scene_now("zastavka");
+  if (!loaded) {
     std::fprintf(stderr, "talvesh: the start screen cannot be loaded:\n");
     for (const auto& e : m_engine->load_errors()) std::fprintf(stderr, "  %s\n", e.c_str());
     return 1;
