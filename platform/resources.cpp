@@ -17,9 +17,10 @@ Sprite::~Sprite() {
 }
 
 namespace {
-SDL_Surface* decode_rgba(const std::filesystem::path& file) {
+SDL_Surface* decode_rgba(const std::filesystem::path& file, bool* opaque = nullptr) {
   SDL_Surface* raw = IMG_Load(file.c_str());
   if (!raw) return nullptr;
+  if (opaque) *opaque = raw->format->Amask == 0 && !SDL_HasColorKey(raw) && !raw->format->palette;
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(raw);
   return s;
@@ -109,7 +110,7 @@ std::shared_ptr<Sprite> Resources::sprite(std::string_view path) {
   } else if (auto file = locate(path, kSpriteExts)) {
     ++m_decoded;
     s->file = *file;
-    s->surface = decode_rgba(*file);
+    s->surface = decode_rgba(*file, &s->opaque);
     if (s->surface) {
       s->w = s->surface->w;
       s->h = s->surface->h;

@@ -28,6 +28,7 @@ struct Sprite {
   std::filesystem::path file;      // where it was read from
   SDL_Surface* surface = nullptr;  // the decoded pixels, until a texture holds them
   int w = 0, h = 0;
+  bool opaque = false;  // the file has no transparency: drawn at full opacity it needs no blending
   bool empty() const { return w <= 0 || h <= 0; }
 
   /// The texture for a renderer, made on first use and kept with the sprite.

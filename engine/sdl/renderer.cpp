@@ -142,7 +142,10 @@ void Renderer::draw_object(const Engine& e, const Object& o, Vec2 offset, float 
           dst = {centre.x - w / 2, centre.y - h / 2, w, h};
         }
         SDL_SetTextureColorMod(tex, img->color.r, img->color.g, img->color.b);
-        SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::clamp(img->color.a * alpha, 0.0f, 255.0f)));
+        const auto a = static_cast<Uint8>(std::clamp(img->color.a * alpha, 0.0f, 255.0f));
+        SDL_SetTextureAlphaMod(tex, a);
+        // An opaque picture at full opacity (a background) is copied without blending.
+        SDL_SetTextureBlendMode(tex, img->sprite->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const SDL_RendererFlip flip =
             static_cast<SDL_RendererFlip>((ws.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ws.y < 0 ? SDL_FLIP_VERTICAL : 0));
         SDL_RenderCopyExF(m_r, tex, nullptr, &dst, -o.world_rotation(), nullptr, flip);

@@ -238,6 +238,18 @@ TEST_F(Loader, KeptBudgetHoldsTheMostRecentlyUsedUnusedEntries) {
   EXPECT_EQ(res.decoded(), before + 2);
 }
 
+TEST_F(Loader, APictureWithoutTransparencyIsOpaque) {
+  ASSERT_TRUE(write_png(root.path() / "rgba.png", 4, 4));  // has an alpha channel, even if all opaque
+  SDL_Surface* rgb = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(rgb, nullptr);
+  SDL_FillRect(rgb, nullptr, SDL_MapRGB(rgb->format, 10, 200, 30));
+  ASSERT_EQ(IMG_SavePNG(rgb, (root.path() / "rgb.png").c_str()), 0);
+  SDL_FreeSurface(rgb);
+  EXPECT_TRUE(res.sprite("rgb")->opaque);
+  EXPECT_FALSE(res.sprite("rgba")->opaque);
+  EXPECT_FALSE(res.sprite("missing")->opaque);
+}
+
 TEST(LoaderWithoutAudio, ClipsStaySilentWithALogLine) {
   log_set_quiet(true);
   log_clear();

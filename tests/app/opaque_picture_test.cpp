@@ -1,0 +1,55 @@
+// Opaque pictures at full opacity are copied without blending; faded, they
+// still blend with what lies beneath.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "engine/sdl/renderer.h"
+#include "engine/ui.h"
+#include "platform/text_raster.h"
+#include "tests/support/app_fixture.h"
+
+namespace talvesh::test {
+namespace {
+
+std::array<int, 3> pixel(SDL_Renderer* r, int x, int y) {
+  SDL_Rect one{x, y, 1, 1};
+  std::uint8_t p[4] = {};
+  SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, p, 4);
+  return {p[0], p[1], p[2]};
+}
+
+TEST(OpaquePicture, TheBackgroundIsCopiedAsItIsAndFadesOverTheClearColour) {
+  AppRun app;
+  app.engine().set_screen_size(1280, 720);
+  app.load("zastavka");
+  eng::Image& fon = app.get<eng::Image>("Canvas/Fon");
+  ASSERT_TRUE(fon.sprite && fon.sprite->opaque) << "the background file has no transparency";
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(canvas);
+  ASSERT_NE(sdl, nullptr);
+  {
+    platform::FontSet fonts;
+    eng::sdl::Renderer renderer(sdl, fonts);
+    // The bottom right corner shows only the background.
+    renderer.draw(app.engine());
+    const auto full = pixel(sdl, 1275, 715);
+    fon.color.a = 0;
+    renderer.draw(app.engine());
+    const auto clear = pixel(sdl, 1275, 715);
+    ASSERT_NE(full, clear);
+    fon.color.a = 128;
+    renderer.draw(app.engine());
+    const auto half = pixel(sdl, 1275, 715);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(half[c], (full[c] + clear[c]) / 2, 3) << c;
+    fon.color.a = 255;
+    renderer.draw(app.engine());
+    EXPECT_EQ(pixel(sdl, 1275, 715), full);
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(canvas);
+}
+
+}  // namespace
+}  // namespace talvesh::test
