@@ -13,10 +13,10 @@ namespace {
 constexpr double k_join_step = 36.0 * std::numbers::pi / 180.0;
 
 // Guide drawing, in tile pixels.
-constexpr double k_arrow_from = 9.0;  // arc length where the arrowhead's base sits
-constexpr double k_arrow_length = 13.0;
+constexpr double k_arrow_from = 13.0;  // arc length of the arrowhead's base: clear of the start circle
+constexpr double k_arrow_length = 12.0;
 constexpr double k_arrow_width = 13.0;
-constexpr double k_dash_from = 25.0;
+constexpr double k_dash_from = 29.0;
 constexpr double k_dash = 7.0;
 constexpr double k_gap = 5.0;
 constexpr double k_dash_radius = 1.7;
