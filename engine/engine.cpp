@@ -159,14 +159,7 @@ Pressable* Engine::control_at(Vec2 px) const { return control_of(object_at(px));
 
 void Engine::handle_pointer(const PointerEvent& e) {
   if (!m_scene) return;
-  const bool primary = m_pressed.empty() || m_pressed.begin()->first == e.id;
   if (e.type == PointerEvent::Down) {
-    m_input.touches.push_back({e.id, e.screen, TouchPhase::Began});
-    if (primary) {
-      m_input.primary_down = true;
-      m_input.primary_held = true;
-      m_input.primary_pos = e.screen;
-    }
     // An open list takes the tap: an entry is chosen, anywhere else closes it.
     for (Dropdown* d : m_scene->root().get_in_children<Dropdown>()) {
       if (!d->open || !d->owner()->active_in_hierarchy()) continue;
@@ -176,28 +169,17 @@ void Engine::handle_pointer(const PointerEvent& e) {
       } else {
         d->open = false;
       }
-      m_pressed[e.id] = Press{0, e.screen};
+      m_pressed[e.id] = Press{0};
       return;
     }
     Pressable* p = control_at(e.screen);
-    m_pressed[e.id] = Press{p ? p->owner()->id() : 0, e.screen};
+    m_pressed[e.id] = Press{p ? p->owner()->id() : 0};
     if (p) invoke_all(p->on_down);
     return;
   }
-  auto it = m_pressed.find(e.id);
-  if (e.type == PointerEvent::Move) {
-    m_input.touches.push_back({e.id, e.screen, TouchPhase::Moved});
-    if (primary) m_input.primary_pos = e.screen;
-    if (it != m_pressed.end()) it->second.last = e.screen;
-    return;
-  }
+  if (e.type == PointerEvent::Move) return;
   // Up: the control that got the press gets the release; over it, that is a click.
-  m_input.touches.push_back({e.id, e.screen, TouchPhase::Ended});
-  if (primary) {
-    m_input.primary_up = true;
-    m_input.primary_held = false;
-    m_input.primary_pos = e.screen;
-  }
+  auto it = m_pressed.find(e.id);
   if (it == m_pressed.end()) return;
   const std::uint64_t pressed_id = it->second.object;
   m_pressed.erase(it);
@@ -234,22 +216,16 @@ void Engine::frame(Ticks dt) {
 
   start_new_controllers();
 
-  // Input: held touches that did not move are stationary this frame.
-  m_input.touches.clear();
-  m_input.primary_down = m_input.primary_up = false;
+  // Input: every event counts for the touches and the primary pointer; once
+  // the scene is about to change, the rest of the taps reach no control.
+  m_pointers.begin_frame();
   std::vector<PointerEvent> events;
   events.swap(m_events);
   for (const PointerEvent& e : events) {
-    if (m_pending_scene) break;  // the scene is about to change; the rest of the taps belong to no one
-    handle_pointer(e);
+    m_pointers.record(e);
+    if (!m_pending_scene) handle_pointer(e);
   }
-  for (const auto& [id, press] : m_pressed) {
-    // A named copy: clang 14 cannot capture a structured binding in a lambda.
-    const auto pressed_id = id;
-    bool seen =
-        std::any_of(m_input.touches.begin(), m_input.touches.end(), [&](const Touch& t) { return t.id == pressed_id; });
-    if (!seen) m_input.touches.push_back({id, press.last, TouchPhase::Stationary});
-  }
+  m_pointers.end_frame();
 
   for (Controller* c : m_scene->controllers())
     if (c->owner()->active_in_hierarchy()) c->update();

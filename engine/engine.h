@@ -46,7 +46,7 @@ class Engine {
   platform::Device& device() { return m_services.device; }
   AudioSystem& audio() { return m_audio; }
   Scheduler& routines() { return m_routines; }
-  const InputState& input() const { return m_input; }
+  const InputState& input() const { return m_pointers.state(); }
 
   // Scenes.
   /// Asks for a scene; it replaces the current one at the end of this frame.
@@ -107,10 +107,9 @@ class Engine {
   int m_screen_w = 1920, m_screen_h = 1080;
   float m_ppu = 1;
   std::vector<PointerEvent> m_events;
-  InputState m_input;
+  PointerTracker m_pointers;  // every pointer event, whatever the scene does with it
   struct Press {
     std::uint64_t object;  // the object of the pressed control
-    Vec2 last;
   };
   std::map<int, Press> m_pressed;
 };
