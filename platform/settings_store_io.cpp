@@ -74,10 +74,13 @@ fs::path aside_name(const fs::path& file, int number) {
 }
 
 // Renames without replacing an existing target; falls back to a checked
-// rename on file systems that do not support the no-replace flag.
+// rename on file systems that do not support the no-replace flag (and in the
+// browser, whose C library has no renameat2).
 int rename_no_replace(const fs::path& from, const fs::path& to) {
+#ifndef __EMSCRIPTEN__
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
   struct stat st {};
   if (::lstat(to.c_str(), &st) == 0) return EEXIST;
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;

@@ -1,0 +1,27 @@
+# Cross build for the browser: Debian's emscripten, with the libraries that
+# scripts/web_deps.sh builds from Debian's source packages into the user's cache.
+include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
+
+if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(TALVESH_WEB_SYSROOT "$ENV{XDG_CACHE_HOME}/talvesh-web/sysroot")
+else()
+  set(TALVESH_WEB_SYSROOT "$ENV{HOME}/.cache/talvesh-web/sysroot")
+endif()
+if(NOT EXISTS "${TALVESH_WEB_SYSROOT}/lib/pkgconfig/sdl2.pc")
+  message(FATAL_ERROR "No browser libraries in ${TALVESH_WEB_SYSROOT}: run scripts/web_deps.sh first")
+endif()
+
+# Packages and headers come from that folder only, never from the host.
+list(APPEND CMAKE_FIND_ROOT_PATH "${TALVESH_WEB_SYSROOT}")
+set(ENV{PKG_CONFIG_LIBDIR} "${TALVESH_WEB_SYSROOT}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+
+# This compiler ships the coroutine machinery as <experimental/coroutine> only
+# and warns that it is deprecated there.
+set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions")
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -Wno-deprecated-experimental-coroutine")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions")
+# Linking runs emscripten's JavaScript tools, which look for their modules
+# (acorn) where Debian installs them.
+set(CMAKE_C_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
+set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")
