@@ -1,6 +1,10 @@
 #include "app/registry.h"
 
 #include "games/cards/obuchalka_start.h"
+#include "games/guess/udalit.h"
+#include "games/guess/ugadaika_dlya_animatsii.h"
+#include "games/guess/ugadaika_start.h"
+#include "games/guess/ugadaika_stolknovenie.h"
 #include "parents/PanelProverkiDetei.h"
 #include "parents/dlya_menu.h"
 #include "parents/obrab_knopok.h"
@@ -20,6 +24,10 @@ const eng::Registry& app_registry() {
     r.add<navigatsiya>();
     r.add<canvas_izmenenie>();
     r.add<obuchalka_start>();
+    r.add<ugadaika_start>();
+    r.add<ugadaika_stolknovenie>();
+    r.add<ugadaika_dlya_animatsii>();
+    r.add<udalit>();
     r.add<dlya_menu>();
     r.add<PanelProverkiDetei>();
     return r;

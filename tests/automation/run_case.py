@@ -201,6 +201,55 @@ elif CASE == "monkey_soak":
     check(p.returncode == 0, f"soak failed (seed {seed}, exit {p.returncode}):\n{p.stdout}\n{p.stderr[-4000:]}")
     check("every invariant held" in p.stdout, "soak report")
 
+elif CASE == "guess_play":
+    # A child's play of the guessing game, checked from dumps. Each answer needs the task just
+    # spoken, so the script grows one answer at a time and replays from a fresh start (same seed).
+    opening = ["wait 0.6", "tap Canvas/Panel_spravki/OK", "wait 0.6", "tap English", "wait 0.4", "tap go4", "wait 1",
+               "tap PanelVnimanie/OK", "wait 3"]
+
+    def play(name, answers):
+        lines = list(opening)
+        for i, a in enumerate(answers):
+            shutil.rmtree(os.path.join(WORK, "cfg"), ignore_errors=True)
+            run(headless(seed="11"), "\n".join(lines + [f"dump {WORK}/{name}{i}.json", ""]))
+            d = dump(f"{name}{i}.json")
+            task = d["shared"]["ugadaika_tsifra_zadanie"]
+            check(d["shared"]["flag_najatie"] and 1 <= task <= 3, f"{name}: task {i + 1} spoken ({task})")
+            letter = task if a == "R" else task % 3 + 1
+            lines += [f"tap {letter}", "frames 3", f"dump {WORK}/{name}{i}_touch.json", "wait 4"]
+        shutil.rmtree(os.path.join(WORK, "cfg"), ignore_errors=True)
+        run(headless(seed="11"), "\n".join(lines + [f"dump {WORK}/{name}.json", ""]))
+        return dump(f"{name}.json")
+
+    def alpha(d, n):
+        return objects(d, str(n))[0]["color"][3]
+
+    # Level 1, one wrong answer among the three tasks: level 2 opens.
+    d = play("won", "RWRR")
+    check(d["store"]["Uroven_igri"] == 2 and d["shared"]["Uroven_igri"] == 2, f"level 2 stored: {d['store']}")
+    text = objects(d, "Soobshenie")[0]["text"]
+    check(text.startswith("YOU HAVE OPENED NEW LETTERS: ") and " - " in text, f"new-letters text {text!r}")
+    check(objects(d, "Panel_novie_bukvi")[0]["params"] == {"Esti": True}, "the new-letters panel is shown")
+    check([alpha(d, n) for n in range(1, 9)] == [255] * 7 + [50], "letters 1 to 7 opaque, 8 faint")
+    wrong = dump("won1_touch.json")
+    check(any(o["params"].get("tryaska") for o in wrong["objects"] if "params" in o), "the wrong letter shakes")
+    check(any(a["clip"] == "molodes_eng/nea" and abs(a["volume"] - 0.2) < 1e-6 for a in wrong["audio"]),
+          "the error sound plays at volume 0.2")
+    check(wrong["vibrations"] == 1, f"one vibration: {wrong['vibrations']}")
+    right = dump("won2_touch.json")
+    check(any(o["params"].get("perevorot") for o in right["objects"] if "params" in o), "the right letter flips")
+    check(any(a["clip"].startswith("molodes_eng/molodes") and a["volume"] == 1 for a in right["audio"][-2:]),
+          "praise at volume 1")
+
+    # Two wrong answers in a round: "poprobui", the round starts again at level 1.
+    d = play("lost", "RWW")
+    check(d["store"]["Uroven_igri"] == 1 and d["shared"]["Uroven_igri"] == 1, "level 1 kept")
+    clips = [a["clip"] for a in d["audio"] if a["action"] == "play"]
+    check("poprobui" in clips and clips.index("poprobui") < len(clips) - 1 and clips[clips.index("poprobui") + 1] == "naidi",
+          f"poprobui, then naidi: {clips[-5:]}")
+    check(objects(d, "Panel_novie_bukvi")[0]["params"] == {"Esti": False}, "no new letters")
+    check([alpha(d, n) for n in range(1, 5)] == [255, 255, 255, 50], "still letters 1 to 3")
+
 else:
     sys.exit("unknown case " + CASE)
 print(CASE + ": ok")

@@ -1,0 +1,96 @@
+#include "games/guess/ugadaika_stolknovenie.h"
+
+#include <charconv>
+
+#include "alphabet/bukvi.h"
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "games/guess/ugadaika_start.h"
+#include "shell/dlya_save.h"
+
+namespace talvesh {
+
+namespace {
+const eng::Op kOps[] = {ENG_OP(ugadaika_stolknovenie, najatie)};
+}
+std::span<const eng::Op> ugadaika_stolknovenie::ops() const { return kOps; }
+
+void ugadaika_stolknovenie::fields(eng::FieldBinder& b) { b.value("vzriv", vzriv_shablon); }
+
+void ugadaika_stolknovenie::start() {
+  Canvas = engine().scene().find("Canvas");
+  vzriv = vzriv_shablon.empty() ? nullptr : engine().scene().template_object(vzriv_shablon);
+  dlya_save::flag_najatie = true;
+  zvuk_molodes = alphabet::load_praise(engine().resources(), dlya_save::yazik);
+  zvuk_nea = engine().resources().clip("molodes" + dlya_save::yazik + "/nea");
+}
+
+ugadaika_start* ugadaika_stolknovenie::igra() const { return Canvas ? Canvas->get<ugadaika_start>() : nullptr; }
+
+int ugadaika_stolknovenie::nomer_bukvi() const {
+  const auto* img = owner()->get<eng::Image>();
+  const std::string imya = img ? img->sprite_name() : std::string();
+  int n = 0;
+  const auto [end, err] = std::from_chars(imya.data(), imya.data() + imya.size(), n);
+  return err == std::errc() && end == imya.data() + imya.size() && alphabet::is_letter(n) ? n : 0;
+}
+
+void ugadaika_stolknovenie::animatsiya(const char* parametr) {
+  if (auto* a = owner()->get<eng::Animator>()) a->set_bool(parametr, true);
+}
+
+void ugadaika_stolknovenie::najatie() {
+  if (!dlya_save::flag_najatie) return;
+  ugadaika_start* start = igra();
+  const int n = nomer_bukvi();
+  // A faint letter, or one whose number cannot be read: not an answer.
+  if (!start || n == 0 || n > start->diapazon_kones) return;
+  dlya_save::flag_najatie = false;
+  eng::AudioSource* zvuk = start->audio_istochnik;
+  if (n != dlya_save::ugadaika_tsifra_zadanie) {
+    start->kol_nepravelnih += 1;
+    if (zvuk) {
+      zvuk->clip = zvuk_nea;
+      zvuk->set_volume(kGromkostOshibki);
+      zvuk->play();
+    }
+    animatsiya("tryaska");
+    if (!dlya_save::vkluchatel_vibratora) engine().device().vibrate();
+    start_routine("Pauza2", Pauza2());
+    return;
+  }
+  sluchainii_molodes = engine().random().range(0, 9);
+  if (zvuk) {
+    zvuk->clip = zvuk_molodes[static_cast<std::size_t>(sluchainii_molodes)];
+    zvuk->set_volume(1);
+    zvuk->play();
+  }
+  animatsiya("perevorot");
+  if (vzriv) {
+    // The burst stands on the letter, as its child, until its particles are gone.
+    const eng::Vec3 p = owner()->world_position();
+    eng::Object* kopiya = engine().scene().instantiate(*vzriv, owner(), {p.x, p.y, 0}, owner()->world_rotation());
+    engine().scene().remove(kopiya, kVzrivZhivet);
+  }
+  start_routine("Pauza", Pauza());
+}
+
+eng::Routine ugadaika_stolknovenie::Pauza() {
+  co_await eng::wait_seconds(igra() ? igra()->dlina_klipa() : 0);
+  if (ugadaika_start* start = igra()) start->zadanie();
+}
+
+eng::Routine ugadaika_stolknovenie::Pauza2() {
+  co_await eng::wait_seconds(igra() ? igra()->dlina_klipa() : 0);
+  ugadaika_start* start = igra();
+  if (!start) co_return;
+  if (start->audio_istochnik) start->audio_istochnik->set_volume(1);
+  if (start->kol_nepravelnih == 2)
+    start->zanovo();
+  else
+    start->povtor_zadaniya();
+}
+
+}  // namespace talvesh
