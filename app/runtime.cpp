@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -27,7 +30,14 @@ namespace talvesh {
 
 namespace fs = std::filesystem;
 
-Runtime::Runtime(Options o) : m_opt(std::move(o)), m_t0(std::chrono::steady_clock::now()) {}
+Runtime::Runtime(Options o) : m_opt(std::move(o)), m_t0(std::chrono::steady_clock::now()) {
+#ifdef __GLIBC__
+  // Large buffers (decoded pictures, textures, sounds) get mappings of their
+  // own that go back to the system when freed, instead of a heap that keeps
+  // growing from one scene's pictures to the next one's.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 Runtime::~Runtime() {
   m_renderer.reset();
@@ -93,13 +103,13 @@ int Runtime::init() {
   }
   m_window = std::make_unique<Window>();
   std::string error;
-  const bool opened = m_window->open(m_opt.headless, m_opt.width, m_opt.height, m_opt.fullscreen,
-                                     data / "icon" / "talvesh_128.png", error);
-  if (opened && m_opt.report_startup && m_window->shown()) {
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count();
-    std::printf("startup: window shown after %.1f ms\n", ms);
-    std::fflush(stdout);
-  }
+  const bool opened = m_window->open(
+      m_opt.headless, m_opt.width, m_opt.height, m_opt.fullscreen, data / "icon" / "talvesh_128.png", error, [this] {
+        if (!m_opt.report_startup) return;
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count();
+        std::printf("startup: window shown after %.1f ms\n", ms);
+        std::fflush(stdout);
+      });
   if (loader.joinable()) loader.join();
   if (load_failure) std::rethrow_exception(load_failure);
   if (!opened) {

@@ -10,7 +10,8 @@ Window::~Window() {
   if (m_window) SDL_DestroyWindow(m_window);
 }
 
-bool Window::open(bool headless, int w, int h, bool fullscreen, const std::filesystem::path& icon, std::string& error) {
+bool Window::open(bool headless, int w, int h, bool fullscreen, const std::filesystem::path& icon, std::string& error,
+                  const std::function<void()>& shown) {
   if (headless) {
     if (w == 0) w = 1920, h = 1080;
     m_canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -28,6 +29,7 @@ bool Window::open(bool headless, int w, int h, bool fullscreen, const std::files
       SDL_SetWindowIcon(m_window, pic);
       SDL_FreeSurface(pic);
     }
+    if (shown) shown();
     m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!m_sdl) m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
   }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -20,8 +21,10 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   /// Opens a window of w x h (0 = 1280x720), or with headless an offscreen
-  /// canvas of w x h (0 = 1920x1080). False with a message in `error`.
-  bool open(bool headless, int w, int h, bool fullscreen, const std::filesystem::path& icon, std::string& error);
+  /// canvas of w x h (0 = 1920x1080). `shown` is called once the window is up
+  /// and before its renderer is made. False with a message in `error`.
+  bool open(bool headless, int w, int h, bool fullscreen, const std::filesystem::path& icon, std::string& error,
+            const std::function<void()>& shown = {});
 
   SDL_Renderer* renderer() const { return m_sdl; }
   /// A real window (not the headless canvas).
