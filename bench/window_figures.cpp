@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,6 +163,14 @@ int display_number() {
   return -1;
 }
 
+// The machine's load average over the last minute: other work skews every figure here.
+std::string load_average() {
+  std::ifstream in("/proc/loadavg");
+  std::string one;
+  in >> one;
+  return one.empty() ? "?" : one;
+}
+
 std::string find_program(const char* name) {
   for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
     const fs::path p = fs::path(dir) / name;
@@ -199,7 +208,8 @@ int main(int argc, char** argv) {
   auto config = [&] { return (work / ("cfg" + std::to_string(++run))).string(); };
 
   Startup bare_start, app_start;
-  for (int i = 0; i < 5; ++i) {
+  const std::string load_before = load_average();
+  for (int i = 0; i < 9; ++i) {
     start_once({bare}, bare_start);
     start_once({TALVESH_APP_PATH, "--data", TALVESH_DATA_DIR, "--config", config(), "--size", "1280x720", "--seed", "1",
                 "--lang-system", "en", "--report-startup"},
@@ -222,8 +232,10 @@ int main(int argc, char** argv) {
   };
   const double bare_mb = bare_load.peak_kb / 1024.0;
   const long app_peak = std::max({ring.peak_kb, cards.peak_kb, switch_peak, app_start.peak_kb});
-  std::printf("window figures (1280x720 on a virtual X display, Mesa software rendering, %.0f s per CPU figure)\n",
-              seconds);
+  std::printf(
+      "window figures (1280x720 on a virtual X display, Mesa software rendering, %.0f s per CPU figure; "
+      "load average %s before, %s after)\n",
+      seconds, load_before.c_str(), load_average().c_str());
   std::printf("  window shown:   app median %.1f ms, bare program %.1f ms\n", median(app_start.shown),
               median(bare_start.shown));
   std::printf("  first frame:    app median %.1f ms, bare program %.1f ms  (target: no later than the bare program)\n",
