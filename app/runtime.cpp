@@ -87,7 +87,11 @@ int Runtime::init() {
   // decoded, controllers started) while the window and its renderer are made,
   // which takes as long. Its controllers see only the screen's aspect, the
   // same in the window's pixels.
+#ifdef __EMSCRIPTEN__
+  const bool overlap = false;  // no threads in the browser build
+#else
   const bool overlap = !m_opt.headless && !m_opt.fullscreen;
+#endif
   bool loaded = false;
   std::exception_ptr load_failure;
   std::thread loader;
