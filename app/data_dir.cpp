@@ -8,15 +8,18 @@ namespace talvesh {
 
 namespace fs = std::filesystem;
 
-fs::path find_data_dir(const fs::path& given) {
+fs::path data_dir_for(const fs::path& given, const fs::path& exe, const fs::path& build_pack) {
   if (!given.empty()) return given;
+  const fs::path bin = exe.parent_path();
+  if (!exe.empty() && bin.filename() == "bin") return bin.parent_path() / "share" / "talvesh";
+  return build_pack;
+}
+
+fs::path find_data_dir(const fs::path& given) {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    fs::path installed = exe.parent_path().parent_path() / "share" / "talvesh";
-    if (fs::is_directory(installed / "scenes", ec)) return installed;
-  }
-  return TALVESH_BUILD_DATA_DIR;
+  if (ec) exe.clear();
+  return data_dir_for(given, exe, TALVESH_BUILD_DATA_DIR);
 }
 
 }  // namespace talvesh

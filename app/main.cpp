@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "talvesh: %s\n%s", error.c_str(), talvesh::usage());
     return 2;
   }
+  if (opts->show_version) {
+    std::printf("%s\n", talvesh::version());
+    return 0;
+  }
   talvesh::Runtime rt(std::move(*opts));
   if (int code = rt.init()) return code;
   return rt.run();

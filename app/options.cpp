@@ -2,10 +2,17 @@
 
 #include <charconv>
 
+#ifndef TALVESH_VERSION
+#define TALVESH_VERSION "unknown"
+#endif
+
 namespace talvesh {
+
+const char* version() { return "talvesh " TALVESH_VERSION; }
 
 const char* usage() {
   return "usage: talvesh [options]\n"
+         "  --version           print the version and exit\n"
          "  --data DIR          resource pack and scenes (default: the installed or build-tree pack)\n"
          "  --config DIR        settings directory (default: $XDG_CONFIG_HOME/talvesh)\n"
          "  --overlay DIR       a folder of own recordings or pictures laid over the pack (repeatable)\n"
@@ -13,6 +20,7 @@ const char* usage() {
          "  --seed N            seed of the random source\n"
          "  --size WxH          window or screen size in pixels\n"
          "  --fullscreen        full-screen window\n"
+         "  --mute              no sound at all for this run\n"
          "  --headless          no window, no sound, virtual clock at 60 frames per second\n"
          "  --script FILE       drive the run from a script (see README)\n"
          "  --dump FILE.json    write the state at exit\n"
@@ -47,6 +55,11 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     if (a == "--help" || a == "-h") {
       help = true;
       return std::nullopt;
+    } else if (a == "--version") {
+      o.show_version = true;
+      return o;
+    } else if (a == "--mute") {
+      o.mute = true;
     } else if (a == "--data") {
       if (!value(v)) return std::nullopt;
       o.data_dir = v;

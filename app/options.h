@@ -17,6 +17,7 @@ struct Options {
   bool seed_given = false;
   int width = 0, height = 0;  // 0 = default
   bool fullscreen = false;
+  bool mute = false;  // no sound for the run (the clips still time the games as with sound)
   bool headless = false;
   std::filesystem::path script;
   std::filesystem::path dump;        // written at exit
@@ -24,11 +25,14 @@ struct Options {
   long frames = -1;                  // headless run length without a script
   long monkey = -1;                  // frames of random child-like play
   bool report_startup = false;       // print the time to the first frame
+  bool show_version = false;         // --version: print version() and exit
 };
 
 /// Parses argv. On a bad flag returns nothing and fills `error` (the caller prints usage, exits 2).
-/// `help` is set for --help.
+/// `help` is set for --help. --version stops the parsing like --help, with show_version set.
 std::optional<Options> parse_options(const std::vector<std::string>& args, std::string& error, bool& help);
 const char* usage();
+/// "talvesh X.Y.Z", the project's version.
+const char* version();
 
 }  // namespace talvesh

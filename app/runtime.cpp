@@ -52,6 +52,8 @@ int Runtime::init() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
+  // Muted, the clips still load and time the games as with sound; nothing is heard.
+  if (m_opt.mute) setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (SDL_Init(SDL_INIT_EVENTS | (m_opt.headless ? 0 : SDL_INIT_VIDEO)) != 0) {
     std::fprintf(stderr, "talvesh: cannot start SDL: %s\n", SDL_GetError());
     return 1;

@@ -15,6 +15,8 @@ PACKAGES=(
   xvfb xauth
   # fonts bundled into the pack
   fonts-noto-core
+  # the Debian package and its checks (scripts/package.sh)
+  dpkg-dev file lintian appstream desktop-file-utils
 )
 # The resource pack generator lists its own tools in resources/packages.txt.
 if [[ -f "$(dirname "$0")/../resources/packages.txt" ]]; then

@@ -17,6 +17,7 @@ from svgkit import colours, document, rasterise, save_svg
 ROUND = 200  # round icon buttons
 WHITE = "#ffffff"
 ICON_LETTER = 2  # the icon shows baa
+ICON_SIZES = (48, 64, 96, 128, 192, 256, 512)
 
 
 def round_button(palette, icon, size=ROUND):
@@ -198,7 +199,8 @@ def jobs(glyphs):
         ("ui/background", background(), 1280, 720),  # soft art: drawn stretched to cover the screen
     ]
     icon = app_icon(os.path.join(glyphs, f"{ICON_LETTER}.svg"))
-    out += [(f"icon/talvesh_{s}", icon, s, s) for s in (48, 128, 256, 512)]
+    # The window uses 128; the others are the desktop's icon theme sizes.
+    out += [(f"icon/talvesh_{s}", icon, s, s) for s in ICON_SIZES]
     return out, icon
 
 
