@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/animator.h"
 #include "engine/engine.h"
+#include "engine/field_dump.h"
 #include "engine/ui.h"
 #include "platform/log.h"
 #include "shell/dump_shared.h"
@@ -11,10 +11,6 @@
 namespace talvesh {
 
 namespace {
-
-void add_binds(nlohmann::json& list, const eng::Bindings& b) {
-  for (const auto& x : b) list.push_back(x.text);
-}
 
 // Where the object is drawn, in window pixels: its rectangle (or, without one,
 // its picture's size) around its centre, moved by its own and its parents'
@@ -46,40 +42,8 @@ void dump_object(const eng::Engine& e, const eng::Object& o, eng::Vec2 offset, n
     j["x"] = p.x;
     j["y"] = p.y;
     j["screen"] = screen_rect(e, o, offset);
-    nlohmann::json binds = nlohmann::json::array();
-    nlohmann::json kinds = nlohmann::json::array();
-    for (const auto& c : o.components()) {
-      kinds.push_back(std::string(c->kind()));
-      if (auto* img = dynamic_cast<const eng::Image*>(c.get())) {
-        j["sprite"] = img->sprite_name();
-        j["color"] = {img->color.r, img->color.g, img->color.b, img->color.a};
-        j["shown"] = img->shown;
-      } else if (auto* t = dynamic_cast<const eng::Text*>(c.get())) {
-        j["text"] = t->text;
-      } else if (auto* a = dynamic_cast<const eng::Animator*>(c.get())) {
-        nlohmann::json params = nlohmann::json::object();
-        for (const auto& [k, v] : a->params()) params[k] = v;
-        j["params"] = params;
-        for (const auto& [name, clip] : a->clips)
-          for (const auto& ev : clip.events) binds.push_back(ev.call.text);
-      } else if (auto* b = dynamic_cast<const eng::Button*>(c.get())) {
-        add_binds(binds, b->on_click);
-        add_binds(binds, b->on_down);
-        add_binds(binds, b->on_up);
-      } else if (auto* tg = dynamic_cast<const eng::Toggle*>(c.get())) {
-        j["on"] = tg->is_on();
-        add_binds(binds, tg->on_change);
-        add_binds(binds, tg->on_down);
-        add_binds(binds, tg->on_up);
-      } else if (auto* d = dynamic_cast<const eng::Dropdown*>(c.get())) {
-        j["value"] = d->value();
-        add_binds(binds, d->on_change);
-        add_binds(binds, d->on_down);
-        add_binds(binds, d->on_up);
-      }
-    }
-    j["binds"] = binds;
-    j["components"] = kinds;
+    // Every component's declared fields, through its kind's one declaration.
+    eng::dump_components(o, j);
     out.push_back(std::move(j));
   }
   for (std::size_t i = 0; i < o.child_count(); ++i) dump_object(e, *o.child(i), offset, out);

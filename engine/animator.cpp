@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/fields.h"
 #include "engine/object.h"
 #include "engine/ui.h"
 
@@ -25,6 +26,13 @@ bool parse_anim_prop(std::string_view n, AnimProp& out) {
 
 // Every member is plain data, so a copy is the whole copy; the new owner is set on attach.
 std::unique_ptr<Component> Animator::clone() const { return std::make_unique<Animator>(*this); }
+
+void Animator::fields(FieldVisitor& f) {
+  f.flags("params", m_params);
+  f.value("state", m_state);
+  for (auto& entry : clips)
+    for (auto& ev : entry.second.events) f.binding("events", ev.call);
+}
 
 void Animator::set_bool(std::string_view name, bool v) {
   auto it = m_params.find(name);

@@ -42,11 +42,15 @@ struct AnimState {
   std::string clip;                               // "" = no clip (rest pose)
 };
 
-class Animator : public Component {
+class Animator final : public Component {
  public:
   static constexpr std::string_view kind_name = "Animator";
+  /// Its entry in the kind list: scene-file key, factory, dump summary.
+  static const ComponentKind description;
   std::string_view kind() const override { return kind_name; }
   std::unique_ptr<Component> clone() const override;
+  /// The parameters, the state and the calls of the clips' events (clips and states are read by their own loader).
+  void fields(FieldVisitor& f) override;
 
   void set_bool(std::string_view name, bool v);
   bool get_bool(std::string_view name) const;

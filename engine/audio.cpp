@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/component_kind.h"
+#include "engine/field_copy.h"
 #include "engine/object.h"
 #include "platform/log.h"
 
@@ -81,15 +83,18 @@ void AudioSystem::give_back_channel(int ch) {
   m_free.push_back(ch);
 }
 
-std::unique_ptr<Component> AudioSource::clone() const {
-  auto a = std::make_unique<AudioSource>();
-  a->clip = clip;
-  a->loop = loop;
-  a->play_on_awake = play_on_awake;
-  a->m_volume = m_volume;
-  a->m_mute = m_mute;
-  return a;
+const ComponentKind AudioSource::description{"AudioSource", "audio", true, &make_component<AudioSource>, nullptr, {}};
+
+void AudioSource::fields(FieldVisitor& f) {
+  f.clip("clip", clip);
+  f.value("loop", loop);
+  f.value("volume", m_volume, kZeroToOne);
+  f.value("play_on_awake", play_on_awake);
+  f.value("mute", m_mute);
 }
+
+// A copy plays nothing yet: a fresh source with the declared fields, no channel.
+std::unique_ptr<Component> AudioSource::clone() const { return clone_declared(*this); }
 
 AudioSource::~AudioSource() {
   if (AudioSystem* sys = AudioSystem::current()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/fields.h"
 #include "engine/routine.h"
 #include "platform/resources.h"
 
@@ -55,9 +56,11 @@ class AudioSystem {
   std::vector<Event> m_events;
 };
 
-class AudioSource : public Component {
+class AudioSource final : public Component {
  public:
   static constexpr std::string_view kind_name = "AudioSource";
+  /// Its entry in the kind list: scene-file key, factory, dump summary.
+  static const ComponentKind description;
   std::string_view kind() const override { return kind_name; }
   std::unique_ptr<Component> clone() const override;
   ~AudioSource() override;
@@ -70,6 +73,9 @@ class AudioSource : public Component {
   void set_volume(float v);
   bool mute() const { return m_mute; }
   void set_mute(bool m);
+
+  void fields(FieldVisitor& f) override;
+  void loaded() override { apply_volume(); }
 
   /// Plays the clip from its start, cutting off what this source played.
   void play();

@@ -11,6 +11,8 @@
 #include <type_traits>
 
 #include "engine/component.h"
+#include "engine/field_copy.h"
+#include "engine/fields.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 
@@ -33,47 +35,9 @@ void op_thunk(Controller& c) {
 #define ENG_OP(T, name) \
   ::eng::Op { #name, &::eng::op_thunk < T, &T::name> }
 
-/// Resolves the fields a controller declares against its scene data.
-class FieldBinder {
- public:
-  virtual ~FieldBinder() = default;
-  /// A reference to a scene object (T = Object) or to a component of kind T on it.
-  template <class T>
-  void ref(std::string_view field, T*& out, bool required = true) {
-    if (remapping()) {
-      out = remap(out);
-      return;
-    }
-    Object* o = lookup(field, required);
-    if constexpr (std::is_same_v<T, Object>) {
-      out = o;
-    } else {
-      out = o ? o->get<T>() : nullptr;
-      if (o && !out) missing_component(field, o);
-    }
-  }
-  virtual void value(std::string_view field, int& out) = 0;
-  virtual void value(std::string_view field, float& out) = 0;
-  virtual void value(std::string_view field, std::string& out) = 0;
-
- protected:
-  virtual Object* lookup(std::string_view field, bool required) = 0;
-  virtual void missing_component(std::string_view field, Object* o) = 0;
-  // A copy of a template: references into the template are moved to the copy.
-  virtual bool remapping() const { return false; }
-  virtual Object* remap_object(Object* o) { return o; }
-  virtual Component* remap_component(Component* c) { return c; }
-
- private:
-  template <class T>
-  T* remap(T* p) {
-    if constexpr (std::is_same_v<T, Object>) {
-      return remap_object(p);
-    } else {
-      return p ? dynamic_cast<T*>(remap_component(p)) : nullptr;
-    }
-  }
-};
+/// Controllers declare their fields (values, references, bindings) with the
+/// same visitor as the component kinds.
+using FieldBinder = FieldVisitor;
 
 class Controller : public Component {
  public:
@@ -82,8 +46,10 @@ class Controller : public Component {
   virtual void create() {}
   virtual void start() {}
   virtual void update() {}
-  /// Declares the fields set by scene data.
-  virtual void fields(FieldBinder&) {}
+  // fields(FieldVisitor&) declares what scene data sets, copies carry and the dump shows:
+  // every value, reference and callback the controller's copies need. What it does not
+  // declare starts afresh in a copy, set by create() and start().
+  bool is_controller() const override { return true; }
   /// The public operations, by name.
   virtual std::span<const Op> ops() const { return {}; }
 
@@ -92,16 +58,12 @@ class Controller : public Component {
   bool call(std::string_view name);
 
   Engine& engine() const { return *m_engine; }
+  Engine* engine_ptr() const { return m_engine; }
   void attach_engine(Engine* e) { m_engine = e; }
   bool started() const { return m_started; }
   void mark_started() { m_started = true; }
   bool created() const { return m_created; }
   void mark_created() { m_created = true; }
-  /// A copy starts its own life: created and started anew.
-  void reset_lifecycle() {
-    m_created = false;
-    m_started = false;
-  }
 
   // Timed routines of this controller.
   void start_routine(std::string_view name, Routine r);
@@ -115,17 +77,17 @@ class Controller : public Component {
 };
 
 /// Declares a controller kind: its name, ops table and factory.
-/// Copies of template objects copy their controllers with every plain field;
-/// references are then moved to the copy (Scene::instantiate).
+/// A copy of a template object's controller is a fresh controller with the
+/// declared fields; its references are then moved to the copy (Scene::instantiate).
 #define ENG_CONTROLLER(T)                                      \
  public:                                                       \
   static constexpr std::string_view kind_name = #T;            \
   std::string_view kind() const override { return kind_name; } \
   std::span<const ::eng::Op> ops() const override;             \
   std::unique_ptr<::eng::Component> clone() const override {   \
-    if constexpr (std::is_copy_constructible_v<T>) {           \
-      auto c = std::make_unique<T>(*this);                     \
-      c->reset_lifecycle();                                    \
+    if constexpr (std::is_default_constructible_v<T>) {        \
+      auto c = ::eng::clone_declared<T>(*this);                \
+      c->attach_engine(engine_ptr());                          \
       return c;                                                \
     } else {                                                   \
       return nullptr;                                          \

@@ -108,11 +108,8 @@ bool contains(const Object& o, Vec2 world) {
 }
 
 bool blocks(const Object& o) {
-  for (const auto& c : o.components()) {
-    if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->raycast && img->shown) return true;
-    if (auto* t = dynamic_cast<const Text*>(c.get()); t && t->raycast && t->shown) return true;
-    if (dynamic_cast<const Pressable*>(c.get())) return true;
-  }
+  for (const auto& c : o.components())
+    if (c->catches_taps()) return true;
   return false;
 }
 

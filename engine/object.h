@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/component.h"
@@ -73,8 +74,16 @@ class Object {
   template <class T>
   T* get() const {
     for (const auto& c : m_components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = as<T>(c.get())) return t;
     return nullptr;
+  }
+  /// `c` as a T, or null. A final kind is known by its name, without a type test.
+  template <class T>
+  static T* as(Component* c) {
+    if constexpr (std::is_final_v<T>)
+      return c->kind() == T::kind_name ? static_cast<T*>(c) : nullptr;
+    else
+      return dynamic_cast<T*>(c);
   }
   /// Components of one kind on this object and all its descendants, in hierarchy order.
   template <class T>
@@ -104,7 +113,7 @@ class Object {
   template <class T>
   void collect(std::vector<T*>& out) const {
     for (const auto& c : m_components)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = as<T>(c.get())) out.push_back(t);
     for (const auto& ch : m_children) ch->collect<T>(out);
   }
   Vec2 anchor_point() const;  // the anchor's point in the parent's local space

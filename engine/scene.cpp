@@ -4,8 +4,7 @@
 #include <functional>
 #include <unordered_map>
 
-#include "engine/animator.h"
-#include "engine/ui.h"
+#include "engine/field_copy.h"
 
 namespace eng {
 
@@ -83,80 +82,17 @@ Object* Scene::template_object(std::string_view name) const {
 void Scene::add_template(std::unique_ptr<Object> t) { m_templates.push_back(std::move(t)); }
 
 namespace {
-
-// Pairs every object and component of a pattern with its copy (clone keeps the order).
-struct CopyMap {
-  std::unordered_map<const Object*, Object*> objects;
-  std::unordered_map<const Component*, Component*> components;
-  void pair(const Object& from, Object& to) {
-    objects[&from] = &to;
-    std::size_t j = 0;
-    for (const auto& c : from.components()) {
-      // Components that cannot be copied are missing in the copy; match the rest by kind and order.
-      while (j < to.components().size() && to.components()[j]->kind() != c->kind()) ++j;
-      if (j < to.components().size()) components[c.get()] = to.components()[j++].get();
-    }
-    for (std::size_t i = 0; i < from.child_count() && i < to.child_count(); ++i) pair(*from.child(i), *to.child(i));
-  }
-  Object* object(Object* o) const {
-    auto it = objects.find(o);
-    return it == objects.end() ? o : it->second;
-  }
-  Component* component(Component* c) const {
-    auto it = components.find(c);
-    return it == components.end() ? c : it->second;
-  }
-  void bindings(Bindings& b) const {
-    for (Binding& x : b)
-      if (x.target) x.target = static_cast<Controller*>(component(x.target));
-  }
-};
-
-class RemapBinder : public FieldBinder {
- public:
-  explicit RemapBinder(const CopyMap& m) : m_map(m) {}
-  void value(std::string_view, int&) override {}
-  void value(std::string_view, float&) override {}
-  void value(std::string_view, std::string&) override {}
-
- protected:
-  Object* lookup(std::string_view, bool) override { return nullptr; }
-  void missing_component(std::string_view, Object*) override {}
-  bool remapping() const override { return true; }
-  Object* remap_object(Object* o) override { return m_map.object(o); }
-  Component* remap_component(Component* c) override { return m_map.component(c); }
-
- private:
-  const CopyMap& m_map;
-};
-
-// A copy's references that pointed into the pattern point into the copy instead.
-void remap_copy(const CopyMap& map, Object& o) {
-  for (const auto& c : o.components()) {
-    if (auto* ctl = dynamic_cast<Controller*>(c.get())) {
-      RemapBinder b(map);
-      ctl->fields(b);
-    } else if (auto* btn = dynamic_cast<Button*>(c.get())) {
-      map.bindings(btn->on_click);
-    } else if (auto* t = dynamic_cast<Toggle*>(c.get())) {
-      map.bindings(t->on_change);
-      t->checkmark = map.object(t->checkmark);
-    } else if (auto* d = dynamic_cast<Dropdown*>(c.get())) {
-      map.bindings(d->on_change);
-      d->caption = static_cast<Text*>(map.component(d->caption));
-    } else if (auto* a = dynamic_cast<Animator*>(c.get())) {
-      for (auto& [name, clip] : a->clips)
-        for (auto& ev : clip.events)
-          if (ev.call.target) ev.call.target = static_cast<Controller*>(map.component(ev.call.target));
-    }
-    if (auto* p = dynamic_cast<Pressable*>(c.get())) {
-      map.bindings(p->on_down);
-      map.bindings(p->on_up);
-    }
-  }
-  for (std::size_t i = 0; i < o.child_count(); ++i) remap_copy(map, *o.child(i));
+void collect_controllers(const Object& o, std::vector<Controller*>& out) {
+  for (const auto& c : o.components())
+    if (c->is_controller()) out.push_back(static_cast<Controller*>(c.get()));
+  for (std::size_t i = 0; i < o.child_count(); ++i) collect_controllers(*o.child(i), out);
 }
 
+// A copy's declared references that pointed into the pattern point into the copy instead.
+void remap_copy(const CopyMap& map, Object& o) {
+  for (const auto& c : o.components()) remap_declared_fields(*c, map);
+  for (std::size_t i = 0; i < o.child_count(); ++i) remap_copy(map, *o.child(i));
+}
 }  // namespace
 
 Object* Scene::instantiate(const Object& pattern, Object* parent, Vec3 world_pos, float rot_deg) {
@@ -172,7 +108,9 @@ Object* Scene::instantiate(const Object& pattern, Object* parent, Vec3 world_pos
   register_tree(*o);
   // Copied controllers are created at once, as the pattern's were with their scene;
   // their start step runs at the start of the next frame.
-  for (Controller* c : o->get_in_children<Controller>())
+  std::vector<Controller*> copied;
+  collect_controllers(*o, copied);
+  for (Controller* c : copied)
     if (!c->created()) {
       c->mark_created();
       c->create();
@@ -202,7 +140,8 @@ std::size_t Scene::apply_removals(Ticks t) {
 }
 
 std::vector<Controller*> Scene::controllers() const {
-  std::vector<Controller*> out = m_root->get_in_children<Controller>();
+  std::vector<Controller*> out;
+  collect_controllers(*m_root, out);
   return out;
 }
 

@@ -4,18 +4,19 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
-#include "engine/animator.h"
-#include "engine/audio.h"
+#include "engine/binding.h"
+#include "engine/component_kind.h"
+#include "engine/component_reader.h"
 #include "engine/engine.h"
 #include "engine/registry.h"
 #include "engine/scene_include.h"
 #include "engine/ui.h"
-#include "platform/arabic_shaper.h"
 
 namespace eng {
 
@@ -24,9 +25,8 @@ using nlohmann::json;
 namespace {
 
 constexpr int kFormat = 1;
-constexpr int kMinPx = 4, kMaxPx = 400;  // text sizes, local units
 
-class Loader {
+class Loader : public ComponentReader {
  public:
   Loader(std::string_view label, const Registry& reg, Engine* engine, std::filesystem::path folder = {})
       : m_label(label), m_reg(reg), m_engine(engine), m_folder(std::move(folder)) {}
@@ -92,17 +92,19 @@ class Loader {
       if (text[i] == '\n') ++line;
     return line;
   }
-  void fail(const std::string& where, const std::string& what) {
+  void fail(const std::string& where, const std::string& what) override {
     if (m_errors.size() < 50)
       m_errors.push_back(std::string(m_label) + ": " + (where.empty() ? "" : where + ": ") + what);
   }
-  void check_keys(const json& j, const std::string& where, std::initializer_list<std::string_view> allowed) {
+  void check_keys(const json& j, const std::string& where, std::initializer_list<std::string_view> allowed) override {
+    check_keys(j, where,
+               [&](std::string_view k) { return std::find(allowed.begin(), allowed.end(), k) != allowed.end(); });
+  }
+  template <class Allowed>
+  void check_keys(const json& j, const std::string& where, Allowed allowed) {
     if (!j.is_object()) return;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      bool ok = false;
-      for (auto a : allowed) ok = ok || it.key() == a;
-      if (!ok) fail(where, "unknown key \"" + it.key() + "\"");
-    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!allowed(std::string_view(it.key()))) fail(where, "unknown key \"" + it.key() + "\"");
   }
 
   // ---- value readers ----
@@ -176,10 +178,15 @@ class Loader {
     fail(where, "a colour must be \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] with 0..255");
     return c;
   }
-  bool boolean(const json& j, const std::string& where, const char* key, bool def) {
+  bool number(const json& j, FloatRange range, float& out) override { return real(j, range.lo, range.hi, out); }
+  bool boolean(const json& j, const std::string& where, const char* key, bool def) override {
     if (j.is_boolean()) return j.get<bool>();
     fail(where, std::string("\"") + key + "\" must be true or false");
     return def;
+  }
+  std::string text(const json& j, const std::string& where, const char* key) override { return str(j, where, key); }
+  void bind(Binding& dest, std::string text, const std::string& where, Object* from) override {
+    m_bindings.push_back({nullptr, &dest, std::move(text), where, from});
   }
   std::string str(const json& j, const std::string& where, const char* key) {
     if (j.is_string()) return j.get<std::string>();
@@ -188,7 +195,7 @@ class Loader {
   }
   void bindings(const json& j, Bindings& dest, const std::string& where, const char* key, Object* from) {
     if (j.is_string()) {
-      m_bindings.push_back({&dest, j.get<std::string>(), where + ": " + key, from});
+      m_bindings.push_back({&dest, nullptr, j.get<std::string>(), where + ": " + key, from});
       return;
     }
     if (!j.is_array()) {
@@ -199,7 +206,7 @@ class Loader {
       if (!b.is_string())
         fail(where, std::string("\"") + key + "\" entries must be texts");
       else
-        m_bindings.push_back({&dest, b.get<std::string>(), where + ": " + key, from});
+        m_bindings.push_back({&dest, nullptr, b.get<std::string>(), where + ": " + key, from});
     }
   }
 
@@ -213,9 +220,12 @@ class Loader {
     if (name.find('/') != std::string::npos) fail(name, "object names cannot hold '/'");
     Object* o = parent.add_child(std::make_unique<Object>(name));
     const std::string where = prefix + o->path();
-    check_keys(j, where,
-               {"name", "active", "pos", "rot", "scale", "anchor", "size", "alpha", "image", "text", "button", "toggle",
-                "dropdown", "audio", "animator", "controllers", "children", "comment"});
+    static constexpr std::string_view kObjectKeys[] = {"name", "active", "pos",         "rot",      "scale",  "anchor",
+                                                       "size", "alpha",  "controllers", "children", "comment"};
+    check_keys(j, where, [](std::string_view k) {
+      return std::find(std::begin(kObjectKeys), std::end(kObjectKeys), k) != std::end(kObjectKeys) ||
+             component_kind_by_key(k) != nullptr;
+    });
     if (j.contains("active")) o->set_active(boolean(j["active"], where, "active", true));
     if (j.contains("pos")) {
       // [x, y] or [x, y, z]: the depth is read like the other two.
@@ -239,13 +249,8 @@ class Loader {
       if (!real(j["alpha"], 0, 1, a)) fail(where, "\"alpha\" must be a number from 0 to 1");
       o->set_alpha(a);
     }
-    if (j.contains("image")) image(j["image"], *o, where);
-    if (j.contains("text")) text(j["text"], *o, where);
-    if (j.contains("button")) button(j["button"], *o, where);
-    if (j.contains("toggle")) toggle(j["toggle"], *o, where);
-    if (j.contains("dropdown")) dropdown(j["dropdown"], *o, where);
-    if (j.contains("audio")) audio(j["audio"], *o, where);
-    if (j.contains("animator")) animator(j["animator"], *o, where);
+    for (const ComponentKind* kind : component_kinds())
+      if (j.contains(kind->key)) components(*kind, j[kind->key], *o, where + ": " + std::string(kind->key));
     if (j.contains("controllers")) controllers(j["controllers"], *o, where);
     if (j.contains("children")) {
       if (!j["children"].is_array())
@@ -271,242 +276,20 @@ class Loader {
     return vec2(j, where, "anchor", {});
   }
 
-  void image(const json& j, Object& o, const std::string& w) {
-    const std::string where = w + ": image";
-    if (!j.is_object()) return fail(where, "must be an object");
-    check_keys(j, where, {"sprite", "color", "shown", "fill", "radius", "preserve_aspect", "raycast", "cover"});
-    auto* img = o.add<Image>();
-    if (j.contains("sprite")) {
-      std::string path = str(j["sprite"], where, "sprite");
-      if (!path.empty() && m_engine) img->sprite = m_engine->resources().sprite(path);
-    }
-    if (j.contains("color")) img->color = color(j["color"], where);
-    if (j.contains("shown")) img->shown = boolean(j["shown"], where, "shown", true);
-    if (j.contains("fill")) img->fill = boolean(j["fill"], where, "fill", false);
-    if (j.contains("radius") && !non_negative(j["radius"], img->corner_radius))
-      fail(where, "\"radius\" must be a number of at least 0");
-    if (j.contains("preserve_aspect"))
-      img->preserve_aspect = boolean(j["preserve_aspect"], where, "preserve_aspect", true);
-    if (j.contains("raycast")) img->raycast = boolean(j["raycast"], where, "raycast", true);
-    if (j.contains("cover")) img->cover = boolean(j["cover"], where, "cover", false);
+  // A kind's part of an object: one component, or a list of them.
+  void components(const ComponentKind& kind, const json& j, Object& o, const std::string& where) {
+    if (!kind.list) return component(kind, j, o, where);
+    if (!j.is_array()) return fail(where, "must be a list of " + std::string(kind.key) + " components");
+    for (const auto& one : j) component(kind, one, o, where);
   }
-
-  void text(const json& j, Object& o, const std::string& w) {
-    const std::string where = w + ": text";
-    if (!j.is_object()) return fail(where, "must be an object");
-    check_keys(j, where, {"text", "arabic", "px", "color", "align", "bold", "shown", "raycast"});
-    auto* t = o.add<Text>();
-    if (j.contains("text")) t->text = str(j["text"], where, "text");
-    if (j.contains("arabic") && boolean(j["arabic"], where, "arabic", false))
-      t->text = platform::shape_arabic(t->text, false, false);
-    if (j.contains("px") && !whole(j["px"], kMinPx, kMaxPx, t->px)) fail(where, "\"px\" must be 4..400");
-    if (j.contains("color")) t->color = color(j["color"], where);
-    if (j.contains("align")) {
-      std::string a = str(j["align"], where, "align");
-      if (a == "left")
-        t->align = -1;
-      else if (a == "center")
-        t->align = 0;
-      else if (a == "right")
-        t->align = 1;
-      else
-        fail(where, "\"align\" must be left, center or right");
-    }
-    if (j.contains("bold")) t->bold = boolean(j["bold"], where, "bold", true);
-    if (j.contains("shown")) t->shown = boolean(j["shown"], where, "shown", true);
-    if (j.contains("raycast")) t->raycast = boolean(j["raycast"], where, "raycast", false);
-  }
-
-  void pressable(const json& j, Pressable& p, const std::string& where) {
-    if (j.contains("on_down")) bindings(j["on_down"], p.on_down, where, "on_down", p.owner());
-    if (j.contains("on_up")) bindings(j["on_up"], p.on_up, where, "on_up", p.owner());
-    if (j.contains("interactable")) p.interactable = boolean(j["interactable"], where, "interactable", true);
-  }
-
-  void button(const json& j, Object& o, const std::string& w) {
-    const std::string where = w + ": button";
-    if (!j.is_object()) return fail(where, "must be an object");
-    check_keys(j, where, {"on_click", "on_down", "on_up", "interactable"});
-    auto* b = o.add<Button>();
-    if (j.contains("on_click")) bindings(j["on_click"], b->on_click, where, "on_click", &o);
-    pressable(j, *b, where);
-  }
-
-  void toggle(const json& j, Object& o, const std::string& w) {
-    const std::string where = w + ": toggle";
-    if (!j.is_object()) return fail(where, "must be an object");
-    check_keys(j, where, {"on", "on_change", "on_down", "on_up", "interactable", "checkmark"});
-    auto* t = o.add<Toggle>();
-    if (j.contains("on")) t->set_on_silently(boolean(j["on"], where, "on", false));
-    if (j.contains("on_change")) bindings(j["on_change"], t->on_change, where, "on_change", &o);
-    if (j.contains("checkmark"))
-      m_children_refs.push_back(
-          {&o, str(j["checkmark"], where, "checkmark"), where, [t](Object* c) { t->checkmark = c; }});
-    pressable(j, *t, where);
-  }
-
-  void dropdown(const json& j, Object& o, const std::string& w) {
-    const std::string where = w + ": dropdown";
-    if (!j.is_object()) return fail(where, "must be an object");
-    check_keys(j, where,
-               {"options", "arabic", "value", "on_change", "on_down", "on_up", "interactable", "caption", "item_px"});
-    auto* d = o.add<Dropdown>();
-    const bool arabic = j.contains("arabic") && boolean(j["arabic"], where, "arabic", false);
-    if (j.contains("options")) {
-      if (!j["options"].is_array())
-        fail(where, "\"options\" must be a list of texts");
-      else
-        for (const auto& opt : j["options"]) {
-          std::string s = str(opt, where, "options");
-          d->options.push_back(arabic ? platform::shape_arabic(s, false, false) : s);
-        }
-    }
-    if (j.contains("value")) {
-      // One of the options (0 when there are none yet).
-      const int last = std::max(0, static_cast<int>(d->options.size()) - 1);
-      int v = 0;
-      if (!whole(j["value"], 0, last, v))
-        fail(where, "\"value\" must be an integer 0.." + std::to_string(last) + ", one of the options");
-      else
-        d->set_value_silently(v);
-    }
-    if (j.contains("item_px") && !whole(j["item_px"], kMinPx, kMaxPx, d->item_px))
-      fail(where, "\"item_px\" must be 4..400");
-    if (j.contains("on_change")) bindings(j["on_change"], d->on_change, where, "on_change", &o);
-    if (j.contains("caption"))
-      m_children_refs.push_back({&o, str(j["caption"], where, "caption"), where, [this, d, where](Object* c) {
-                                   d->caption = c->get<Text>();
-                                   if (!d->caption) fail(where, "the caption object has no text");
-                                 }});
-    pressable(j, *d, where);
-  }
-
-  void audio(const json& j, Object& o, const std::string& w) {
-    const std::string where = w + ": audio";
-    if (!j.is_array()) return fail(where, "must be a list of audio sources");
-    for (const auto& a : j) {
-      if (!a.is_object()) {
-        fail(where, "each audio source must be an object");
-        continue;
-      }
-      check_keys(a, where, {"clip", "loop", "volume", "play_on_awake", "mute"});
-      auto* src = o.add<AudioSource>();
-      if (a.contains("clip")) {
-        std::string path = str(a["clip"], where, "clip");
-        if (!path.empty() && m_engine) src->clip = m_engine->resources().clip(path);
-      }
-      if (a.contains("loop")) src->loop = boolean(a["loop"], where, "loop", false);
-      if (a.contains("play_on_awake")) src->play_on_awake = boolean(a["play_on_awake"], where, "play_on_awake", false);
-      if (a.contains("mute")) src->set_mute(boolean(a["mute"], where, "mute", false));
-      if (a.contains("volume")) {
-        float v = 1;
-        if (!real(a["volume"], 0, 1, v)) fail(where, "\"volume\" must be a number from 0 to 1");
-        src->set_volume(v);
-      }
-    }
-  }
-
-  void animator(const json& j, Object& o, const std::string& w) {
-    const std::string where = w + ": animator";
-    if (!j.is_object()) return fail(where, "must be an object");
-    check_keys(j, where, {"params", "states", "clips"});
-    auto* an = o.add<Animator>();
-    if (j.contains("params")) {
-      if (!j["params"].is_object())
-        fail(where, "\"params\" must map names to true/false");
-      else
-        for (auto it = j["params"].begin(); it != j["params"].end(); ++it)
-          an->declare(it.key(), boolean(it.value(), where, "params", false));
-    }
-    if (j.contains("clips")) {
-      if (!j["clips"].is_object())
-        fail(where, "\"clips\" must map names to clips");
-      else
-        for (auto it = j["clips"].begin(); it != j["clips"].end(); ++it) {
-          m_clip_owner = &o;
-          clip(it.value(), an->clips[it.key()], where + ": clip " + it.key());
-        }
-    }
-    if (j.contains("states")) {
-      if (!j["states"].is_array())
-        fail(where, "\"states\" must be a list");
-      else
-        for (const auto& s : j["states"]) {
-          if (!s.is_object()) {
-            fail(where, "a state must be an object");
-            continue;
-          }
-          check_keys(s, where, {"name", "when", "clip"});
-          AnimState st;
-          st.name = s.contains("name") ? str(s["name"], where, "name") : "";
-          if (s.contains("clip")) {
-            st.clip = str(s["clip"], where, "clip");
-            if (!st.clip.empty() && !an->clips.count(st.clip))
-              fail(where, "state " + st.name + " names the unknown clip \"" + st.clip + "\"");
-          }
-          if (s.contains("when")) {
-            if (!s["when"].is_object())
-              fail(where, "\"when\" must map parameters to true/false");
-            else
-              for (auto it = s["when"].begin(); it != s["when"].end(); ++it) {
-                st.when[it.key()] = boolean(it.value(), where, "when", false);
-                if (!an->params().count(it.key())) an->declare(it.key(), false);
-              }
-          }
-          an->states.push_back(std::move(st));
-        }
-    }
-  }
-
-  void clip(const json& j, AnimClip& c, const std::string& where) {
-    if (!j.is_object()) return fail(where, "must be an object");
-    check_keys(j, where, {"duration", "loop", "tracks", "events"});
-    if (j.contains("duration") && !non_negative(j["duration"], c.duration))
-      fail(where, "\"duration\" must be seconds, at least 0");
-    if (j.contains("loop")) c.loop = boolean(j["loop"], where, "loop", false);
-    if (j.contains("tracks")) {
-      if (!j["tracks"].is_array()) return fail(where, "\"tracks\" must be a list");
-      for (const auto& t : j["tracks"]) {
-        check_keys(t, where, {"target", "prop", "keys", "ease", "from_current"});
-        AnimTrack tr;
-        if (t.contains("target")) tr.target = str(t["target"], where, "target");
-        if (!t.contains("prop") || !t["prop"].is_string() || !parse_anim_prop(t["prop"].get<std::string>(), tr.prop))
-          fail(where, "a track needs \"prop\": x, y, dx, dy, scale, sx, sy, rot, alpha, r, g, b or a");
-        if (t.contains("ease")) tr.ease = boolean(t["ease"], where, "ease", true);
-        if (t.contains("from_current")) tr.from_current = boolean(t["from_current"], where, "from_current", false);
-        if (t.contains("keys") && t["keys"].is_array()) {
-          float last = -1;
-          for (const auto& k : t["keys"]) {
-            float kt = 0, kv = 0;
-            if (!k.is_array() || k.size() != 2 || !non_negative(k[0], kt) || !num(k[1], kv)) {
-              fail(where, "a key must be [time, value], the time at least 0");
-              continue;
-            }
-            if (kt < last) fail(where, "key times must rise");
-            last = kt;
-            tr.keys.emplace_back(kt, kv);
-          }
-        } else {
-          fail(where, "a track needs \"keys\": [[time, value], ...]");
-        }
-        c.tracks.push_back(std::move(tr));
-      }
-    }
-    if (j.contains("events")) {
-      if (!j["events"].is_array()) return fail(where, "\"events\" must be a list");
-      c.events.reserve(j["events"].size());
-      for (const auto& e : j["events"]) {
-        check_keys(e, where, {"t", "call"});
-        AnimEvent ev;
-        if (!e.contains("t") || !non_negative(e["t"], ev.time))
-          fail(where, "an event needs \"t\" in seconds, at least 0");
-        c.events.push_back(ev);
-        if (e.contains("call") && e["call"].is_string())
-          m_event_calls.push_back({&c, c.events.size() - 1, e["call"].get<std::string>(), where, m_clip_owner});
-        else
-          fail(where, "an event needs \"call\": \"controller.operation\"");
-      }
-    }
+  void component(const ComponentKind& kind, const json& j, Object& o, const std::string& where) {
+    Component* c = o.add_component(kind.make());
+    if (kind.load) return kind.load(*this, j, *c, where);
+    if (!j.is_object()) return fail(where, kind.list ? "each entry must be an object" : "must be an object");
+    FieldLoader f(*this, j, where, &o, FieldLoader::Style::Component);
+    c->fields(f);
+    f.finish();
+    c->loaded();
   }
 
   void controllers(const json& j, Object& o, const std::string& w) {
@@ -529,87 +312,234 @@ class Loader {
     }
   }
 
-  // ---- phase 2: resolve ----
-  class Binder : public FieldBinder {
+  // ---- declared fields ----
+  // Reads the fields a component kind or a controller declares from its data.
+  // Components are read while the tree is built, so their references wait for
+  // the second phase; controllers are read in the second phase.
+  class FieldLoader : public FieldVisitor {
    public:
-    Binder(Loader& l, const json& f, const std::string& where, Object* self)
-        : m_l(l), m_f(f), m_where(where), m_self(self) {}
-    void value(std::string_view field, int& out) override {
-      if (const json* v = get(field)) {
-        if (!v->is_number_integer())
-          m_l.fail(m_where, "field " + std::string(field) + " must be an integer");
-        else if (!whole(*v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), out))
-          m_l.fail(m_where, "field " + std::string(field) + " is beyond the integer range");
+    enum class Style { Component, Controller };
+    FieldLoader(Loader& l, const json& data, const std::string& where, Object* self, Style style)
+        : m_l(l), m_f(data), m_where(where), m_self(self), m_style(style) {}
+
+    void value(std::string_view k, bool& out) override {
+      if (const json* v = get(k)) {
+        if (v->is_boolean())
+          out = v->get<bool>();
+        else
+          bad(k, "must be true or false");
       }
     }
-    void value(std::string_view field, float& out) override {
-      if (const json* v = get(field)) {
-        if (!v->is_number())
-          m_l.fail(m_where, "field " + std::string(field) + " must be a number");
-        else if (!finite_float(*v, out))
-          m_l.fail(m_where, "field " + std::string(field) + " is beyond the float range");
-      }
+    void value(std::string_view k, int& out, const IntRange& r) override {
+      const json* v = get(k);
+      if (!v || whole(*v, r.lo, r.hi, out)) return;
+      const bool full = r.lo == std::numeric_limits<int>::min() && r.hi == std::numeric_limits<int>::max();
+      if (!r.rule.empty())
+        bad(k, "must be " + r.rule);
+      else if (m_style == Style::Controller)
+        bad(k, !v->is_number_integer() ? "must be an integer"
+               : full                  ? "is beyond the integer range"
+                                       : "must be " + std::to_string(r.lo) + ".." + std::to_string(r.hi));
+      else
+        bad(k, full ? "must be an integer" : "must be " + std::to_string(r.lo) + ".." + std::to_string(r.hi));
     }
-    void value(std::string_view field, std::string& out) override {
-      if (const json* v = get(field)) {
+    void value(std::string_view k, float& out, FloatRange r) override {
+      const json* v = get(k);
+      if (!v || real(*v, r.lo, r.hi, out)) return;
+      const bool full = r.lo <= -std::numeric_limits<float>::max() && r.hi >= std::numeric_limits<float>::max();
+      if (m_style == Style::Controller && !v->is_number())
+        bad(k, "must be a number");
+      else if (m_style == Style::Controller && full)
+        bad(k, "is beyond the float range");
+      else if (r.lo == 0 && r.hi == 1)
+        bad(k, "must be a number from 0 to 1");
+      else if (r.lo == 0 && r.hi >= std::numeric_limits<float>::max())
+        bad(k, "must be a number of at least 0");
+      else if (full)
+        bad(k, "must be a number within float range");
+      else
+        bad(k, "must be a number from " + std::to_string(r.lo) + " to " + std::to_string(r.hi));
+    }
+    void value(std::string_view k, std::string& out) override {
+      if (const json* v = get(k)) {
         if (v->is_string())
           out = v->get<std::string>();
         else
-          m_l.fail(m_where, "field " + std::string(field) + " must be a text");
+          bad(k, "must be a text");
       }
     }
+    void value(std::string_view k, Color& out) override {
+      if (const json* v = get(k)) out = m_l.color(*v, m_where);
+    }
+    void texts(std::string_view k, std::vector<std::string>& out) override {
+      const json* v = get(k);
+      if (!v) return;
+      const bool ok = v->is_array() && std::all_of(v->begin(), v->end(), [](const json& e) { return e.is_string(); });
+      if (!ok) return bad(k, "must be a list of texts");
+      out.clear();
+      for (const auto& e : *v) out.push_back(e.get<std::string>());
+    }
+    void choice(std::string_view k, int& out, std::span<const Choice> names) override {
+      const json* v = get(k);
+      if (!v) return;
+      if (v->is_string())
+        for (const Choice& c : names)
+          if (c.name == v->get<std::string>()) {
+            out = c.value;
+            return;
+          }
+      std::string all;
+      for (std::size_t i = 0; i < names.size(); ++i)
+        all += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i].name);
+      bad(k, "must be " + all);
+    }
+    void sprite(std::string_view k, std::shared_ptr<platform::Sprite>& out) override {
+      std::string path;
+      if (!resource(k, path)) return;
+      if (!path.empty() && m_l.m_engine) out = m_l.m_engine->resources().sprite(path);
+    }
+    void clip(std::string_view k, std::shared_ptr<platform::Clip>& out) override {
+      std::string path;
+      if (!resource(k, path)) return;
+      if (!path.empty() && m_l.m_engine) out = m_l.m_engine->resources().clip(path);
+    }
+    void flags(std::string_view k, Flags& out) override {
+      const json* v = get(k);
+      if (!v) return;
+      if (!v->is_object()) return bad(k, "must map names to true/false");
+      for (auto it = v->begin(); it != v->end(); ++it)
+        out[it.key()] = m_l.boolean(it.value(), m_where, "params", false);
+    }
+    void bindings(std::string_view k, Bindings& out) override {
+      if (const json* v = get(k)) m_l.bindings(*v, out, m_where, std::string(k).c_str(), m_self);
+    }
+    void binding(std::string_view k, Binding& out) override {
+      const json* v = get(k);
+      if (!v) return;
+      if (!v->is_string()) return bad(k, "must be \"controller.operation\"");
+      m_l.bind(out, v->get<std::string>(), m_where + ": " + std::string(k), m_self);
+    }
     void finish() {
-      if (!m_f.is_object()) return m_l.fail(m_where, "\"fields\" must be an object");
+      if (!m_f.is_object())
+        return m_l.fail(m_where, m_style == Style::Controller ? "\"fields\" must be an object" : "must be an object");
       for (auto it = m_f.begin(); it != m_f.end(); ++it)
-        if (!m_used.count(it.key())) m_l.fail(m_where, "unknown field \"" + it.key() + "\"");
+        if (!m_used.count(it.key()))
+          m_l.fail(m_where, (m_style == Style::Controller ? "unknown field \"" : "unknown key \"") + it.key() + "\"");
     }
 
    protected:
-    Object* lookup(std::string_view field, bool required) override {
-      const json* v = get(field);
-      if (!v) {
-        if (required) m_l.fail(m_where, "field " + std::string(field) + " is not set");
-        return nullptr;
-      }
-      if (!v->is_string()) {
-        m_l.fail(m_where, "field " + std::string(field) + " must be an object path");
-        return nullptr;
-      }
-      const std::string path = v->get<std::string>();
-      Object* o = nullptr;
-      if (path == "." || path.rfind("./", 0) == 0) {
-        // Relative to the controller's own object: how a template names its own parts.
-        o = m_self;
-        std::string_view rest = path == "." ? std::string_view{} : std::string_view(path).substr(2);
-        while (o && !rest.empty()) {
-          const auto slash = rest.find('/');
-          o = o->find_child(rest.substr(0, slash));
-          rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-        }
-      } else {
-        o = m_l.m_scene->find_any(path);
-      }
-      if (!o) m_l.fail(m_where, "field " + std::string(field) + ": no object \"" + path + "\"");
-      return o;
+    void object_ref(std::string_view k, Object*& out, bool required, bool below_owner) override {
+      std::string path;
+      if (!ref_path(k, required, path)) return;
+      later([at = place(), &out, key = std::string(k), path, below_owner] { out = at.find(key, path, below_owner); });
     }
-    void missing_component(std::string_view field, Object* o) override {
-      m_l.fail(m_where, "field " + std::string(field) + ": object " + o->path() + " lacks the needed component");
+    void component_ref(std::string_view k, PartSlot slot, bool required, bool below_owner) override {
+      std::string path;
+      if (!ref_path(k, required, path)) return;
+      later([at = place(), slot, key = std::string(k), path, below_owner] {
+        Object* o = at.find(key, path, below_owner);
+        if (!o) return;
+        Component* c = slot.need->find(*o);
+        if (c)
+          slot.set(c);
+        else if (at.style == Style::Controller)
+          at.l->fail(at.where, "field " + key + ": object " + o->path() + " lacks the needed component");
+        else
+          at.l->fail(at.where, "the " + key + " object has no " + lower(slot.need->kind));
+      });
     }
 
    private:
-    const json* get(std::string_view field) {
-      m_used.insert(std::string(field));
+    static std::string lower(std::string_view s) {
+      std::string out(s);
+      for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return out;
+    }
+    void bad(std::string_view k, const std::string& what) {
+      m_l.fail(m_where,
+               (m_style == Style::Controller ? "field " + std::string(k) + " " : "\"" + std::string(k) + "\" ") + what);
+    }
+    const json* get(std::string_view k) {
+      m_used.insert(std::string(k));
       if (!m_f.is_object()) return nullptr;
-      auto it = m_f.find(std::string(field));
+      auto it = m_f.find(std::string(k));
       return it == m_f.end() ? nullptr : &*it;
     }
+    bool resource(std::string_view k, std::string& path) {
+      const json* v = get(k);
+      if (!v) return false;
+      if (!v->is_string()) {
+        bad(k, "must be a text");
+        return false;
+      }
+      path = v->get<std::string>();
+      return true;
+    }
+    bool ref_path(std::string_view k, bool required, std::string& path) {
+      const json* v = get(k);
+      if (!v) {
+        if (required) bad(k, "is not set");
+        return false;
+      }
+      if (!v->is_string()) {
+        bad(k, "must be an object path");
+        return false;
+      }
+      path = v->get<std::string>();
+      return true;
+    }
+    // Components wait for the whole tree; controllers are read once it stands.
+    void later(std::function<void()> f) {
+      if (m_style == Style::Component)
+        m_l.m_late_refs.push_back(std::move(f));
+      else
+        f();
+    }
+    static Object* below(Object* o, std::string_view rest) {
+      while (o && !rest.empty()) {
+        const auto slash = rest.find('/');
+        o = o->find_child(rest.substr(0, slash));
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+      }
+      return o;
+    }
+    // What a reference resolved later needs of this reader, which is gone by then.
+    struct Place {
+      Loader* l;
+      std::string where;
+      Object* self;
+      Style style;
+      Object* find(const std::string& key, const std::string& path, bool below_owner) const {
+        Object* o = nullptr;
+        if (below_owner)
+          o = below(self, path);
+        else if (path == "." || path.rfind("./", 0) == 0)
+          // Relative to the declaring object: how a template names its own parts.
+          o = below(self, path == "." ? std::string_view{} : std::string_view(path).substr(2));
+        else
+          o = l->m_scene->find_any(path);
+        if (!o) {
+          if (below_owner)
+            l->fail(where, "no child \"" + path + "\"");
+          else if (style == Style::Controller)
+            l->fail(where, "field " + key + ": no object \"" + path + "\"");
+          else
+            l->fail(where, "\"" + key + "\": no object \"" + path + "\"");
+        }
+        return o;
+      }
+    };
+    Place place() const { return {&m_l, m_where, m_self, m_style}; }
+
     Loader& m_l;
     const json& m_f;
     std::string m_where;
     Object* m_self;
+    Style m_style;
     std::set<std::string> m_used;
   };
 
+  // ---- phase 2: resolve ----
   bool resolve_binding(const std::string& text, const std::string& where, Binding& out, Object* from) {
     out.text = text;
     std::string target_path, rest = text;
@@ -629,7 +559,7 @@ class Loader {
       // so a template's controls reach the controller of their own copy.
       for (Object* o = from; o; o = o->parent())
         for (const auto& c : o->components())
-          if (auto* ctl = dynamic_cast<Controller*>(c.get())) candidates.push_back(ctl);
+          if (c->is_controller()) candidates.push_back(static_cast<Controller*>(c.get()));
     } else if (!target_path.empty()) {
       Object* o = m_scene->find_any(target_path);
       if (!o) {
@@ -637,7 +567,7 @@ class Loader {
         return false;
       }
       for (const auto& c : o->components())
-        if (auto* ctl = dynamic_cast<Controller*>(c.get())) candidates.push_back(ctl);
+        if (c->is_controller()) candidates.push_back(static_cast<Controller*>(c.get()));
     } else {
       candidates = m_scene->controllers();
     }
@@ -656,33 +586,25 @@ class Loader {
   }
 
   void resolve() {
-    for (auto& ref : m_children_refs) {
-      Object* c = ref.base;
-      std::string_view rest = ref.path;
-      while (c && !rest.empty()) {
-        auto slash = rest.find('/');
-        c = c->find_child(rest.substr(0, slash));
-        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-      }
-      if (!c)
-        fail(ref.where, "no child \"" + ref.path + "\"");
-      else
-        ref.apply(c);
-    }
+    for (auto& f : m_late_refs) f();
     for (auto& f : m_fields) {
-      Binder b(*this, f.data, f.where, f.ctl->owner());
+      FieldLoader b(*this, f.data, f.where, f.ctl->owner(), FieldLoader::Style::Controller);
       f.ctl->fields(b);
       b.finish();
     }
     for (auto& b : m_bindings) {
       Binding x;
-      if (resolve_binding(b.text, b.where, x, b.from)) b.dest->push_back(x);
+      if (!resolve_binding(b.text, b.where, x, b.from)) continue;
+      if (b.list)
+        b.list->push_back(x);
+      else
+        *b.one = x;
     }
-    for (auto& e : m_event_calls) resolve_binding(e.text, e.where, e.clip->events[e.index].call, e.from);
   }
 
   struct PendingBinding {
-    Bindings* dest;
+    Bindings* list;  // appended to, or
+    Binding* one;    // set
     std::string text, where;
     Object* from;  // the object whose control or animator is bound
   };
@@ -690,17 +612,6 @@ class Loader {
     Controller* ctl;
     json data;
     std::string where;
-  };
-  struct PendingChild {
-    Object* base;
-    std::string path, where;
-    std::function<void(Object*)> apply;
-  };
-  struct PendingEvent {
-    AnimClip* clip;
-    std::size_t index;
-    std::string text, where;
-    Object* from;
   };
 
   std::string_view m_label;
@@ -710,9 +621,7 @@ class Loader {
   std::vector<std::string> m_errors;
   std::vector<PendingBinding> m_bindings;
   std::vector<PendingFields> m_fields;
-  std::vector<PendingChild> m_children_refs;
-  std::vector<PendingEvent> m_event_calls;
-  Object* m_clip_owner = nullptr;
+  std::vector<std::function<void()>> m_late_refs;
   std::filesystem::path m_folder;  // where included files are found; empty: none
 };
 

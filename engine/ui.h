@@ -6,6 +6,8 @@
 
 #include "engine/binding.h"
 #include "engine/component.h"
+#include "engine/field_copy.h"
+#include "engine/fields.h"
 #include "engine/geometry.h"
 #include "platform/resources.h"
 
@@ -13,11 +15,13 @@ namespace eng {
 
 /// Draws a sprite (or, with `fill`, a flat rectangle) in the object's rectangle,
 /// tinted by `color`. Shown only while `shown` and the object is active.
-class Image : public Component {
+class Image final : public Component {
  public:
   static constexpr std::string_view kind_name = "Image";
+  /// Its entry in the kind list: scene-file key, factory, dump summary.
+  static const ComponentKind description;
   std::string_view kind() const override { return kind_name; }
-  std::unique_ptr<Component> clone() const override { return std::make_unique<Image>(*this); }
+  std::unique_ptr<Component> clone() const override { return clone_declared(*this); }
 
   std::shared_ptr<platform::Sprite> sprite;  // may be null or empty: draws nothing
   Color color{};
@@ -29,15 +33,20 @@ class Image : public Component {
   bool cover = false;           // fills the whole screen, cropping to keep the aspect (backgrounds)
 
   std::string sprite_name() const { return sprite ? sprite->name : std::string(); }
+
+  void fields(FieldVisitor& f) override;
+  bool catches_taps() const override { return raycast && shown; }
 };
 
 /// A text label. The text is drawn as given, left to right: Arabic must come
 /// already shaped into display order.
-class Text : public Component {
+class Text final : public Component {
  public:
   static constexpr std::string_view kind_name = "Text";
+  /// Its entry in the kind list: scene-file key, factory, dump summary.
+  static const ComponentKind description;
   std::string_view kind() const override { return kind_name; }
-  std::unique_ptr<Component> clone() const override { return std::make_unique<Text>(*this); }
+  std::unique_ptr<Component> clone() const override { return clone_declared(*this); }
 
   std::string text;
   Color color{40, 40, 60, 255};
@@ -46,6 +55,11 @@ class Text : public Component {
   bool bold = true;
   bool shown = true;
   bool raycast = false;
+  bool arabic = false;  // the text was given in logical order and shaped on load
+
+  void fields(FieldVisitor& f) override;
+  void loaded() override;
+  bool catches_taps() const override { return raycast && shown; }
 };
 
 /// Pointer handling shared by the controls: the control that got the press
@@ -56,23 +70,33 @@ class Pressable : public Component {
   Bindings on_down;  // press on the control
   Bindings on_up;    // release of a press that began on it
   virtual void click() = 0;
+  bool catches_taps() const override { return true; }
+
+ protected:
+  /// The fields every control has, after the control's own.
+  void pressable_fields(FieldVisitor& f);
 };
 
-class Button : public Pressable {
+class Button final : public Pressable {
  public:
   static constexpr std::string_view kind_name = "Button";
+  /// Its entry in the kind list: scene-file key, factory, dump summary.
+  static const ComponentKind description;
   std::string_view kind() const override { return kind_name; }
-  std::unique_ptr<Component> clone() const override { return std::make_unique<Button>(*this); }
+  std::unique_ptr<Component> clone() const override { return clone_declared(*this); }
   Bindings on_click;
   void click() override { invoke_all(on_click); }
+  void fields(FieldVisitor& f) override;
 };
 
 /// On/off control. Setting the value by code also reports the change (when it changes).
-class Toggle : public Pressable {
+class Toggle final : public Pressable {
  public:
   static constexpr std::string_view kind_name = "Toggle";
+  /// Its entry in the kind list: scene-file key, factory, dump summary.
+  static const ComponentKind description;
   std::string_view kind() const override { return kind_name; }
-  std::unique_ptr<Component> clone() const override { return std::make_unique<Toggle>(*this); }
+  std::unique_ptr<Component> clone() const override { return clone_declared(*this); }
 
   bool is_on() const { return m_on; }
   void set_on(bool on);
@@ -82,17 +106,21 @@ class Toggle : public Pressable {
 
   Bindings on_change;
   Object* checkmark = nullptr;  // shown while on
+  void fields(FieldVisitor& f) override;
+
  private:
   bool m_on = false;
 };
 
 /// A list of options with one chosen; a tap opens the list, a tap on an entry chooses it.
 /// Setting the value by code also reports the change (when it changes).
-class Dropdown : public Pressable {
+class Dropdown final : public Pressable {
  public:
   static constexpr std::string_view kind_name = "Dropdown";
+  /// Its entry in the kind list: scene-file key, factory, dump summary.
+  static const ComponentKind description;
   std::string_view kind() const override { return kind_name; }
-  std::unique_ptr<Component> clone() const override { return std::make_unique<Dropdown>(*this); }
+  std::unique_ptr<Component> clone() const override { return clone_declared(*this); }
 
   int value() const { return m_value; }
   void set_value(int v);
@@ -104,6 +132,10 @@ class Dropdown : public Pressable {
   Text* caption = nullptr;  // shows the chosen option
   bool open = false;        // the list is shown
   int item_px = 44;
+  bool arabic = false;  // the options were given in logical order and shaped on load
+
+  void fields(FieldVisitor& f) override;
+  void loaded() override;
 
  private:
   int m_value = 0;

@@ -103,10 +103,10 @@ const eng::Op kOps[] = {ENG_OP(navigatsiya, postroit_knopki)};
 std::span<const eng::Op> navigatsiya::ops() const { return kOps; }
 
 void navigatsiya::fields(eng::FieldBinder& b) {
-  std::string igra;
   b.value("igra", igra);
   if (const bar_row* row = bar_row_of(igra)) {
-    m_bar.emplace(*row);
+    // Declaring runs again for copies and dumps: the bar is rebuilt only for another game.
+    if (!m_bar || &m_bar->row() != row) m_bar.emplace(*row);
     m_bar->fields(b);
   } else {
     // Names no game: report it as a field that names no object.

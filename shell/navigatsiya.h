@@ -5,6 +5,7 @@
 // row of `bar_rows`; the rows differ only in the own game and two orders.
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/controller.h"
@@ -60,6 +61,7 @@ class navigatsiya : public eng::Controller {
   void start() override;
   void postroit_knopki();
   navigation_bar* bar() { return m_bar ? &*m_bar : nullptr; }
+  std::string igra;  // the scene's game
 
  private:
   std::optional<navigation_bar> m_bar;

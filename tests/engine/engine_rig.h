@@ -38,6 +38,9 @@ class spy : public Controller {
   Object* target = nullptr;  // optional reference
   int number = 0;
   float speed = 0;
+  // Not declared: a copy must start without them.
+  Object* scratch = nullptr;
+  std::function<void()> callback;
   /// Runs on every recorded call, after it is recorded (tests add behaviour here).
   static inline std::function<void(spy&, const std::string&)> hook;
 
