@@ -78,8 +78,13 @@ nlohmann::json make_dump(eng::Engine& e) {
   d["opened_urls"] = e.device().opened_urls();
   nlohmann::json shares = nlohmann::json::array();
   for (const auto& s : e.device().shares())
-    shares.push_back({{"subject", s.subject}, {"body", s.body}, {"title", s.title}});
+    shares.push_back({{"subject", s.subject},
+                      {"body", s.body},
+                      {"title", s.title},
+                      {"way", s.way == platform::Device::ShareWay::clipboard ? "clipboard" : "mail"},
+                      {"address", s.address}});
   d["shares"] = shares;
+  d["clipboard"] = e.device().clipboard();
   d["quit"] = e.device().quit_requested();
   d["log"] = platform::log_lines();
   return d;

@@ -6,8 +6,10 @@
 #include "games/guess/ugadaika_start.h"
 #include "games/guess/ugadaika_stolknovenie.h"
 #include "parents/PanelProverkiDetei.h"
+#include "parents/ShareApp.h"
 #include "parents/dlya_menu.h"
 #include "parents/obrab_knopok.h"
+#include "parents/vkl_vikl_knopki.h"
 #include "shell/canvas_izmenenie.h"
 #include "shell/knopki.h"
 #include "shell/navigatsiya.h"
@@ -30,6 +32,9 @@ const eng::Registry& app_registry() {
     r.add<udalit>();
     r.add<dlya_menu>();
     r.add<PanelProverkiDetei>();
+    r.add<vkl_vikl_knopki>();
+    r.add<ShareApp>();
+    r.add<button_share>();
     return r;
   }();
   return reg;

@@ -1,5 +1,6 @@
 #include "platform/device.h"
 
+#include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -110,26 +111,52 @@ bool Device::open_url(std::string_view url) {
   return true;
 }
 
-void Device::share_text(std::string_view subject, std::string_view body, std::string_view chooser_title) {
-  m_shares.push_back({std::string(subject), std::string(body), std::string(chooser_title)});
-  if (!m_launch) return;
-  // Desktop stand-in for a share sheet: a mail draft with subject and body.
-  auto enc = [](std::string_view s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-      if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-        out += static_cast<char>(c);
-      } else {
-        out += '%';
-        out += hex[c >> 4];
-        out += hex[c & 15];
-      }
+std::string percent_encode(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : text) {
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                            c == '_' || c == '.' || c == '~';
+    if (unreserved) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
     }
-    return out;
-  };
-  std::string mailto = "mailto:?subject=" + enc(subject) + "&body=" + enc(body);
-  if (!launch(mailto)) log_line("device: could not start " + program_name(m_opener) + " to share");
+  }
+  return out;
+}
+
+std::string mail_draft_address(std::string_view subject, std::string_view body) {
+  return "mailto:?subject=" + percent_encode(subject) + "&body=" + percent_encode(body);
+}
+
+bool Device::copy_text(std::string_view text) {
+  m_clipboard = std::string(text);
+  if (!m_launch) return true;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_SetClipboardText(m_clipboard.c_str()) != 0) {
+    log_line(std::string("device: could not copy to the clipboard: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool Device::share_text(std::string_view subject, std::string_view body, std::string_view chooser_title, ShareWay way) {
+  Share s{std::string(subject), std::string(body), std::string(chooser_title), way, {}};
+  if (way == ShareWay::clipboard) {
+    m_shares.push_back(std::move(s));
+    return copy_text(body);
+  }
+  s.address = mail_draft_address(subject, body);
+  const std::string address = s.address;
+  m_shares.push_back(std::move(s));
+  if (!m_launch) return true;
+  if (!launch(address)) {
+    log_line("device: could not start " + program_name(m_opener) + " to share");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -58,12 +58,24 @@ class Device {
   /// Ids of the helpers started and not yet reaped.
   const std::vector<pid_t>& pending_children() const { return m_children.pids(); }
 
-  /// Shares a text through the desktop's mail/share handler (recorded in headless runs).
-  void share_text(std::string_view subject, std::string_view body, std::string_view chooser_title);
+  /// How a text is shared on the desktop, which has no system share sheet.
+  enum class ShareWay { mail, clipboard };
+  /// Shares a text: as an e-mail draft (a mailto: address opened by the opener) or by
+  /// putting the body on the clipboard. Every share is recorded; with launching off
+  /// (headless runs) nothing else happens. False when the draft or the copy failed.
+  bool share_text(std::string_view subject, std::string_view body, std::string_view chooser_title,
+                  ShareWay way = ShareWay::mail);
   struct Share {
     std::string subject, body, title;
+    ShareWay way = ShareWay::mail;
+    std::string address;  // the mailto: address of a draft
   };
   const std::vector<Share>& shares() const { return m_shares; }
+
+  /// Puts a text on the desktop's clipboard; with launching off it is only recorded.
+  bool copy_text(std::string_view text);
+  /// The last text copied, "" before any.
+  const std::string& clipboard() const { return m_clipboard; }
 
   void request_quit() { m_quit = true; }
   bool quit_requested() const { return m_quit; }
@@ -76,6 +88,7 @@ class Device {
   double m_shake_left = 0;
   std::vector<std::string> m_urls;
   std::vector<Share> m_shares;
+  std::string m_clipboard;
   bool m_launch = true;
   std::vector<std::string> m_opener{"xdg-open"};
   ChildProcesses m_children;
@@ -84,5 +97,10 @@ class Device {
 
 /// Whether a text is an http or https address without spaces or control characters.
 bool is_web_address(std::string_view url);
+
+/// Percent-encodes every byte but the unreserved ASCII letters, digits and "-._~".
+std::string percent_encode(std::string_view text);
+/// The mailto: address of a draft with this subject and body, both percent-encoded.
+std::string mail_draft_address(std::string_view subject, std::string_view body);
 
 }  // namespace platform

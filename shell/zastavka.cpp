@@ -17,6 +17,8 @@ const eng::Op kOps[] = {
     ENG_OP(zastavka, zakrit_panel_otsenki),
     ENG_OP(zastavka, zakrit_nikogda_panel_otsenki),
     ENG_OP(zastavka, zakrit_horosho_panel_otsenki),
+    ENG_OP(zastavka, najatie_otsenki),
+    ENG_OP(zastavka, otjatie_otsenki),
 };
 }  // namespace
 std::span<const eng::Op> zastavka::ops() const { return kOps; }
@@ -32,6 +34,7 @@ void zastavka::fields(eng::FieldBinder& b) {
   b.ref("go5", go5);
   b.ref("go6", go6);
   b.ref("yaziki", yaziki, false);
+  b.ref("text_taimera_otsenki", derzhat_otsenku.text_taimera);
 }
 
 void zastavka::create() {
@@ -100,6 +103,7 @@ void zastavka::create() {
 }
 
 void zastavka::start() {
+  derzhat_otsenku.sbros();
   raskladka();
   if (engine().store().get_int("kolich_zapuskov") >= 50) Panel_osenki->set_bool("vihod", true);
 }
@@ -190,5 +194,14 @@ void zastavka::zakrit_horosho_panel_otsenki() {
   engine().store().set_int("kolich_zapuskov", -22);
   engine().device().open_url(kStoreUrl);
 }
+
+void zastavka::najatie_otsenki() {
+  derzhat_otsenku.najatie(*this, [this] {
+    // A panel closed meanwhile (Later or Never with another finger) is not rated.
+    if (Panel_osenki->get_bool("vihod")) zakrit_horosho_panel_otsenki();
+  });
+}
+
+void zastavka::otjatie_otsenki() { derzhat_otsenku.otjatie(*this); }
 
 }  // namespace talvesh

@@ -6,6 +6,7 @@
 #include "engine/animator.h"
 #include "engine/controller.h"
 #include "engine/ui.h"
+#include "parents/uderzhanie.h"
 
 namespace talvesh {
 
@@ -23,6 +24,10 @@ class zastavka : public eng::Controller {
   eng::Object* go6 = nullptr;
   eng::Object* yaziki = nullptr;  // the language panel; optional, placed by the portrait layout
 
+  // The Rate button opens a web address: a way out of the app, so it is held for
+  // 3 seconds like the settings and share buttons (its countdown on the rating panel).
+  uderzhanie derzhat_otsenku;
+
   bool flag_dvijenie = false;
   float scorost = 0;
   float ugol = 0;
@@ -38,6 +43,8 @@ class zastavka : public eng::Controller {
   void zakrit_panel_otsenki();
   void zakrit_nikogda_panel_otsenki();
   void zakrit_horosho_panel_otsenki();
+  void najatie_otsenki();  // press on Rate
+  void otjatie_otsenki();  // its release
 
   /// Portrait layout: the title moves up into the room above the ring; on a
   /// screen tall enough the ring stands upright (its long axis vertical, the

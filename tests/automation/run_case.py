@@ -95,15 +95,18 @@ elif CASE == "launch_and_bar":
 
 elif CASE == "rating_panel":
     cfg = os.path.join(WORK, "cfg")
-    for button, counter, urls in (("Later", 50, 0), ("Never", -11, 0), ("Rate", -22, 1)):
+    # Rate leaves the app for the store page, so it opens only after a 3-second hold.
+    rows = (("Later", "tap Panel_osenki/Later", 50, 0, False), ("Never", "tap Panel_osenki/Never", -11, 0, False),
+            ("Rate_tap", "tap Panel_osenki/Rate", 50, 0, True), ("Rate_hold", "hold Panel_osenki/Rate 3.2", -22, 1, False))
+    for name, action, counter, urls, shown in rows:
         shutil.rmtree(cfg, ignore_errors=True)
         os.makedirs(cfg)
         json.dump({"format": 1, "values": {"kolich_zapuskov": 49, "eto_vajno": 1}}, open(os.path.join(cfg, "settings.json"), "w"))
-        run(headless(), f"wait 1\ntap Panel_osenki/{button}\nwait 0.5\ndump {WORK}/{button}.json\n")
-        d = dump(button + ".json")
-        check(d["store"]["kolich_zapuskov"] == counter, f"{button}: counter {d['store']['kolich_zapuskov']}")
-        check(len(d["opened_urls"]) == urls, f"{button}: opened {d['opened_urls']}")
-        check(objects(d, "Panel_osenki")[0]["params"] == {"vihod": False}, f"{button} closes the panel")
+        run(headless(), f"wait 1\n{action}\nwait 0.5\ndump {WORK}/{name}.json\n")
+        d = dump(name + ".json")
+        check(d["store"]["kolich_zapuskov"] == counter, f"{name}: counter {d['store']['kolich_zapuskov']}")
+        check(len(d["opened_urls"]) == urls, f"{name}: opened {d['opened_urls']}")
+        check(objects(d, "Panel_osenki")[0]["params"] == {"vihod": shown}, f"{name}: panel shown {shown}")
     # After Never the 51st launch shows nothing.
     run(headless(), f"wait 1\ndump {WORK}/after.json\n")
     check(objects(dump("after.json"), "Panel_osenki")[0]["params"] == {"vihod": False}, "never again")

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animator.h"
 #include "tests/support/app_fixture.h"
 
 namespace talvesh::test {
@@ -39,6 +40,18 @@ void collect(const eng::Object& o, std::vector<const eng::Object*>& out) {
   out.push_back(&o);
   for (std::size_t i = 0; i < o.child_count(); ++i) collect(*o.child(i), out);
 }
+
+// A panel, how it is opened and which scenes have it.
+struct PanelCase {
+  const char* name;
+  const char* param;  // its animation parameter; true shows it
+  bool start_screen_only;
+};
+constexpr PanelCase kPanels[] = {
+    {"Panel_menu", "vihod_menu", false}, {"Panel_otkluch_knopok", "esti", false},
+    {"Panel_spravki", "Esti", false},    {"PanelProverkiDetei", "vihodPanelProverkiDetei", false},
+    {"Panel_podelitsya", "esti", false}, {"Panel_osenki", "vihod", true},
+};
 
 struct Shape {
   int w, h;
@@ -81,10 +94,10 @@ TEST_P(ScreenShape, StartScreen) {
   run.seconds(1);
   const eng::Engine& e = run.engine();
   const float short_side = static_cast<float>(std::min(GetParam().w, GetParam().h));
-  expect_closed_unseen(run,
-                       {"Panel_spravki", "Panel_osenki", "Panel_otkluch_knopok", "Panel_menu", "PanelProverkiDetei"});
+  expect_closed_unseen(run, {"Panel_spravki", "Panel_osenki", "Panel_otkluch_knopok", "Panel_menu",
+                             "PanelProverkiDetei", "Panel_podelitsya"});
 
-  for (const char* name : {"Help_button", "Nastroiki"}) {
+  for (const char* name : {"Help_button", "Nastroiki", "Podelitsya"}) {
     const Rect r = on_screen(e, run.obj(name));
     EXPECT_TRUE(r.inside(window())) << name;
     EXPECT_GE(std::min(r.w(), r.h()), 0.09f * short_side) << name;
@@ -116,9 +129,44 @@ TEST_P(ScreenShape, CardsAndTheirPanels) {
   run.engine().set_screen_size(GetParam().w, GetParam().h);
   run.load("obuchalka");
   run.seconds(1);
-  expect_closed_unseen(run, {"PanelVnimanie", "Panel_otkluch_knopok", "Panel_menu", "PanelProverkiDetei"});
+  expect_closed_unseen(run, {"PanelVnimanie", "Panel_otkluch_knopok", "Panel_menu", "PanelProverkiDetei",
+                             "Panel_spravki", "Panel_podelitsya"});
   EXPECT_TRUE(on_screen(run.engine(), run.obj("Nastroiki")).inside(window()));
+  EXPECT_TRUE(on_screen(run.engine(), run.obj("Podelitsya")).inside(window()));
   EXPECT_TRUE(on_screen(run.engine(), run.obj("Kartochka")).inside(window()));
+}
+
+// Each panel of the parents' area (and the rating panel) opened alone: every part of it
+// but the touch sheet behind it lies in the window; closed again, it leaves the window.
+TEST_P(ScreenShape, OpenPanelsFitTheWindow) {
+  for (const char* scene : {"zastavka", "obuchalka"}) {
+    for (const PanelCase& p : kPanels) {
+      if (p.start_screen_only && std::string(scene) != "zastavka") continue;
+      auto store = platform::SettingsStore::in_memory();
+      store.set_int("eto_vajno", 1);
+      AppRun run(std::move(store));
+      run.engine().set_screen_size(GetParam().w, GetParam().h);
+      run.load(scene);
+      run.frames(2);
+      eng::Object& panel = run.obj(p.name);
+      panel.get<eng::Animator>()->set_bool(p.param, true);
+      run.seconds(1);
+      std::vector<const eng::Object*> parts;
+      collect(panel, parts);
+      for (const eng::Object* part : parts) {
+        if (!shows(*part)) continue;
+        bool sheet = false;
+        for (const eng::Object* o = part; o && !sheet; o = o->parent()) sheet = o->name() == "Zaslon";
+        if (sheet) continue;
+        EXPECT_TRUE(on_screen(run.engine(), *part).inside(window())) << scene << ": " << part->path();
+      }
+      // The panel is big enough to read: at least half the window's short side across.
+      EXPECT_GE(on_screen(run.engine(), panel).w(), 0.5f * std::min(GetParam().w, GetParam().h)) << p.name;
+      panel.get<eng::Animator>()->set_bool(p.param, false);
+      run.seconds(1);
+      expect_closed_unseen(run, {p.name});
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShape,

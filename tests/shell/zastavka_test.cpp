@@ -10,6 +10,7 @@
 #include "engine/animator.h"
 #include "platform/arabic_shaper.h"
 #include "shell/dlya_save.h"
+#include "shell/texts.h"
 #include "tests/support/app_fixture.h"
 
 namespace talvesh::test {
@@ -128,29 +129,69 @@ INSTANTIATE_TEST_SUITE_P(Rows, ZastavkaLaunches,
                            return (n < 0 ? "minus" : "launch") + std::to_string(n < 0 ? -n : n);
                          });
 
-TEST(Zastavka, RatingButtons) {
-  for (const char* button : {"Later", "Never", "Rate"}) {
-    auto store = platform::SettingsStore::in_memory();
-    store.set_int("kolich_zapuskov", 49);
-    AppRun run(std::move(store));
-    run.load("zastavka");
-    run.seconds(1.0);  // the panel has slid in
-    run.tap(std::string("Panel_osenki/") + button);
-    EXPECT_FALSE(run.get<eng::Animator>("Panel_osenki").get_bool("vihod")) << button;
-    const int counter = run.store().get_int("kolich_zapuskov");
-    const auto& urls = run.engine().device().opened_urls();
-    if (std::string(button) == "Later") {
-      EXPECT_EQ(counter, 50);
-      EXPECT_TRUE(urls.empty());
-    } else if (std::string(button) == "Never") {
-      EXPECT_EQ(counter, -11);
-      EXPECT_TRUE(urls.empty());
-    } else {
-      EXPECT_EQ(counter, -22);
-      ASSERT_EQ(urls.size(), 1u);
-      EXPECT_EQ(urls[0].rfind("https://", 0), 0u);
-    }
+// Later and Never are one tap; Rate opens the store page, a way out of the app, so
+// only a 3-second hold (counting down on the panel) rates.
+struct RatingCase {
+  const char* button;
+  double held;  // seconds the button is held; 0 is a tap
+  bool shown;   // the panel afterwards
+  int counter;  // kolich_zapuskov afterwards
+  std::size_t urls;
+};
+class RatingButtons : public ::testing::TestWithParam<RatingCase> {};
+
+TEST_P(RatingButtons, LaterAndNeverTapRateIsHeld) {
+  const RatingCase c = GetParam();
+  auto store = platform::SettingsStore::in_memory();
+  store.set_int("kolich_zapuskov", 49);
+  store.set_int("eto_vajno", 1);
+  AppRun run(std::move(store));
+  run.load("zastavka");
+  run.seconds(1.0);  // the panel has slid in
+  const std::string button = std::string("Panel_osenki/") + c.button;
+  if (c.held == 0) {
+    run.tap(button);
+  } else {
+    run.press(button);
+    run.seconds(c.held);
+    run.release();
   }
+  EXPECT_EQ(run.get<eng::Animator>("Panel_osenki").get_bool("vihod"), c.shown);
+  EXPECT_EQ(run.store().get_int("kolich_zapuskov"), c.counter);
+  const auto& urls = run.engine().device().opened_urls();
+  ASSERT_EQ(urls.size(), c.urls);
+  if (c.urls) {
+    EXPECT_EQ(urls[0], kStoreUrl);
+  }
+  EXPECT_EQ(run.get<eng::Text>("Panel_osenki/Taimer").text, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RatingButtons,
+                         ::testing::Values(RatingCase{"Later", 0, false, 50, 0}, RatingCase{"Never", 0, false, -11, 0},
+                                           RatingCase{"Rate", 0, true, 50, 0}, RatingCase{"Rate", 2.5, true, 50, 0},
+                                           RatingCase{"Rate", 3.2, false, -22, 1}),
+                         [](const auto& info) {
+                           return std::string(info.param.button) + "_" +
+                                  std::to_string(static_cast<int>(info.param.held * 10)) + "ds";
+                         });
+
+TEST(Zastavka, RateCountsDownWhileHeldAndNotOnceThePanelIsGone) {
+  auto store = platform::SettingsStore::in_memory();
+  store.set_int("kolich_zapuskov", 60);
+  store.set_int("eto_vajno", 1);
+  AppRun run(std::move(store));
+  run.load("zastavka");
+  run.seconds(1.0);
+  run.press("Panel_osenki/Rate");
+  EXPECT_EQ(run.get<eng::Text>("Panel_osenki/Taimer").text, "Hold the button for 3 seconds");
+  run.seconds(1.2);
+  EXPECT_EQ(run.get<eng::Text>("Panel_osenki/Taimer").text, "Hold the button for 2 seconds");
+  // Later with another finger while Rate is held: the hold ends without rating.
+  run.call("zastavka.zakrit_panel_otsenki");
+  run.seconds(2.5);
+  run.release();
+  EXPECT_EQ(run.store().get_int("kolich_zapuskov"), 61);
+  EXPECT_TRUE(run.engine().device().opened_urls().empty());
 }
 
 TEST(Zastavka, SwitchedOffGamesAreHidden) {

@@ -8,7 +8,7 @@ namespace talvesh::test {
 
 std::string data_dir() { return TALVESH_DATA_DIR; }
 
-AppRun::AppRun(platform::SettingsStore store, std::string system_language, std::uint32_t seed) {
+AppRun::AppRun(platform::SettingsStore store, std::string system_language, std::uint32_t seed, std::string scenes_dir) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   platform::log_set_quiet(true);
   platform::log_clear();
@@ -19,7 +19,8 @@ AppRun::AppRun(platform::SettingsStore store, std::string system_language, std::
   s.random.seed(seed);
   s.device.set_system_language(std::move(system_language));
   s.device.set_launching(false);
-  m_engine = std::make_unique<eng::Engine>(app_registry(), std::string(data_dir()) + "/scenes", std::move(s));
+  if (scenes_dir.empty()) scenes_dir = data_dir() + "/scenes";
+  m_engine = std::make_unique<eng::Engine>(app_registry(), std::move(scenes_dir), std::move(s));
   m_engine->audio().open();
   m_engine->set_screen_size(1920, 1080);
 }

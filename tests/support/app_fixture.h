@@ -18,9 +18,10 @@ inline constexpr eng::Ticks kFrame = 16667;
 
 class AppRun {
  public:
-  /// A new run: shared state reset, the given store, the build tree's pack and scenes.
+  /// A new run: shared state reset, the given store, the build tree's pack and scenes
+  /// (or the scene files of another folder).
   explicit AppRun(platform::SettingsStore store = platform::SettingsStore::in_memory(),
-                  std::string system_language = "en", std::uint32_t seed = 1);
+                  std::string system_language = "en", std::uint32_t seed = 1, std::string scenes_dir = "");
   ~AppRun();
 
   eng::Engine& engine() { return *m_engine; }
