@@ -42,7 +42,8 @@ void ShareApp::shareText() {
 void ShareApp::kopirovat() {
   if (!otkrita()) return;
   const bool ok = engine().device().share_text(subject, body, kZagolovok, platform::Device::ShareWay::clipboard);
-  if (text_soobshenie) text_soobshenie->text = ok ? "Copied: paste it into a message" : "The clipboard is not available";
+  if (text_soobshenie)
+    text_soobshenie->text = ok ? "Copied: paste it into a message" : "The clipboard is not available";
 }
 
 void ShareApp::pochta() {

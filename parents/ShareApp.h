@@ -19,9 +19,9 @@ class ShareApp : public eng::Controller {
   ShareApp();
   std::string subject;
   std::string body;
-  eng::Animator* panel = nullptr;   // the share panel; "esti" true shows it
-  eng::Text* text_tema = nullptr;   // shows the subject
-  eng::Text* text_tekst = nullptr;  // shows the body
+  eng::Animator* panel = nullptr;        // the share panel; "esti" true shows it
+  eng::Text* text_tema = nullptr;        // shows the subject
+  eng::Text* text_tekst = nullptr;       // shows the body
   eng::Text* text_soobshenie = nullptr;  // optional: tells that the body was copied
 
   void fields(eng::FieldBinder& b) override;

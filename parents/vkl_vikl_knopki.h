@@ -15,9 +15,12 @@ struct kontroller_bara {
   std::string_view scene, kind, object;
 };
 inline constexpr kontroller_bara kKontrolleriBara[] = {
-    {"obuchalka", "obuchalka_start", "Tsifra"}, {"polet", "start_polet", "Groop_Sharik"},
-    {"pishem", "pishem", "Pero"},               {"shariki", "shariki_start", "Groop_Sharik"},
-    {"ugadaika", "ugadaika_start", "Canvas"},   {"zapominalka", "zapominalka", "Canvas"},
+    {"obuchalka", "obuchalka_start", "Tsifra"},
+    {"polet", "start_polet", "Groop_Sharik"},
+    {"pishem", "pishem", "Pero"},
+    {"shariki", "shariki_start", "Groop_Sharik"},
+    {"ugadaika", "ugadaika_start", "Canvas"},
+    {"zapominalka", "zapominalka", "Canvas"},
 };
 
 class vkl_vikl_knopki : public eng::Controller {

@@ -90,7 +90,8 @@ TEST_P(PercentEncoding, KeepsOnlyUnreservedCharacters) {
 INSTANTIATE_TEST_SUITE_P(Rows, PercentEncoding,
                          ::testing::Values(EncodeCase{"AZaz09-._~", "AZaz09-._~"}, EncodeCase{"a b", "a%20b"},
                                            EncodeCase{"\"Talvesh\".", "%22Talvesh%22."},
-                                           EncodeCase{"https://x.example/a?b=1&c=#d", "https%3A%2F%2Fx.example%2Fa%3Fb%3D1%26c%3D%23d"},
+                                           EncodeCase{"https://x.example/a?b=1&c=#d",
+                                                      "https%3A%2F%2Fx.example%2Fa%3Fb%3D1%26c%3D%23d"},
                                            EncodeCase{"+%", "%2B%25"}, EncodeCase{"line\r\nnext", "line%0D%0Anext"},
                                            EncodeCase{"\xc3\xa9\xd8\xa8", "%C3%A9%D8%A8"}, EncodeCase{"", ""}));
 
@@ -118,9 +119,10 @@ TEST(ShareWays, CopyPutsTheBodyOnTheClipboardAndEmailOpensADraft) {
   ASSERT_EQ(shares.size(), 2u);
   EXPECT_EQ(shares[0].way, platform::Device::ShareWay::clipboard);
   EXPECT_EQ(shares[1].way, platform::Device::ShareWay::mail);
-  EXPECT_EQ(shares[1].address, "mailto:?subject=I%20recommend%20the%20application%20%22Talvesh%22.&body=I%20recommend%20"
-                               "the%20application%20%22Talvesh%22%20" +
-                                   platform::percent_encode(kStoreUrl));
+  EXPECT_EQ(shares[1].address,
+            "mailto:?subject=I%20recommend%20the%20application%20%22Talvesh%22.&body=I%20recommend%20"
+            "the%20application%20%22Talvesh%22%20" +
+                platform::percent_encode(kStoreUrl));
   for (const auto& sh : shares) {
     EXPECT_EQ(sh.subject, s.subject);
     EXPECT_EQ(sh.body, s.body);

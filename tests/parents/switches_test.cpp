@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/animator.h"
-#include "games/cards/obuchalka_start.h"
 #include "parents/obrab_knopok.h"
 #include "shell/dlya_save.h"
 #include "shell/navigatsiya.h"
@@ -41,14 +40,16 @@ bool has(const std::vector<int>& v, int g) { return std::find(v.begin(), v.end()
 eng::Toggle& toggle(AppRun& run, int game) {
   return run.get<eng::Toggle>(std::string("Canvas/Panel_otkluch_knopok/") + kToggle[game]);
 }
-bool shown(AppRun& run, const char* panel, const char* param) {
-  return run.get<eng::Animator>(panel).get_bool(param);
-}
+bool shown(AppRun& run, const char* panel, const char* param) { return run.get<eng::Animator>(panel).get_bool(param); }
 
-// The bar of the scene shown: the learning cards' own, or the one the scene carries alone.
-const navigation_bar& bar_of(AppRun& run) {
-  if (run.engine().scene_name() == "obuchalka") return run.controller<obuchalka_start>().bar;
-  return *run.controller<navigatsiya>().bar();
+// The bar's slots of a game scene, slot 1 first: where its buttons stand with no game switched off.
+std::vector<eng::Vec3> slots_of(const std::string& scene) {
+  AppRun fresh;
+  fresh.load(scene);
+  std::vector<eng::Vec3> slots;
+  for (int g : bar_row_of(scene)->placement)
+    slots.push_back(fresh.obj("Canvas/go" + std::to_string(g)).local_position());
+  return slots;
 }
 
 // Opens the menu as the gate's right answer does, then the switches panel from its Games button.
@@ -70,11 +71,13 @@ class Apply : public ::testing::TestWithParam<ApplyCase> {};
 
 TEST_P(Apply, StoresTheSwitchesShowsTheGamesAndClosesThePanel) {
   const ApplyCase& c = GetParam();
+  const bool start_screen = std::string(c.scene) == "zastavka";
+  const std::vector<eng::Vec3> slots = start_screen ? std::vector<eng::Vec3>{} : slots_of(c.scene);
   auto store = platform::SettingsStore::in_memory();
   store.set_int("eto_vajno", 1);
   for (int g : c.off_before) store.set_int(kKey[g], 1);
   AppRun run(std::move(store));
-  if (std::string(c.scene) != "zastavka") run.load("zastavka");  // the start screen loads the switches
+  if (!start_screen) run.load("zastavka");  // the start screen loads the switches
   run.load(c.scene);
   run.frames(2);
   open_switches(run);
@@ -91,20 +94,19 @@ TEST_P(Apply, StoresTheSwitchesShowsTheGamesAndClosesThePanel) {
     EXPECT_EQ(run.store().get_int(kKey[g]), has(c.off_after, g) ? 1 : 0) << kKey[g];
     EXPECT_EQ(switch_flag(g), has(c.off_after, g)) << kKey[g];
   }
-  if (std::string(c.scene) == "zastavka") {
+  if (start_screen) {
     for (int g = 1; g <= 6; ++g)
       EXPECT_EQ(run.obj("Canvas/Ring/go" + std::to_string(g)).active_self(), !has(c.off_after, g)) << "go" << g;
     return;
   }
   // The bar: the games left on fill slots 1, 2, ... in placement order, the rest are hidden.
-  const navigation_bar& bar = bar_of(run);
-  std::size_t slot = 1;
-  for (int g : bar.row().placement) {
+  std::size_t slot = 0;
+  for (int g : bar_row_of(c.scene)->placement) {
     const eng::Object& b = run.obj("Canvas/go" + std::to_string(g));
     EXPECT_EQ(b.active_self(), !has(c.off_after, g)) << c.scene << " go" << g;
     if (has(c.off_after, g)) continue;
-    EXPECT_FLOAT_EQ(b.local_position().x, bar.x[slot]) << c.scene << " go" << g;
-    EXPECT_FLOAT_EQ(b.local_position().y, bar.y[slot]) << c.scene << " go" << g;
+    EXPECT_FLOAT_EQ(b.local_position().x, slots[slot].x) << c.scene << " go" << g;
+    EXPECT_FLOAT_EQ(b.local_position().y, slots[slot].y) << c.scene << " go" << g;
     ++slot;
   }
 }
@@ -116,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyCase{"obuchalka", {}, {kGameShariki}},
         // A game switched back on at the start screen comes back at once.
         ApplyCase{"zastavka", {kGameUgadaika, kGamePishem}, {kGamePishem}},
-        ApplyCase{"zastavka", {}, {kGamePolet, kGameShariki, kGameObuchalka, kGameUgadaika, kGameZapominalka,
-                                   kGamePishem}},
+        ApplyCase{
+            "zastavka", {}, {kGamePolet, kGameShariki, kGameObuchalka, kGameUgadaika, kGameZapominalka, kGamePishem}},
         // Switched back on in a game: the button returns to its place in the placement order.
         ApplyCase{"shariki", {kGamePolet, kGameObuchalka}, {kGameObuchalka}},
         ApplyCase{"polet", {}, {kGameObuchalka, kGameShariki, kGameUgadaika, kGameZapominalka, kGamePishem}},
@@ -225,14 +227,12 @@ TEST_P(Help, OpensFromTheMenuAndOffersTheSwitchOffUntilItIsStored) {
   EXPECT_EQ(run.store().get_int("eto_vajno"), c.stored_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Help,
-                         ::testing::Values(HelpCase{"zastavka", 0, false, true, 0},
-                                           HelpCase{"zastavka", 0, true, true, 1},
-                                           HelpCase{"zastavka", 1, false, false, 1},
-                                           HelpCase{"obuchalka", 0, true, true, 1},
-                                           HelpCase{"obuchalka", 1, false, false, 1},
-                                           HelpCase{"pishem", 1, false, false, 1}),
-                         [](const auto& info) { return std::string(info.param.scene) + "_" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Help,
+    ::testing::Values(HelpCase{"zastavka", 0, false, true, 0}, HelpCase{"zastavka", 0, true, true, 1},
+                      HelpCase{"zastavka", 1, false, false, 1}, HelpCase{"obuchalka", 0, true, true, 1},
+                      HelpCase{"obuchalka", 1, false, false, 1}, HelpCase{"pishem", 1, false, false, 1}),
+    [](const auto& info) { return std::string(info.param.scene) + "_" + std::to_string(info.index); });
 
 TEST(Exit, StoresTheLanguageCodeAndQuits) {
   auto store = platform::SettingsStore::in_memory();
