@@ -23,7 +23,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", talvesh::version());
     return 0;
   }
+#ifdef __EMSCRIPTEN__
+  // The browser goes on calling the frame after main has been left: the run outlives it.
+  talvesh::Runtime& rt = *new talvesh::Runtime(std::move(*opts));
+#else
   talvesh::Runtime rt(std::move(*opts));
+#endif
   if (int code = rt.init()) return code;
   return rt.run();
 }

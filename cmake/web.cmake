@@ -20,7 +20,12 @@ set(ENV{PKG_CONFIG_PATH} "")
 # and warns that it is deprecated there.
 set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions")
 set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -Wno-deprecated-experimental-coroutine")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions")
+# SDL2 is our own build, not emscripten's bundled SDL; Debian's emscripten has
+# no HTML minifier.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sUSE_SDL=0 -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0")
+# Programs the build runs (the scene tables) run under node, whose fetch()
+# cannot read the local .wasm file a program loads.
+set(CMAKE_CROSSCOMPILING_EMULATOR "/usr/bin/node;--no-experimental-fetch")
 # Linking runs emscripten's JavaScript tools, which look for their modules
 # (acorn) where Debian installs them.
 set(CMAKE_C_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;NODE_PATH=/usr/share/nodejs")

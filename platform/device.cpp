@@ -49,9 +49,13 @@ pid_t spawn(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+#ifdef __EMSCRIPTEN__
+  return 0;  // a page starts no programs
+#else
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 0;
   return pid;
+#endif
 }
 
 std::string program_name(const std::vector<std::string>& command) {
