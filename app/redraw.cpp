@@ -95,8 +95,8 @@ std::uint64_t picture_signature(eng::Engine& e) {
   h.add(e.screen_w());
   h.add(e.screen_h());
   h.add(e.has_scene());
-  // While the window shakes every frame differs.
-  if (e.device().shake_left() > 0) h.add(e.now());
+  // While the window shakes or particles fly every frame differs.
+  if (e.device().shake_left() > 0 || e.effects().system().live_particles() > 0) h.add(e.now());
   if (e.has_scene()) add_object(h, e.scene().root());
   return h.value();
 }
@@ -105,7 +105,7 @@ Activity activity(eng::Engine& e) {
   Activity a;
   a.next_due = e.routines().next_wake();
   if (!e.has_scene()) return a;
-  a.moving = e.device().shake_left() > 0 || e.scene().removals_pending();
+  a.moving = e.device().shake_left() > 0 || e.scene().removals_pending() || e.effects().system().live_particles() > 0;
   for (const eng::Animator* an : e.scene().root().get_in_children<eng::Animator>())
     if (an->owner()->active_in_hierarchy() && an->moving()) {
       a.moving = true;

@@ -2,6 +2,7 @@
 
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "engine/particles/particle_effect.h"
 #include "engine/ui.h"
 
 namespace eng {
@@ -10,7 +11,7 @@ namespace {
 // One line per kind, in the order an object's keys are read.
 const ComponentKind* const kKinds[] = {
     &Image::description,    &Text::description,        &Button::description,   &Toggle::description,
-    &Dropdown::description, &AudioSource::description, &Animator::description,
+    &Dropdown::description, &AudioSource::description, &Animator::description, &ParticleEffect::description,
 };
 }  // namespace
 

@@ -12,6 +12,7 @@ namespace eng {
 Engine::Engine(const Registry& registry, std::filesystem::path scenes_dir, EngineServices services)
     : m_registry(registry), m_scenes_dir(std::move(scenes_dir)), m_services(std::move(services)) {
   AudioSystem::set_current(&m_audio);
+  m_effects.set_file(m_scenes_dir.parent_path() / "effects" / "effects.json");
   set_screen_size(m_screen_w, m_screen_h);
 }
 
@@ -29,6 +30,7 @@ const std::string& Engine::scene_name() const {
 void Engine::destroy_scene() {
   m_pressed.clear();
   m_routines.clear();
+  m_effects.clear();
   m_scene.reset();
   m_services.resources.release_unused();
 }
@@ -51,6 +53,7 @@ bool Engine::load_scene_now(const std::string& name) {
   std::unique_ptr<Scene> old = std::move(m_scene);
   m_pressed.clear();
   m_routines.clear();
+  m_effects.clear();
   m_load_errors.clear();
   m_scene = std::move(r.scene);
   m_scene->register_tree(m_scene->root());
@@ -232,6 +235,7 @@ void Engine::frame(Ticks dt) {
   const float fdt = static_cast<float>(dt) / 1e6f;
   for (Animator* a : m_scene->root().get_in_children<Animator>())
     if (a->owner()->active_in_hierarchy()) a->advance(fdt);
+  m_effects.step(m_scene->root(), fdt);
 
   m_scene->apply_removals(m_now);
 

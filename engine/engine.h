@@ -12,6 +12,7 @@
 
 #include "engine/audio.h"
 #include "engine/input.h"
+#include "engine/particles/particle_effect.h"
 #include "engine/registry.h"
 #include "engine/routine.h"
 #include "engine/scene.h"
@@ -46,6 +47,9 @@ class Engine {
   platform::Device& device() { return m_services.device; }
   AudioSystem& audio() { return m_audio; }
   Scheduler& routines() { return m_routines; }
+  /// The particle effects of the current scene.
+  ParticleEffects& effects() { return m_effects; }
+  const ParticleEffects& effects() const { return m_effects; }
   const InputState& input() const { return m_pointers.state(); }
 
   // Scenes.
@@ -99,6 +103,7 @@ class Engine {
   EngineServices m_services;
   AudioSystem m_audio;
   Scheduler m_routines;
+  ParticleEffects m_effects;
   std::unique_ptr<Scene> m_scene;
   std::optional<std::string> m_pending_scene;
   std::vector<std::string> m_load_errors;

@@ -1,5 +1,6 @@
 # Particle effects: templates as data, a pooled system, a batch of quads.
 target_sources(talvesh_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/particle_effect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/particle_system.cpp
   ${CMAKE_CURRENT_LIST_DIR}/particle_template.cpp
 )

@@ -183,6 +183,38 @@ void Renderer::draw_dropdowns(const Engine& e, const Object& root) {
   }
 }
 
+void Renderer::draw_particles(Engine& e) {
+  e.effects().build_batch(m_batch);
+  const float ppu = e.pixels_per_unit();
+  for (const particles::Batch::Run& run : m_batch.runs) {
+    auto sprite = run.texture ? e.resources().sprite(*run.texture) : nullptr;
+    SDL_Texture* tex = sprite ? sprite->texture(m_r) : nullptr;
+    if (!tex) continue;  // a missing texture draws nothing
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, run.blend == particles::Blend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    m_vertices.clear();
+    m_indices.clear();
+    for (std::size_t i = run.first; i < run.first + run.count; ++i) {
+      const particles::Quad& q = m_batch.quads[i];
+      const Vec2 c = e.world_to_screen(q.position);
+      const float h = q.size * ppu / 2;
+      // Screen y grows downwards, so a counter-clockwise turn is a negative screen angle.
+      const float a = -q.rotation * 3.14159265f / 180.0f;
+      const float cs = std::cos(a) * h, sn = std::sin(a) * h;
+      const SDL_Color col{q.colour.r, q.colour.g, q.colour.b, q.colour.a};
+      const int base = static_cast<int>(m_vertices.size());
+      const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+      for (const auto& k : corners)
+        m_vertices.push_back(
+            {{c.x + k[0] * cs - k[1] * sn, c.y + k[0] * sn + k[1] * cs}, col, {(k[0] + 1) / 2, (k[1] + 1) / 2}});
+      for (int j : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + j);
+    }
+    SDL_RenderGeometry(m_r, tex, m_vertices.data(), static_cast<int>(m_vertices.size()), m_indices.data(),
+                       static_cast<int>(m_indices.size()));
+  }
+}
+
 void Renderer::draw(const Engine& e) {
   SDL_SetRenderDrawColor(m_r, 250, 244, 228, 255);
   SDL_RenderClear(m_r);
@@ -196,6 +228,7 @@ void Renderer::draw(const Engine& e) {
     shake = {amp * std::sin(static_cast<float>(e.time()) * 90.0f), 0};
   }
   draw_object(e, eng.scene().root(), shake, 1);
+  draw_particles(eng);
   draw_dropdowns(e, eng.scene().root());
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // Draws the engine's current scene with an SDL renderer: images, fills, texts,
-// open drop-down lists, and the brief window shake of a vibration.
+// particle effects, open drop-down lists, and the brief window shake of a vibration.
 #include <SDL.h>
 
 #include <list>
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/geometry.h"
+#include "engine/particles/particle_system.h"
 #include "platform/text_raster.h"
 
 namespace eng {
@@ -37,6 +39,7 @@ class Renderer {
   void draw_text(const Engine& e, const Text& t, SDL_FRect box, float alpha, float scale);
   void fill_rect(SDL_FRect r, Color c, float radius_px, float alpha);
   void draw_dropdowns(const Engine& e, const Object& o);
+  void draw_particles(Engine& e);
   SDL_Texture* text_texture(const std::string& text, int px, Color c, bool bold, int align, int wrap, int& w, int& h);
 
   SDL_Renderer* m_r;
@@ -49,6 +52,10 @@ class Renderer {
   std::map<std::string, TextEntry> m_texts;
   std::list<std::string> m_lru;
   Vec2 m_shake{};
+  // Scratch of draw_particles, kept to spare allocations.
+  particles::Batch m_batch;
+  std::vector<SDL_Vertex> m_vertices;
+  std::vector<int> m_indices;
 };
 
 }  // namespace eng::sdl

@@ -37,6 +37,7 @@ const KindRow kRows[] = {
     {"animator", R"({"params": {"open": true}, "clips": {"in": {"duration": 1, "tracks": [{"prop": "x",
                      "keys": [[0, 0], [1, 5]]}], "events": [{"t": 0.5, "call": ".:spy.ping"}]}},
                      "states": [{"name": "shown", "when": {"open": true}, "clip": "in"}]})"},
+    {"particles", R"({"effect": "pop", "z": 3})"},
 };
 
 std::string scene_with_template(const KindRow& row) {
