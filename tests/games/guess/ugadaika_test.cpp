@@ -205,6 +205,8 @@ TEST_P(GuessTouch, JudgesOnlyOpenedLettersWithTheirFeedback) {
   EXPECT_EQ(g.run.engine().device().vibrations(), c.vibrations);
   EXPECT_EQ(g.game().kol_nepravelnih, wrong_before + (c.which == TouchCase::Wrong ? 1 : 0));
   EXPECT_EQ(static_cast<int>(g.run.obj(n).child_count()), c.bursts) << "burst copies on the letter";
+  g.run.frames(1);
+  EXPECT_EQ(g.run.engine().effects().system().live_particles() > 0, c.bursts > 0);
   // The animation plays once: its end event resets the parameter.
   g.run.seconds(0.8);
   EXPECT_FALSE(g.anim(n, "tryaska"));
