@@ -1,5 +1,10 @@
 #include "app/registry.h"
 
+#include "games/balloons/sal.h"
+#include "games/balloons/saluti.h"
+#include "games/balloons/shariki_dlya_animatsii.h"
+#include "games/balloons/shariki_start.h"
+#include "games/balloons/shariki_stolknovenie.h"
 #include "games/cards/obuchalka_start.h"
 #include "games/guess/udalit.h"
 #include "games/guess/ugadaika_dlya_animatsii.h"
@@ -30,6 +35,11 @@ const eng::Registry& app_registry() {
     r.add<ugadaika_stolknovenie>();
     r.add<ugadaika_dlya_animatsii>();
     r.add<udalit>();
+    r.add<shariki_start>();
+    r.add<shariki_stolknovenie>();
+    r.add<shariki_dlya_animatsii>();
+    r.add<sal>();
+    r.add<saluti>();
     r.add<dlya_menu>();
     r.add<PanelProverkiDetei>();
     r.add<vkl_vikl_knopki>();

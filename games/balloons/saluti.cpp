@@ -1,0 +1,22 @@
+#include "games/balloons/saluti.h"
+
+#include "engine/engine.h"
+#include "games/balloons/effekt.h"
+
+namespace talvesh {
+
+std::span<const eng::Op> saluti::ops() const { return {}; }
+
+void saluti::fields(eng::FieldBinder& b) { b.value("dlitelnost", dlitelnost); }
+
+void saluti::start() { m_nachalo = engine().time(); }
+
+void saluti::update() {
+  const bool konchilsya = effekt_zakonchen(*owner()) || engine().time() - m_nachalo >= dlitelnost;
+  if (konchilsya && !owner()->pending_removal()) {
+    owner()->mark_removal();
+    engine().scene().remove(owner());
+  }
+}
+
+}  // namespace talvesh

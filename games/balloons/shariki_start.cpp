@@ -1,0 +1,266 @@
+#include "games/balloons/shariki_start.h"
+
+#include <charconv>
+
+#include "engine/engine.h"
+#include "games/balloons/sal.h"
+#include "games/balloons/shariki_stolknovenie.h"
+#include "games/balloons/telo.h"
+
+namespace talvesh {
+
+namespace {
+const eng::Op kOps[] = {
+    ENG_OP(shariki_start, novoe_zadanie),
+    ENG_OP(shariki_start, zvuk_zvezdi),
+    ENG_OP(shariki_start, unichtoj_vse_shariki),
+    ENG_OP(shariki_start, dlya_sbrosa_unichtoj_vse_shariki),
+    ENG_OP(shariki_start, postroit_knopki),
+};
+
+// Where the balloons of slots 1 to 20 start, local to the game's object.
+constexpr std::array<eng::Vec2, shariki_start::kMestSharikov + 1> kMesta{{
+    {0, 0},       {159, -7},    {-483, -116}, {-61, -30},   {349, -146}, {636, -477}, {74, -257},
+    {-272, -45},  {-817, -286}, {601, -154},  {-327, -444}, {-72, -465}, {175, -465}, {413, -479},
+    {337, 172},   {603, 172},   {-571, -444}, {-308, 253},  {-697, -29}, {-551, 270}, {-797, 275},
+}};
+
+// Starting velocities of the five slots of each group of five.
+constexpr std::array<eng::Vec2, 5> kSkorosti{{{10, 10}, {0, -10}, {-10, 0}, {10, 0}, {0, 10}}};
+}  // namespace
+std::span<const eng::Op> shariki_start::ops() const { return kOps; }
+
+shariki_start::shariki_start() : bar(*bar_row_of("shariki")) {}
+
+void shariki_start::fields(eng::FieldBinder& b) {
+  b.ref("text_uchim_bukvi", text_uchim_bukvi);
+  b.value("sharik", sharik);
+  b.value("kol_sharikov", kol_sharikov);
+  b.value("masshtab_skorosti", masshtab_skorosti);
+  bar.fields(b);
+}
+
+int shariki_start::kol() const { return std::clamp(kol_sharikov, 1, kMestSharikov); }
+
+int shariki_start::bukva_sharika(const eng::Object* o) {
+  const eng::Object* first = o ? o->child(0) : nullptr;
+  const eng::Image* img = first ? first->get<eng::Image>() : nullptr;
+  const std::string imya = img ? img->sprite_name() : std::string();
+  int n = 0;
+  const auto [end, err] = std::from_chars(imya.data(), imya.data() + imya.size(), n);
+  return err == std::errc() && end == imya.data() + imya.size() && alphabet::is_letter(n) ? n : 0;
+}
+
+void shariki_start::zagruzit_bukvi() {
+  auto& res = engine().resources();
+  zvuk_tsifri = alphabet::load_clips(res, "zvuki_tsifr_rus/", diapazon_nachalo, diapazon_kones);
+  Bukvi = alphabet::load_sprites(res, "Bukvi/", diapazon_nachalo, diapazon_kones);
+}
+
+void shariki_start::start() {
+  ubrat_vse_shariki();
+  alphabet::refresh_cumulative_option(engine().store());
+  bar.capture();
+  bar.postroit_knopki();
+  const alphabet::letter_range r = alphabet::level_step(true);
+  diapazon_nachalo = r.first;
+  diapazon_kones = r.last;
+  if (text_uchim_bukvi) text_uchim_bukvi->text = r.label;
+  Groop_Sharik = owner();
+  Canvas = engine().scene().find("Canvas");
+  audio_istochnik = Canvas ? Canvas->get<eng::AudioSource>() : nullptr;
+  zagruzit_bukvi();
+  auto& res = engine().resources();
+  zvuk_molodes = alphabet::load_praise(res, dlya_save::yazik);
+  zvuk_naidi = res.clip("naidi");
+  jeltii_sharik = res.sprite("jeltii");
+  krasnii_sharik = res.sprite("krasnii");
+  sinii_sharik = res.sprite("sinii");
+  zelenii_sharik = res.sprite("zelenii");
+  dlya_save::kol_lopnuvshih = 0;
+  // A burst cut short by leaving the scene never set the lock again.
+  dlya_save::flag_dlya_kol_lopnuvshih = true;
+  zadanie = engine().scene().find("zvezda");
+  novoe_zadanie();
+}
+
+eng::Object* shariki_start::sharik_v_slote(int s) const {
+  if (s < 0 || s > kol_sharikov_statik) return nullptr;
+  const std::uint64_t id = clon_sharika[static_cast<std::size_t>(s)];
+  return id ? engine().scene().by_id(id) : nullptr;
+}
+
+void shariki_start::ubrat_vse_shariki() {
+  for (int s = 0; s <= kol_sharikov_statik; ++s) {
+    engine().scene().remove(sharik_v_slote(s));
+    clon_sharika[static_cast<std::size_t>(s)] = 0;
+  }
+}
+
+void shariki_start::pokrasit(eng::Object& o) {
+  const int cvet = engine().random().range(1, 4);
+  const std::shared_ptr<platform::Sprite>& s = cvet == 1   ? krasnii_sharik
+                                               : cvet == 2 ? jeltii_sharik
+                                               : cvet == 3 ? zelenii_sharik
+                                                           : sinii_sharik;
+  if (auto* img = o.get<eng::Image>()) img->sprite = s;
+}
+
+void shariki_start::napisat(eng::Object& o, int n) {
+  eng::Object* first = o.child(0);
+  eng::Image* img = first ? first->get<eng::Image>() : nullptr;
+  if (img && alphabet::is_letter(n)) img->sprite = Bukvi[static_cast<std::size_t>(n)];
+}
+
+void shariki_start::razdat_shariki() {
+  eng::Object* shablon = sharik.empty() ? nullptr : engine().scene().template_object(sharik);
+  kol_sovpad_tsifr = 0;
+  for (int s = 1; s <= kol(); ++s) {
+    sluchain = engine().random().range(diapazon_nachalo, diapazon_kones);
+    eng::Object* o = nullptr;
+    if (shablon) {
+      o = engine().scene().instantiate(*shablon, owner(), owner()->world_position(), owner()->world_rotation());
+      o->set_local_position(shablon->local_position());
+      o->set_local_rotation(shablon->local_rotation());
+    }
+    clon_sharika[static_cast<std::size_t>(s)] = o ? o->id() : 0;
+    if (o) {
+      eng::Object* first = o->child(0);
+      auto* knopka = first ? first->get<eng::Button>() : nullptr;
+      auto* kasanie = first ? first->get<shariki_stolknovenie>() : nullptr;
+      if (knopka && kasanie)
+        knopka->on_click.push_back(eng::Binding{"shariki_stolknovenie.najatie", kasanie, kasanie->find_op("najatie")});
+      pokrasit(*o);
+      napisat(*o, sluchain);
+    }
+    dlya_save::shariki_vibor_tsifri[static_cast<std::size_t>(s)] = sluchain;
+  }
+  for (int s = 1; s <= kol(); ++s) {
+    eng::Object* o = sharik_v_slote(s);
+    if (!o) continue;
+    const eng::Vec2 p = kMesta[static_cast<std::size_t>(s)];
+    o->set_local_position({p.x, p.y, 0});
+    const eng::Vec2 v = kSkorosti[static_cast<std::size_t>((s - 1) % 5)];
+    zadat_skorost(*o, {v.x * masshtab_skorosti, v.y * masshtab_skorosti});
+  }
+}
+
+void shariki_start::vibrat_zadanie() {
+  sluchain = engine().random().range(1, kol());
+  dlya_save::shariki_tsifra_zadanie = dlya_save::shariki_vibor_tsifri[static_cast<std::size_t>(sluchain)];
+  const int n = dlya_save::shariki_tsifra_zadanie;
+  start_routine("okonchanie_audio", okonchanie_audio(n));
+  if (zadanie && alphabet::is_letter(n))
+    if (auto* img = zadanie->get<eng::Image>()) img->sprite = Bukvi[static_cast<std::size_t>(n)];
+}
+
+int shariki_start::skolko_s_bukvoi(int n) const {
+  int count = 0;
+  for (int s = 1; s <= kol(); ++s)
+    if (bukva_sharika(sharik_v_slote(s)) == n) ++count;
+  return count;
+}
+
+void shariki_start::dobavit_zadanie() {
+  const int n = dlya_save::shariki_tsifra_zadanie;
+  kol_sovpad_tsifr = skolko_s_bukvoi(n);
+  if (kol_sovpad_tsifr > 6 || kol() < 8) return;
+  for (int k = 0; k < 7 - kol_sovpad_tsifr; ++k) {
+    eng::Object* o = nullptr;
+    do {
+      i = engine().random().range(1, kol() - 1);
+      o = sharik_v_slote(i);
+    } while (bukva_sharika(o) == n);
+    if (!o) continue;
+    napisat(*o, n);
+    pokrasit(*o);
+    dlya_save::shariki_vibor_tsifri[static_cast<std::size_t>(i)] = n;
+  }
+}
+
+void shariki_start::ubrat_lishnie() {
+  const int n = dlya_save::shariki_tsifra_zadanie;
+  kol_sovpad_tsifr = skolko_s_bukvoi(n);
+  if (kol_sovpad_tsifr < 8 || diapazon_kones <= diapazon_nachalo) return;
+  for (int k = 0; k < kol_sovpad_tsifr - 7; ++k) {
+    for (int s = 1; s <= kol(); ++s) {
+      eng::Object* o = sharik_v_slote(s);
+      if (bukva_sharika(o) != n) continue;
+      do {
+        sluchain = engine().random().range(diapazon_nachalo, diapazon_kones);
+      } while (sluchain == n);
+      pokrasit(*o);
+      napisat(*o, sluchain);
+      dlya_save::shariki_vibor_tsifri[static_cast<std::size_t>(s)] = sluchain;
+      break;
+    }
+  }
+}
+
+void shariki_start::novoe_zadanie() {
+  if (flag == 1) {
+    kol_sovpad_tsifr = 0;
+    start_routine("Pauza", Pauza());
+  } else {
+    razdat_shariki();
+    vibrat_zadanie();
+    dobavit_zadanie();
+    ubrat_lishnie();
+    // A burst cut short (its balloon removed before its burst event) must not lock the new task.
+    dlya_save::flag_dlya_kol_lopnuvshih = true;
+  }
+  dlya_save::flag_dlya_unichtoj_sharika = true;
+}
+
+eng::Routine shariki_start::Pauza() {
+  co_await eng::wait_seconds(kPauzaZadaniya);
+  flag = 0;
+  novoe_zadanie();
+}
+
+eng::Routine shariki_start::Pauza2() {
+  co_await eng::wait_seconds(kPauzaSaluta);
+  sluchainii_molodes = engine().random().range(0, 9);
+  if (audio_istochnik) {
+    audio_istochnik->clip = zvuk_molodes[static_cast<std::size_t>(sluchainii_molodes)];
+    audio_istochnik->set_volume(1);
+    audio_istochnik->play();
+  }
+  dlya_save::kol_lopnuvshih = 0;
+  flag = 1;
+  ubrat_vse_shariki();
+  if (auto* zapusk = owner()->get<sal>()) zapusk->salutik();
+  novoe_zadanie();
+}
+
+void shariki_start::igrat(const std::shared_ptr<platform::Clip>& clip) {
+  if (!audio_istochnik) return;
+  audio_istochnik->clip = clip;
+  audio_istochnik->play();
+}
+
+eng::Routine shariki_start::okonchanie_audio(int s) {
+  igrat(zvuk_naidi);
+  co_await eng::wait_seconds(audio_istochnik && audio_istochnik->clip ? audio_istochnik->clip->length : 0);
+  if (alphabet::is_letter(s)) igrat(zvuk_tsifri[static_cast<std::size_t>(s)]);
+}
+
+void shariki_start::zvuk_zvezdi() {
+  start_routine("okonchanie_audio", okonchanie_audio(dlya_save::shariki_tsifra_zadanie));
+}
+
+void shariki_start::unichtoj_vse_shariki() { start_routine("Pauza2", Pauza2()); }
+
+void shariki_start::dlya_sbrosa_unichtoj_vse_shariki() {
+  dlya_save::kol_lopnuvshih = 0;
+  flag = 0;
+  if (text_uchim_bukvi) text_uchim_bukvi->text = std::string(alphabet::levels[1].group_label);
+  dlya_save::obuchalka_tsifra = 1;
+  diapazon_nachalo = 1;
+  diapazon_kones = 3;
+  zagruzit_bukvi();
+  ubrat_vse_shariki();
+  novoe_zadanie();
+}
+
+}  // namespace talvesh

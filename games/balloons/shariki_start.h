@@ -1,0 +1,97 @@
+#pragma once
+// The balloon game: twenty balloons of four colours drift with letters of the
+// level's range, exactly seven of them with the asked letter, which the star
+// shows and the prompt names. One second after the seventh burst: praise,
+// fireworks and no balloons; two seconds later the next task.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "alphabet/bukvi.h"
+#include "engine/audio.h"
+#include "engine/controller.h"
+#include "engine/ui.h"
+#include "shell/dlya_save.h"
+#include "shell/navigatsiya.h"
+
+namespace talvesh {
+
+class shariki_start : public eng::Controller {
+  ENG_CONTROLLER(shariki_start)
+ public:
+  /// Sizes the table of balloons and the shared draw table; a task deals one fewer.
+  static constexpr int kol_sharikov_statik = talvesh::kol_sharikov;
+  /// Balloons a task deals: one for each place of the position table.
+  static constexpr int kMestSharikov = 20;
+  static constexpr double kPauzaZadaniya = 2.0;  // from the fireworks to the next task
+  static constexpr double kPauzaSaluta = 1.0;    // from the seventh burst to the praise
+
+  shariki_start();
+
+  alphabet::per_letter<std::shared_ptr<platform::Clip>> zvuk_tsifri{};
+  std::array<std::shared_ptr<platform::Clip>, 10> zvuk_molodes{};
+  alphabet::per_letter<std::shared_ptr<platform::Sprite>> Bukvi{};
+  std::shared_ptr<platform::Sprite> krasnii_sharik, jeltii_sharik, zelenii_sharik, sinii_sharik;
+  std::shared_ptr<platform::Clip> zvuk_naidi;
+  std::string sharik;  // name of the balloon template
+  int kol_sharikov = kMestSharikov;
+  /// World units a second of one unit of the starting velocities.
+  float masshtab_skorosti = 1;
+  /// The balloons of the task by slot 1 to 20, as object ids (0: none); slots 0 and 21 stay empty.
+  std::array<std::uint64_t, kol_sharikov_statik + 1> clon_sharika{};
+  eng::Object* Groop_Sharik = nullptr;
+  eng::Object* zadanie = nullptr;  // the star
+  eng::Object* Canvas = nullptr;
+  eng::AudioSource* audio_istochnik = nullptr;
+  eng::Text* text_uchim_bukvi = nullptr;
+  int diapazon_nachalo = 0;
+  int diapazon_kones = 0;
+  int flag = 0;  // 1: the next task waits two seconds
+  int kol_sovpad_tsifr = 0;
+  int sluchain = 0;
+  int i = 0;
+  int sluchainii_molodes = 0;
+  navigation_bar bar;
+
+  void fields(eng::FieldBinder& b) override;
+  void start() override;
+
+  void novoe_zadanie();
+  void zvuk_zvezdi();
+  void unichtoj_vse_shariki();
+  void dlya_sbrosa_unichtoj_vse_shariki();
+  void postroit_knopki() { bar.postroit_knopki(); }
+
+  eng::Routine Pauza();
+  eng::Routine Pauza2();
+  eng::Routine okonchanie_audio(int s);
+
+  // The steps of building a task, in the order novoe_zadanie runs them.
+  /// Deals the balloons: letters, colours, places and starting velocities.
+  void razdat_shariki();
+  /// Draws the asked letter from a balloon, speaks it and shows it on the star.
+  void vibrat_zadanie();
+  /// Gives the asked letter to more balloons until seven carry it (never the last slot).
+  void dobavit_zadanie();
+  /// Takes the asked letter from the first balloons in slot order until seven carry it.
+  void ubrat_lishnie();
+
+  /// The balloon of a slot while it is in the scene, else null.
+  eng::Object* sharik_v_slote(int s) const;
+  /// Balloons of the current task that carry this letter.
+  int skolko_s_bukvoi(int n) const;
+  /// The letter a balloon shows (its first child's sprite name), 0 for none.
+  static int bukva_sharika(const eng::Object* o);
+  /// Balloons a task deals: the scene's count within the position table.
+  int kol() const;
+
+ private:
+  void pokrasit(eng::Object& o);
+  void napisat(eng::Object& o, int n);
+  void igrat(const std::shared_ptr<platform::Clip>& clip);
+  void ubrat_vse_shariki();
+  void zagruzit_bukvi();
+};
+
+}  // namespace talvesh

@@ -1,0 +1,491 @@
+// The balloon game through the real scene: the building of a task (exactly
+// seven balloons with the asked letter), the prompt and the star, the touch
+// with its sounds, shake, burst and burst lock, the end of a task with its
+// praise, fireworks and the next task, and the reset.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "alphabet/bukvi.h"
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "games/balloons/shariki_start.h"
+#include "shell/dlya_save.h"
+#include "tests/support/app_fixture.h"
+
+namespace talvesh::test {
+namespace {
+
+using d = dlya_save;
+
+struct Balloons {
+  AppRun run;
+  explicit Balloons(int level, bool cumulative = false, bool vibration_off = false, std::uint32_t seed = 1)
+      : run(platform::SettingsStore::in_memory(), "en", seed) {
+    run.store().set_int("Uroven_igri", level);
+    run.store().set_int("flag_izmenit_diapazon_tsifr", cumulative ? 111 : 100);
+    d::Uroven_igri = level;
+    d::yazik = "_rus";
+    d::vkluchatel_vibratora = vibration_off;
+    run.load("shariki");
+    run.frames(1);
+  }
+  shariki_start& game() { return run.controller<shariki_start>(); }
+  eng::AudioSource& source() { return run.get<eng::AudioSource>("Canvas"); }
+  std::size_t audio_mark() { return run.engine().audio().events().size(); }
+  std::vector<std::string> played_since(std::size_t mark) {
+    std::vector<std::string> out;
+    const auto& ev = run.engine().audio().events();
+    for (std::size_t i = mark; i < ev.size(); ++i)
+      if (ev[i].action == "play" && ev[i].source == "Canvas" && ev[i].clip != "fon") out.push_back(ev[i].clip);
+    return out;
+  }
+  // The letters of slots 1 to 20 as the balloons show them.
+  std::vector<int> letters() {
+    std::vector<int> out;
+    for (int s = 1; s <= 20; ++s) out.push_back(shariki_start::bukva_sharika(game().sharik_v_slote(s)));
+    return out;
+  }
+  std::vector<std::string> bodies() {
+    std::vector<std::string> out;
+    for (int s = 1; s <= 20; ++s) {
+      eng::Object* o = game().sharik_v_slote(s);
+      out.push_back(o ? o->get<eng::Image>()->sprite_name() : "");
+    }
+    return out;
+  }
+  // A point of the balloon's letter where no other balloon covers it (its centre when free).
+  std::optional<eng::Vec2> free_point(eng::Object& o) {
+    eng::Object& b = *o.child(0);
+    const eng::Vec3 w = b.world_position();
+    const auto* button = b.get<eng::Button>();
+    for (float dy : {0.0f, 30.0f, -30.0f, 50.0f, -50.0f})
+      for (float dx : {0.0f, 30.0f, -30.0f, 50.0f, -50.0f}) {
+        const eng::Vec2 px = run.engine().world_to_screen({w.x + b.anim_offset.x + dx, w.y + b.anim_offset.y + dy});
+        if (run.engine().control_at(px) == button) return px;
+      }
+    return std::nullopt;
+  }
+  // A slot whose balloon carries (or does not carry) the asked letter, is still
+  // whole and is not covered by another at its letter's centre.
+  int slot(bool asked) {
+    for (int s = 1; s <= 20; ++s) {
+      eng::Object* o = game().sharik_v_slote(s);
+      if (!o) continue;
+      auto* button = o->child(0)->get<eng::Button>();
+      if (button->interactable && (shariki_start::bukva_sharika(o) == d::shariki_tsifra_zadanie) == asked &&
+          free_point(*o))
+        return s;
+    }
+    return 0;
+  }
+  // Presses and releases the centre of a balloon's letter within one frame.
+  void touch(int s) {
+    eng::Object* o = game().sharik_v_slote(s);
+    ASSERT_NE(o, nullptr) << "slot " << s;
+    const eng::Vec2 px = free_point(*o).value_or(eng::Vec2{});
+    run.engine().pointer({eng::PointerEvent::Down, 0, px});
+    run.engine().pointer({eng::PointerEvent::Up, 0, px});
+    run.frames(1);
+  }
+  bool anim(int s, const char* param) { return game().sharik_v_slote(s)->get<eng::Animator>()->get_bool(param); }
+  int count_objects(const std::string& name) {
+    int n = 0;
+    std::vector<eng::Object*> stack{&run.scene().root()};
+    while (!stack.empty()) {
+      eng::Object* o = stack.back();
+      stack.pop_back();
+      if (o->name() == name) ++n;
+      for (std::size_t i = 0; i < o->child_count(); ++i) stack.push_back(o->child(i));
+    }
+    return n;
+  }
+};
+
+int count(const std::vector<int>& v, int n) { return static_cast<int>(std::count(v.begin(), v.end(), n)); }
+
+// ---- Building a task ----
+
+struct BuildCase {
+  const char* name;
+  int level;
+  bool cumulative;
+  int first, last;
+};
+void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
+
+class BalloonBuild : public ::testing::TestWithParam<BuildCase> {};
+
+TEST_P(BalloonBuild, EveryTaskHasTwentyBalloonsAndExactlySevenWithTheAskedLetter) {
+  const BuildCase& c = GetParam();
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    Balloons b(c.level, c.cumulative, false, seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    EXPECT_EQ(b.game().diapazon_nachalo, c.first);
+    EXPECT_EQ(b.game().diapazon_kones, c.last);
+    const std::vector<int> l = b.letters();
+    const int asked = d::shariki_tsifra_zadanie;
+    EXPECT_EQ(count(l, asked), 7);
+    EXPECT_EQ(count(l, 0), 0) << "every slot 1 to 20 holds a balloon with a letter";
+    for (int s = 1; s <= 20; ++s) {
+      EXPECT_TRUE(l[s - 1] >= c.first && l[s - 1] <= c.last) << s;
+      EXPECT_EQ(d::shariki_vibor_tsifri[static_cast<std::size_t>(s)], l[s - 1]) << "the draw table follows slot " << s;
+    }
+    EXPECT_EQ(b.game().sharik_v_slote(0), nullptr);
+    EXPECT_EQ(b.game().sharik_v_slote(21), nullptr);
+    EXPECT_EQ(b.count_objects("Sharik"), 20);
+    EXPECT_EQ(b.run.get<eng::Image>("zvezda").sprite_name(), std::to_string(asked)) << "the star shows the letter";
+    EXPECT_TRUE(d::flag_dlya_unichtoj_sharika);
+    EXPECT_TRUE(d::flag_dlya_kol_lopnuvshih);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BalloonBuild,
+                         ::testing::Values(BuildCase{"level1_letters_1_to_3", 1, false, 1, 3},
+                                           BuildCase{"level4_group", 4, false, 12, 15},
+                                           BuildCase{"cumulative_level7_all_28", 7, true, 1, 28},
+                                           BuildCase{"cumulative_level1_same_as_group", 1, true, 1, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BalloonBuild, TheSceneDealsTwentyBalloonsWhileTheTablesKeepTheirSizes) {
+  Balloons b(1);
+  EXPECT_EQ(b.game().kol_sharikov, 20);
+  EXPECT_EQ(b.game().clon_sharika.size(), 22u);
+  EXPECT_EQ(d::shariki_vibor_tsifri.size(), 23u);
+  EXPECT_EQ(d::shariki_vibor_tsifri[21], 0) << "no balloon in slot 21";
+  EXPECT_EQ(d::shariki_vibor_tsifri[22], 0);
+}
+
+// The top-up and the trim, step by step over many draws: at level 1 the asked
+// letter stands on about a third of the balloons (the trim), at the cumulative
+// level 7 on one or two (the top-up).
+struct StepCase {
+  const char* name;
+  int level;
+  bool cumulative;
+};
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+class BalloonSteps : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(BalloonSteps, TopUpNeverTouchesSlot20AndTrimTakesTheFirstInSlotOrder) {
+  const StepCase& c = GetParam();
+  Balloons b(c.level, c.cumulative);
+  int topped = 0, trimmed = 0;
+  for (int round = 0; round < 40; ++round) {
+    b.game().razdat_shariki();
+    b.game().vibrat_zadanie();
+    const int asked = d::shariki_tsifra_zadanie;
+    const std::vector<int> dealt = b.letters();
+    const std::vector<std::string> dealt_bodies = b.bodies();
+    b.game().dobavit_zadanie();
+    const std::vector<int> up = b.letters();
+    b.game().ubrat_lishnie();
+    const std::vector<int> done = b.letters();
+    ASSERT_EQ(count(done, asked), 7) << "round " << round;
+    const int before = count(dealt, asked);
+    if (before < 7) {
+      ++topped;
+      // Only balloons without the letter get it, never slot 20; the trim has nothing to do.
+      EXPECT_EQ(up[19], dealt[19]);
+      for (int s = 0; s < 20; ++s) {
+        if (up[s] != dealt[s]) {
+          EXPECT_EQ(up[s], asked);
+        }
+      }
+      EXPECT_EQ(done, up);
+    } else {
+      EXPECT_EQ(up, dealt) << "no top-up at seven or more";
+    }
+    if (before > 7) {
+      ++trimmed;
+      // The first (before - 7) balloons with the letter, in slot order, give it up; the last seven keep it.
+      int seen = 0;
+      for (int s = 0; s < 20; ++s) {
+        if (dealt[s] != asked) {
+          EXPECT_EQ(done[s], dealt[s]) << "slot " << s + 1;
+          continue;
+        }
+        ++seen;
+        if (seen <= before - 7) {
+          EXPECT_NE(done[s], asked) << "slot " << s + 1;
+        } else {
+          EXPECT_EQ(done[s], asked) << "slot " << s + 1;
+        }
+      }
+    }
+    // A balloon whose letter changed got its colour drawn anew: it still has one of the four bodies.
+    for (const std::string& body : b.bodies())
+      EXPECT_TRUE(body == "krasnii" || body == "jeltii" || body == "zelenii" || body == "sinii") << body;
+    (void)dealt_bodies;
+  }
+  if (c.cumulative) {
+    EXPECT_GT(topped, 30) << "at 28 letters nearly every task needs the top-up";
+  } else {
+    EXPECT_GT(trimmed, 10) << "at 3 letters the trim is common";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BalloonSteps,
+                         ::testing::Values(StepCase{"level1_trim", 1, false},
+                                           StepCase{"cumulative_level7_top_up", 7, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BalloonTask, StartsAtTheTableOfPlacesWithTheVelocitiesOfTheFiveGroups) {
+  Balloons b(2);
+  const eng::Vec3 origin = b.run.obj("Groop_Sharik").world_position();
+  const eng::Vec2 first = {159, -7};
+  eng::Object* o = b.game().sharik_v_slote(1);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->parent(), &b.run.obj("Groop_Sharik"));
+  // After one frame the balloon has moved at most a frame's worth of its velocity from its place.
+  const eng::Vec3 w = o->world_position();
+  EXPECT_NEAR(w.x, origin.x + first.x, 4);
+  EXPECT_NEAR(w.y, origin.y + first.y, 4);
+}
+
+// ---- The prompt ----
+
+TEST(BalloonPrompt, NaidiThenTheAskedLettersName) {
+  Balloons b(3);
+  const std::size_t mark = 0;
+  b.run.seconds(3);
+  EXPECT_EQ(b.played_since(mark),
+            (std::vector<std::string>{"naidi", "zvuki_tsifr_rus/" + std::to_string(d::shariki_tsifra_zadanie)}));
+}
+
+struct StarCase {
+  const char* name;
+  bool wrong_first;
+  float volume;
+};
+void PrintTo(const StarCase& c, std::ostream* os) { *os << c.name; }
+class BalloonStar : public ::testing::TestWithParam<StarCase> {};
+
+TEST_P(BalloonStar, TheStarReplaysThePromptAtTheVolumeLastSet) {
+  const StarCase& c = GetParam();
+  Balloons b(2);
+  b.run.seconds(3);
+  if (c.wrong_first) b.touch(b.slot(false));
+  const std::size_t mark = b.audio_mark();
+  b.run.tap("Canvas/Zadanie/zvezda");
+  b.run.seconds(3);
+  EXPECT_EQ(b.played_since(mark),
+            (std::vector<std::string>{"naidi", "zvuki_tsifr_rus/" + std::to_string(d::shariki_tsifra_zadanie)}));
+  EXPECT_FLOAT_EQ(b.source().volume(), c.volume);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BalloonStar,
+                         ::testing::Values(StarCase{"after_a_wrong_touch_quiet", true, 0.2f},
+                                           StarCase{"untouched_full", false, 1.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Touches ----
+
+struct TouchCase {
+  const char* name;
+  bool asked;
+  bool lock_open;
+  bool vibration_off;
+  const char* sound;  // "" none
+  float volume;
+  const char* anim;  // "" none
+  int counted;
+  int vibrations;
+};
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
+class BalloonTouch : public ::testing::TestWithParam<TouchCase> {};
+
+TEST_P(BalloonTouch, JudgesTheLetterWithItsFeedback) {
+  const TouchCase& c = GetParam();
+  Balloons b(2, false, c.vibration_off);
+  b.run.seconds(3);
+  d::flag_dlya_kol_lopnuvshih = c.lock_open;
+  const int s = b.slot(c.asked);
+  const std::size_t mark = b.audio_mark();
+  b.touch(s);
+  const auto played = b.played_since(mark);
+  if (*c.sound) {
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0], c.sound);
+    EXPECT_FLOAT_EQ(b.source().volume(), c.volume);
+  } else {
+    EXPECT_TRUE(played.empty());
+  }
+  EXPECT_EQ(b.anim(s, "vzriv_sharika"), std::string(c.anim) == "vzriv_sharika");
+  EXPECT_EQ(b.anim(s, "tryaska"), std::string(c.anim) == "tryaska");
+  EXPECT_EQ(d::kol_lopnuvshih, c.counted);
+  EXPECT_EQ(b.run.engine().device().vibrations(), c.vibrations);
+  if (!c.asked) {
+    // The shake ends with its event, so the next wrong touch shakes again; the balloon stays.
+    b.run.seconds(0.6);
+    EXPECT_FALSE(b.anim(s, "tryaska"));
+    EXPECT_NE(b.game().sharik_v_slote(s), nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BalloonTouch,
+    ::testing::Values(TouchCase{"asked_bursts_pops_counts", true, true, false, "buh", 1, "vzriv_sharika", 1, 0},
+                      TouchCase{"asked_while_a_burst_is_pending_does_nothing", true, false, false, "", 1, "", 0, 0},
+                      TouchCase{"wrong_shakes_quietly_and_vibrates", false, true, false, "molodes_rus/nea", 0.2f,
+                                "tryaska", 0, 1},
+                      TouchCase{"wrong_without_vibration", false, true, true, "molodes_rus/nea", 0.2f, "tryaska", 0, 0},
+                      TouchCase{"wrong_while_a_burst_is_pending_still_judged", false, false, false, "molodes_rus/nea",
+                                0.2f, "tryaska", 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BalloonBurst, TheBurstEventOpensTheLockLeavesAnEffectAndTheBalloonGoesHalfASecondLater) {
+  Balloons b(1);
+  b.run.seconds(3);
+  const int s = b.slot(true);
+  const std::uint64_t id = b.game().clon_sharika[static_cast<std::size_t>(s)];
+  b.touch(s);
+  EXPECT_FALSE(d::flag_dlya_kol_lopnuvshih);
+  // A second asked balloon touched while the first is pending: dropped, not queued.
+  const int other = b.slot(true);
+  b.touch(other);
+  EXPECT_EQ(d::kol_lopnuvshih, 1);
+  EXPECT_FALSE(b.anim(other, "vzriv_sharika"));
+  b.run.seconds(0.25);
+  EXPECT_TRUE(d::flag_dlya_kol_lopnuvshih) << "the burst event opened the lock";
+  EXPECT_EQ(b.count_objects("Vzriv"), 1);
+  eng::Object* burst = nullptr;
+  for (std::size_t i = 0; i < b.run.scene().root().child_count(); ++i)
+    if (b.run.scene().root().child(i)->name() == "Vzriv") burst = b.run.scene().root().child(i);
+  ASSERT_NE(burst, nullptr) << "the burst stands at the top of the scene, not on the balloon";
+  EXPECT_FLOAT_EQ(burst->world_position().z, -50);
+  // The burst balloon takes no second count while it waits for its removal.
+  b.touch(s);
+  EXPECT_EQ(d::kol_lopnuvshih, 1);
+  EXPECT_NE(b.run.scene().by_id(id), nullptr);
+  b.run.seconds(0.5);
+  EXPECT_EQ(b.run.scene().by_id(id), nullptr);
+  // The other balloon can be burst now.
+  b.touch(other);
+  EXPECT_EQ(d::kol_lopnuvshih, 2);
+  // The burst effect removes itself once it has served.
+  b.run.seconds(4);
+  EXPECT_EQ(b.count_objects("Vzriv"), 0);
+}
+
+// ---- The burst lock after a burst cut short ----
+
+struct LockCase {
+  const char* name;
+  const char* how;  // what builds the next task: "scene" (leave and come back), "sbros", "unichtoj"
+};
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
+class BalloonLock : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(BalloonLock, ABurstCutShortDoesNotLockLaterTasks) {
+  const LockCase& c = GetParam();
+  Balloons b(1);
+  b.run.seconds(3);
+  b.touch(b.slot(true));
+  ASSERT_FALSE(d::flag_dlya_kol_lopnuvshih) << "a burst is pending";
+  const std::string how = c.how;
+  if (how == "scene") {
+    // The child leaves during the burst and comes back.
+    b.run.load("ugadaika");
+    b.run.frames(2);
+    ASSERT_FALSE(d::flag_dlya_kol_lopnuvshih);
+    b.run.load("shariki");
+    b.run.frames(1);
+  } else if (how == "sbros") {
+    b.run.call("shariki_start.dlya_sbrosa_unichtoj_vse_shariki");
+    b.run.frames(1);
+  } else {
+    b.run.call("shariki_start.unichtoj_vse_shariki");
+    b.run.seconds(3.2);
+  }
+  EXPECT_TRUE(d::flag_dlya_kol_lopnuvshih);
+  EXPECT_EQ(b.count_objects("Sharik"), 20);
+  b.run.seconds(3);
+  const int before = d::kol_lopnuvshih;
+  b.touch(b.slot(true));
+  EXPECT_EQ(d::kol_lopnuvshih, before + 1) << "a correct touch bursts again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BalloonLock,
+                         ::testing::Values(LockCase{"leaving_the_scene_mid_burst", "scene"},
+                                           LockCase{"reset_mid_burst", "sbros"},
+                                           LockCase{"all_removed_mid_burst", "unichtoj"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The end of a task ----
+
+TEST(BalloonEnd, SevenBurstsPraiseFireworksNoBalloonsThenANewTask) {
+  Balloons b(1);
+  b.run.seconds(3);
+  for (int k = 0; k < 6; ++k) {
+    const int s = b.slot(true);
+    ASSERT_NE(s, 0) << "burst " << k + 1;
+    b.touch(s);
+    b.run.seconds(0.3);
+  }
+  EXPECT_TRUE(d::flag_dlya_unichtoj_sharika);
+  const std::size_t mark = b.audio_mark();
+  b.touch(b.slot(true));
+  // The seventh burst event starts the end once.
+  for (int f = 0; f < 60 && d::flag_dlya_unichtoj_sharika; ++f) b.run.frames(1);
+  ASSERT_FALSE(d::flag_dlya_unichtoj_sharika);
+  EXPECT_EQ(d::kol_lopnuvshih, 7);
+  EXPECT_TRUE(b.run.engine().routines().running(&b.game(), "Pauza2"));
+  const double t0 = b.run.engine().time();
+  for (int f = 0; f < 120 && b.played_since(mark).size() < 2; ++f) b.run.frames(1);
+  const double praise = b.run.engine().time();
+  EXPECT_NEAR(praise - t0, 1.0, 0.02) << "the praise one second after the seventh burst";
+  const auto played = b.played_since(mark);
+  ASSERT_EQ(played.size(), 2u);
+  EXPECT_EQ(played[0], "buh");
+  EXPECT_EQ(played[1].rfind("molodes_rus/molodes", 0), 0u) << played[1];
+  EXPECT_FLOAT_EQ(b.source().volume(), 1);
+  EXPECT_EQ(b.count_objects("Sharik"), 0) << "every balloon went with the praise";
+  EXPECT_NE(b.run.obj("Groop_Sharik").find_child("Salut"), nullptr) << "the fireworks start at the game's origin";
+  EXPECT_EQ(b.game().flag, 1);
+  EXPECT_EQ(d::kol_lopnuvshih, 0);
+  EXPECT_TRUE(d::flag_dlya_unichtoj_sharika);
+  // Two seconds later: twenty new balloons and the prompt of the new task.
+  const std::size_t mark2 = b.audio_mark();
+  for (int f = 0; f < 240 && b.count_objects("Sharik") == 0; ++f) b.run.frames(1);
+  EXPECT_NEAR(b.run.engine().time() - praise, 2.0, 0.02);
+  EXPECT_EQ(b.count_objects("Sharik"), 20);
+  EXPECT_EQ(count(b.letters(), d::shariki_tsifra_zadanie), 7);
+  EXPECT_EQ(b.game().flag, 0);
+  EXPECT_EQ(b.played_since(mark2), (std::vector<std::string>{"naidi"}));
+}
+
+TEST(BalloonEnd, NovoeZadanieWhileWaitingBuildsNothingUntilTwoSecondsLater) {
+  Balloons b(1);
+  b.game().flag = 1;
+  const std::uint64_t first = b.game().clon_sharika[1];
+  b.run.call("shariki_start.novoe_zadanie");
+  EXPECT_EQ(b.game().clon_sharika[1], first);
+  b.run.seconds(1.9);
+  EXPECT_EQ(b.game().clon_sharika[1], first);
+  b.run.seconds(0.2);
+  EXPECT_NE(b.game().clon_sharika[1], first);
+}
+
+TEST(BalloonReset, SbrosGoesBackToLetters1To3WithoutTouchingTheStoredLevel) {
+  Balloons b(5);
+  b.run.call("shariki_start.dlya_sbrosa_unichtoj_vse_shariki");
+  EXPECT_EQ(b.run.get<eng::Text>("Uchim").text, std::string(alphabet::levels[1].group_label)) << "unshaped";
+  EXPECT_EQ(b.game().diapazon_nachalo, 1);
+  EXPECT_EQ(b.game().diapazon_kones, 3);
+  EXPECT_EQ(d::obuchalka_tsifra, 1);
+  EXPECT_EQ(b.run.store().get_int("Uroven_igri"), 5);
+  EXPECT_EQ(d::Uroven_igri, 5);
+  b.run.frames(1);
+  const std::vector<int> l = b.letters();
+  for (int n : l) EXPECT_TRUE(n >= 1 && n <= 3) << n;
+  EXPECT_EQ(count(l, d::shariki_tsifra_zadanie), 7);
+  EXPECT_EQ(b.count_objects("Sharik"), 20) << "the old balloons are gone";
+}
+
+}  // namespace
+}  // namespace talvesh::test
