@@ -11,18 +11,16 @@ namespace talvesh {
 
 namespace {
 const eng::Op kOps[] = {
-    ENG_OP(shariki_start, novoe_zadanie),
-    ENG_OP(shariki_start, zvuk_zvezdi),
-    ENG_OP(shariki_start, unichtoj_vse_shariki),
-    ENG_OP(shariki_start, dlya_sbrosa_unichtoj_vse_shariki),
+    ENG_OP(shariki_start, novoe_zadanie),        ENG_OP(shariki_start, zvuk_zvezdi),
+    ENG_OP(shariki_start, unichtoj_vse_shariki), ENG_OP(shariki_start, dlya_sbrosa_unichtoj_vse_shariki),
     ENG_OP(shariki_start, postroit_knopki),
 };
 
 // Where the balloons of slots 1 to 20 start, local to the game's object.
 constexpr std::array<eng::Vec2, shariki_start::kMestSharikov + 1> kMesta{{
-    {0, 0},       {159, -7},    {-483, -116}, {-61, -30},   {349, -146}, {636, -477}, {74, -257},
-    {-272, -45},  {-817, -286}, {601, -154},  {-327, -444}, {-72, -465}, {175, -465}, {413, -479},
-    {337, 172},   {603, 172},   {-571, -444}, {-308, 253},  {-697, -29}, {-551, 270}, {-797, 275},
+    {0, 0},      {159, -7},    {-483, -116}, {-61, -30},   {349, -146}, {636, -477}, {74, -257},
+    {-272, -45}, {-817, -286}, {601, -154},  {-327, -444}, {-72, -465}, {175, -465}, {413, -479},
+    {337, 172},  {603, 172},   {-571, -444}, {-308, 253},  {-697, -29}, {-551, 270}, {-797, 275},
 }};
 
 // Starting velocities of the five slots of each group of five.
