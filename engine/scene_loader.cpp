@@ -456,8 +456,12 @@ class Loader : public ComponentReader {
       return out;
     }
     void bad(std::string_view k, const std::string& what) {
-      m_l.fail(m_where,
-               (m_style == Style::Controller ? "field " + std::string(k) + " " : "\"" + std::string(k) + "\" ") + what);
+      // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+      std::string message = m_style == Style::Controller ? "field " : "\"";
+      message.append(k);
+      message += m_style == Style::Controller ? " " : "\" ";
+      message += what;
+      m_l.fail(m_where, message);
     }
     const json* get(std::string_view k) {
       m_used.insert(std::string(k));
