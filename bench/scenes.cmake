@@ -3,3 +3,8 @@ add_executable(talvesh_bench_scenes ${CMAKE_CURRENT_LIST_DIR}/scene_switch_bench
 target_link_libraries(talvesh_bench_scenes PRIVATE talvesh_app talvesh_warnings)
 target_compile_definitions(talvesh_bench_scenes PRIVATE TALVESH_DATA_DIR="${TALVESH_DATA_DIR}")
 add_dependencies(talvesh_bench_scenes talvesh_scenes)
+# The guessing game: scene switch, and a frame's logic during a burst; prints its figures.
+add_executable(talvesh_bench_guess ${CMAKE_CURRENT_LIST_DIR}/guess_bench.cpp)
+target_link_libraries(talvesh_bench_guess PRIVATE talvesh_app talvesh_warnings)
+target_compile_definitions(talvesh_bench_guess PRIVATE TALVESH_DATA_DIR="${TALVESH_DATA_DIR}")
+add_dependencies(talvesh_bench_guess talvesh_scenes talvesh_effects)
