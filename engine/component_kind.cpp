@@ -2,7 +2,10 @@
 
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "engine/body.h"
+#include "engine/circle_collider.h"
 #include "engine/particles/particle_effect.h"
+#include "engine/polygon_collider.h"
 #include "engine/ui.h"
 
 namespace eng {
@@ -10,8 +13,9 @@ namespace eng {
 namespace {
 // One line per kind, in the order an object's keys are read.
 const ComponentKind* const kKinds[] = {
-    &Image::description,    &Text::description,        &Button::description,   &Toggle::description,
-    &Dropdown::description, &AudioSource::description, &Animator::description, &ParticleEffect::description,
+    &Image::description,    &Text::description,           &Button::description,          &Toggle::description,
+    &Dropdown::description, &AudioSource::description,    &Animator::description,        &ParticleEffect::description,
+    &Body::description,     &CircleCollider::description, &PolygonCollider::description,
 };
 }  // namespace
 

@@ -46,6 +46,11 @@ class Controller : public Component {
   virtual void create() {}
   virtual void start() {}
   virtual void update() {}
+  /// A trigger collider began or stopped touching a collider of this
+  /// controller's object; `other` is the other collider's object. Called after
+  /// the frame's physics steps, never from inside one.
+  virtual void on_trigger_enter(Object& /*other*/) {}
+  virtual void on_trigger_exit(Object& /*other*/) {}
   // fields(FieldVisitor&) declares what scene data sets, copies carry and the dump shows:
   // every value, reference and callback the controller's copies need. What it does not
   // declare starts afresh in a copy, set by create() and start().

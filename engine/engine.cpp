@@ -155,6 +155,10 @@ Object* Engine::object_at(Vec2 px) const {
   return topmost(m_scene->root(), screen_to_world(px));
 }
 
+Object* Engine::collider_object_at(Vec2 world) {
+  return m_scene ? m_scene->physics().object_at(*m_scene, world) : nullptr;
+}
+
 Pressable* Engine::control_at(Vec2 px) const { return control_of(object_at(px)); }
 
 void Engine::handle_pointer(const PointerEvent& e) {
@@ -236,6 +240,17 @@ void Engine::frame(Ticks dt) {
   for (Animator* a : m_scene->root().get_in_children<Animator>())
     if (a->owner()->active_in_hierarchy()) a->advance(fdt);
   m_effects.step(m_scene->root(), fdt);
+
+  // Physics after everything that moves objects this frame, so the steps see
+  // where controllers, routines and animations put them; its trigger touches
+  // reach controllers once the steps are done (started first, so none is told
+  // before its start step).
+  ScenePhysics& physics = m_scene->physics();
+  physics.advance(*m_scene, dt);
+  if (physics.pending()) {
+    start_new_controllers();
+    physics.deliver(*m_scene);
+  }
 
   m_scene->apply_removals(m_now);
 

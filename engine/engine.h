@@ -66,6 +66,12 @@ class Engine {
   const Registry& registry() const { return m_registry; }
 
   // Frame clock.
+  /// One frame, in this order: controllers not yet started start; queued
+  /// pointer events become this frame's input (controls get their presses and
+  /// clicks); every active controller's update(); due routine steps; the
+  /// animators; the scene's physics (fixed steps on the virtual clock, then
+  /// trigger touches to the controllers); removals that are due; a scene asked
+  /// for replaces this one.
   void frame(Ticks dt);
   Ticks now() const { return m_now; }
   double time() const { return static_cast<double>(m_now) / 1e6; }
@@ -92,6 +98,9 @@ class Engine {
   Pressable* control_at(Vec2 px) const;
   /// The topmost object at a screen point that has an image, text or control.
   Object* object_at(Vec2 px) const;
+  /// The topmost object whose switched-on collider contains a world point (a
+  /// point query of the scene's physics), or null.
+  Object* collider_object_at(Vec2 world);
 
  private:
   void destroy_scene();

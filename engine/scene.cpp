@@ -20,6 +20,7 @@ Scene::~Scene() {
 
 void Scene::register_tree(Object& o) {
   m_live[o.id()] = &o;
+  m_physics.attach(o);
   for (std::size_t i = 0; i < o.child_count(); ++i) register_tree(*o.child(i));
 }
 

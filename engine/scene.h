@@ -11,6 +11,7 @@
 #include "engine/controller.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/scene_physics.h"
 
 namespace eng {
 
@@ -48,8 +49,10 @@ class Scene {
 
   /// Every controller of the scene tree in hierarchy order (templates excluded).
   std::vector<Controller*> controllers() const;
-  /// Registers an object tree's ids (loader and instantiate).
+  /// Registers an object tree's ids and makes its bodies and colliders (loader and instantiate).
   void register_tree(Object& o);
+  /// The scene's bodies and colliders; they go with their objects and with the scene.
+  ScenePhysics& physics() { return m_physics; }
 
   Ticks now = 0;  // frame clock, kept in step by the engine
 
@@ -58,6 +61,7 @@ class Scene {
   Object* find_in(const Object& from, std::string_view name_or_path, bool only_active) const;
 
   std::string m_name;
+  ScenePhysics m_physics;  // outlives the objects, whose bodies it holds
   std::unique_ptr<Object> m_root;
   std::vector<std::unique_ptr<Object>> m_templates;
   std::unordered_map<std::uint64_t, Object*> m_live;

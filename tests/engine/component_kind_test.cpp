@@ -38,6 +38,12 @@ const KindRow kRows[] = {
                      "keys": [[0, 0], [1, 5]]}], "events": [{"t": 0.5, "call": ".:spy.ping"}]}},
                      "states": [{"name": "shown", "when": {"open": true}, "clip": "in"}]})"},
     {"particles", R"({"effect": "pop", "z": 3})"},
+    {"body", R"({"type": "kinematic", "velocity": [5, 6], "spin": 10, "gravity_scale": 0.5, "damping": 1,
+                 "angular_damping": 2, "fixed_rotation": true, "awake": false})"},
+    {"circle_collider", R"({"radius": 12, "offset": [1, 2], "trigger": true, "enabled": false, "density": 2,
+                            "friction": 0.5, "bounce": 0.25})"},
+    {"polygon_collider", R"({"points": [[0, 0], [10, 0], [0, 10]], "trigger": true, "enabled": false,
+                             "density": 2, "friction": 0.5, "bounce": 0.25})"},
 };
 
 std::string scene_with_template(const KindRow& row) {
