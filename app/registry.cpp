@@ -10,6 +10,8 @@
 #include "games/guess/ugadaika_dlya_animatsii.h"
 #include "games/guess/ugadaika_start.h"
 #include "games/guess/ugadaika_stolknovenie.h"
+#include "games/memory/stolknovenie.h"
+#include "games/memory/zapominalka.h"
 #include "parents/PanelProverkiDetei.h"
 #include "parents/ShareApp.h"
 #include "parents/dlya_menu.h"
@@ -40,6 +42,8 @@ const eng::Registry& app_registry() {
     r.add<shariki_dlya_animatsii>();
     r.add<sal>();
     r.add<saluti>();
+    r.add<zapominalka>();
+    r.add<stolknovenie>();
     r.add<dlya_menu>();
     r.add<PanelProverkiDetei>();
     r.add<vkl_vikl_knopki>();

@@ -19,8 +19,7 @@ void CircleCollider::fields(FieldVisitor& f) {
   Collider::fields(f);
 }
 
-void CircleCollider::load(ComponentReader& reader, const nlohmann::json& data, Component& c,
-                          const std::string& where) {
+void CircleCollider::load(ComponentReader& reader, const nlohmann::json& data, Component& c, const std::string& where) {
   load_shape(reader, data, static_cast<Collider&>(c), where, "circle");
 }
 

@@ -1,6 +1,7 @@
-// Renders the alphabet's letter tiles: for every letter a filled tile and a
-// hollow outline tile, both from the same high-resolution coverage so they
-// register exactly. All tiles share one size and one baseline.
+// Renders the alphabet's letter tiles: for every letter a filled tile, a white
+// filled tile (tinted when drawn) and a hollow outline tile, all from the same
+// high-resolution coverage so they register exactly. All tiles share one size
+// and one baseline.
 //
 // letter_tiles --font F --letters TSV --out DIR [--tile 256] [--em 168]
 //              [--band 5] [--colour 1f2a44] [--svg DIR]
@@ -62,6 +63,7 @@ int run(int argc, char** argv) {
 
   const std::filesystem::path out_dir = args.at("--out");
   std::filesystem::create_directories(out_dir / "pustie");
+  std::filesystem::create_directories(out_dir / "belie");
   std::filesystem::path svg_dir;
   if (args.count("--svg")) {
     svg_dir = args.at("--svg");
@@ -74,6 +76,9 @@ int run(int argc, char** argv) {
     const respack::grey_image coverage = font.render(l.codepoint, pen, baseline, big, big);
     const std::string name = std::to_string(l.number) + ".png";
     respack::write_alpha_png((out_dir / name).string(), respack::downscale(coverage, k_supersample), colour);
+    // White ink: a letter that takes its colour from the tint it is drawn with (a filled memory place).
+    respack::write_alpha_png((out_dir / "belie" / name).string(), respack::downscale(coverage, k_supersample),
+                             respack::rgb{255, 255, 255});
     respack::write_alpha_png((out_dir / "pustie" / name).string(),
                              respack::downscale(respack::edge_band(coverage, band * k_supersample), k_supersample),
                              colour);

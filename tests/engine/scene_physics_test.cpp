@@ -122,13 +122,13 @@ TEST_P(ScenePhysicsSwitch, ASwitchedOffColliderEndsItsTouchesAndIsNotHitUntilSwi
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ScenePhysicsSwitch,
-    ::testing::Values(
-        SwitchCase{"collider", [](PhysicsRig& w) { w.obj("Place").get<CircleCollider>()->set_enabled(false); },
-                   [](PhysicsRig& w) { w.obj("Place").get<CircleCollider>()->set_enabled(true); }},
-        SwitchCase{"object", [](PhysicsRig& w) { w.obj("Place").set_active(false); },
-                   [](PhysicsRig& w) { w.obj("Place").set_active(true); }},
-        SwitchCase{"parent", [](PhysicsRig& w) { w.obj("Holder").set_active(false); },
-                   [](PhysicsRig& w) { w.obj("Holder").set_active(true); }}),
+    ::testing::Values(SwitchCase{"collider",
+                                 [](PhysicsRig& w) { w.obj("Place").get<CircleCollider>()->set_enabled(false); },
+                                 [](PhysicsRig& w) { w.obj("Place").get<CircleCollider>()->set_enabled(true); }},
+                      SwitchCase{"object", [](PhysicsRig& w) { w.obj("Place").set_active(false); },
+                                 [](PhysicsRig& w) { w.obj("Place").set_active(true); }},
+                      SwitchCase{"parent", [](PhysicsRig& w) { w.obj("Holder").set_active(false); },
+                                 [](PhysicsRig& w) { w.obj("Holder").set_active(true); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScenePhysics, ThePointQueryFindsTheTopmostColliderAndKnowsConcaveShapes) {
@@ -139,12 +139,12 @@ TEST(ScenePhysics, ThePointQueryFindsTheTopmostColliderAndKnowsConcaveShapes) {
   };
   w.put("Ball", {320, 0});  // drawn after the place, overlapping it
   const Row rows[] = {
-      {{340, 0}, "Ball"},     // both contain it: the one drawn later
-      {{260, 0}, "Place"},    // the place only
-      {{-390, 150}, "Ell"},   // the upright arm of the L
-      {{-250, 20}, "Ell"},    // its lying arm
-      {{-250, 150}, ""},      // the notch between them
-      {{0, 0}, ""},           // the ball's old place: the query follows the move at once
+      {{340, 0}, "Ball"},    // both contain it: the one drawn later
+      {{260, 0}, "Place"},   // the place only
+      {{-390, 150}, "Ell"},  // the upright arm of the L
+      {{-250, 20}, "Ell"},   // its lying arm
+      {{-250, 150}, ""},     // the notch between them
+      {{0, 0}, ""},          // the ball's old place: the query follows the move at once
   };
   for (const Row& r : rows) {
     Object* o = w.engine().collider_object_at(r.at);
@@ -216,8 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "polygon_collider: points"},
         BadShape{"radius_text", R"({"name": "Thing", "circle_collider": {"radius": "big"}})",
                  "circle_collider: radius"},
-        BadShape{"radius_nothing", R"({"name": "Thing", "circle_collider": {"radius": 0}})",
-                 "circle_collider: radius"},
+        BadShape{"radius_nothing", R"({"name": "Thing", "circle_collider": {"radius": 0}})", "circle_collider: radius"},
         BadShape{"points_on_circle", R"({"name": "Thing", "circle_collider": {"points": [[0, 0]]}})",
                  "circle_collider: points"},
         BadShape{"shape_given", R"({"name": "Thing", "circle_collider": {"shape": "polygon"}})",
