@@ -58,13 +58,14 @@ void stolknovenie::on_trigger_enter(eng::Object& mesto) {
 
   if (proverka_kol_vibor_tsifri >= z->kolmest_mestnoe) {
     proverka_kol_vibor_tsifri = 0;
+    z->stop_routine("okonchanie_audio");  // nothing names a letter over the praise
     sluchainii_molodes = engine().random().range(0, 9);
     z->igrat(zvuk_molodes[static_cast<std::size_t>(sluchainii_molodes)]);
     if (salut) {
       const eng::Vec3 p = tsifra_zadanie_x->world_position();
-      eng::Object* kopiya = engine().scene().instantiate(*salut, tsifra_zadanie_x, {p.x, p.y, -50},
-                                                         tsifra_zadanie_x->world_rotation() +
-                                                             tsifra_zadanie_x->local_rotation());
+      eng::Object* kopiya =
+          engine().scene().instantiate(*salut, tsifra_zadanie_x, {p.x, p.y, -50},
+                                       tsifra_zadanie_x->world_rotation() + tsifra_zadanie_x->local_rotation());
       engine().scene().remove(kopiya, kSalutZhivet);
     }
     // Hidden and out of touch until the new board.

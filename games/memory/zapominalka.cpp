@@ -92,7 +92,8 @@ void zapominalka::novoezadanie() {
   sluchain = engine().random().range(1, kolmest_mestnoe);
   dlya_save::tsifra_zadanie = sluchain;
   const int bukva = dlya_save::vibor_tsifri[static_cast<std::size_t>(sluchain)];
-  if (eng::Image* img = kartinka_x(); img && alphabet::is_letter(bukva)) img->sprite = bukvi[static_cast<std::size_t>(bukva)];
+  if (eng::Image* img = kartinka_x(); img && alphabet::is_letter(bukva))
+    img->sprite = bukvi[static_cast<std::size_t>(bukva)];
   doska_zapolnena = false;
   funksiya_dlya_okonchaniya_audio(bukva);
   stop_routine("povtor_zadaniya");
@@ -105,7 +106,11 @@ std::shared_ptr<platform::Sprite> zapominalka::zapolnennaya(int bukva) const {
   return bukvi_belie[i] && !bukvi_belie[i]->empty() ? bukvi_belie[i] : bukvi[i];
 }
 
-void zapominalka::funksiya_dlya_okonchaniya_audio(int s) { start_routine("okonchanie_audio", okonchanie_audio(s)); }
+void zapominalka::funksiya_dlya_okonchaniya_audio(int s) {
+  // The later prompt wins: an earlier one still waiting to name its letter would name the wrong one.
+  stop_routine("okonchanie_audio");
+  start_routine("okonchanie_audio", okonchanie_audio(s));
+}
 
 void zapominalka::igrat(const std::shared_ptr<platform::Clip>& clip) {
   if (!audio_istochnik || !clip) return;
