@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/field_dump.h"
+#include "engine/line_renderer.h"
 #include "engine/ui.h"
 #include "platform/log.h"
 #include "shell/dump_shared.h"
@@ -44,6 +45,15 @@ void dump_object(const eng::Engine& e, const eng::Object& o, eng::Vec2 offset, n
     j["screen"] = screen_rect(e, o, offset);
     // Every component's declared fields, through its kind's one declaration.
     eng::dump_components(o, j);
+    // A line's points in window pixels, so that scripts can follow or check it.
+    if (const auto* line = o.get<eng::LineRenderer>()) {
+      nlohmann::json pts = nlohmann::json::array();
+      for (eng::Vec2 w : line->world_points()) {
+        const eng::Vec2 s = e.world_to_screen(w);
+        pts.push_back({std::round(s.x * 10) / 10, std::round(s.y * 10) / 10});
+      }
+      j["line"] = std::move(pts);
+    }
     out.push_back(std::move(j));
   }
   for (std::size_t i = 0; i < o.child_count(); ++i) dump_object(e, *o.child(i), offset, out);

@@ -12,6 +12,7 @@
 #include "games/guess/ugadaika_stolknovenie.h"
 #include "games/memory/stolknovenie.h"
 #include "games/memory/zapominalka.h"
+#include "games/tracing/pishem.h"
 #include "parents/PanelProverkiDetei.h"
 #include "parents/ShareApp.h"
 #include "parents/dlya_menu.h"
@@ -44,6 +45,7 @@ const eng::Registry& app_registry() {
     r.add<saluti>();
     r.add<zapominalka>();
     r.add<stolknovenie>();
+    r.add<pishem>();
     r.add<dlya_menu>();
     r.add<PanelProverkiDetei>();
     r.add<vkl_vikl_knopki>();

@@ -4,6 +4,7 @@
 #include "engine/audio.h"
 #include "engine/body.h"
 #include "engine/circle_collider.h"
+#include "engine/line_renderer.h"
 #include "engine/particles/particle_effect.h"
 #include "engine/polygon_collider.h"
 #include "engine/ui.h"
@@ -15,7 +16,7 @@ namespace {
 const ComponentKind* const kKinds[] = {
     &Image::description,    &Text::description,           &Button::description,          &Toggle::description,
     &Dropdown::description, &AudioSource::description,    &Animator::description,        &ParticleEffect::description,
-    &Body::description,     &CircleCollider::description, &PolygonCollider::description,
+    &Body::description,     &CircleCollider::description, &PolygonCollider::description, &LineRenderer::description,
 };
 }  // namespace
 

@@ -20,7 +20,13 @@ const eng::Op kOps[] = {
 template <class T>
 void iz_chasti(eng::Engine& e, T*& field, const char* path) {
   if (field) return;
-  if (eng::Object* o = e.scene().find_any(path)) field = o->get<T>();
+  if (eng::Object* o = e.scene().find_any(path)) {
+    if constexpr (std::is_same_v<T, eng::Object>) {
+      field = o;
+    } else {
+      field = o->get<T>();
+    }
+  }
 }
 
 template <class T>

@@ -216,21 +216,7 @@ void Renderer::draw_particles(Engine& e) {
 }
 
 void Renderer::draw(const Engine& e) {
-  // A window resized since the scene started shows the scene's screen whole,
-  // scaled to fit between bars, until the next scene starts at the new size.
-  // SDL clips the drawing to it and maps the pointer's position into it.
-  int ow = 0, oh = 0, lw = 0, lh = 0;
-  SDL_GetRendererOutputSize(m_r, &ow, &oh);
-  SDL_RenderGetLogicalSize(m_r, &lw, &lh);
   SDL_SetRenderDrawColor(m_r, 250, 244, 228, 255);
-  if (ow != e.screen_w() || oh != e.screen_h()) {
-    // Not every renderer clears outside the fitted box: the bars are cleared first.
-    SDL_RenderSetLogicalSize(m_r, 0, 0);
-    SDL_RenderClear(m_r);
-    SDL_RenderSetLogicalSize(m_r, e.screen_w(), e.screen_h());
-  } else if (lw != 0 || lh != 0) {
-    SDL_RenderSetLogicalSize(m_r, 0, 0);
-  }
   SDL_RenderClear(m_r);
   auto& eng = const_cast<Engine&>(e);
   if (!eng.has_scene()) return;

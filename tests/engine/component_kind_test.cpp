@@ -44,6 +44,8 @@ const KindRow kRows[] = {
                             "friction": 0.5, "bounce": 0.25})"},
     {"polygon_collider", R"({"points": [[0, 0], [10, 0], [0, 10]], "trigger": true, "enabled": false,
                              "density": 2, "friction": 0.5, "bounce": 0.25})"},
+    {"line", R"({"start_width": 4, "end_width": 6, "start_color": [16, 32, 48, 255], "end_color": [1, 2, 3, 4],
+                 "world_space": false, "shown": false})"},
 };
 
 std::string scene_with_template(const KindRow& row) {

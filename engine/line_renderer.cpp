@@ -1,0 +1,132 @@
+#include "engine/line_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/component_kind.h"
+#include "engine/field_copy.h"
+#include "engine/fields.h"
+#include "engine/object.h"
+
+namespace eng {
+
+const ComponentKind LineRenderer::description{"LineRenderer", "line", false, &make_component<LineRenderer>,
+                                              nullptr,        {}};
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kStep = kPi / 10;  // the angle of one triangle of a round join or end
+
+Color mix(Color a, Color b, float t) {
+  auto ch = [t](std::uint8_t x, std::uint8_t y) {
+    return static_cast<std::uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * t));
+  };
+  return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
+}
+
+struct Builder {
+  LineMesh& m;
+  float r;
+  int vertex(Vec2 p, Color c) {
+    m.points.push_back(p);
+    m.colors.push_back(c);
+    return static_cast<int>(m.points.size()) - 1;
+  }
+  void triangle(int a, int b, int c) { m.indices.insert(m.indices.end(), {a, b, c}); }
+  // A fan round `centre` from angle a0 turning by `sweep` (either sign).
+  void fan(Vec2 centre, float a0, float sweep, Color c) {
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / kStep)));
+    const int mid = vertex(centre, c);
+    int prev = vertex(centre + Vec2{std::cos(a0), std::sin(a0)} * r, c);
+    for (int i = 1; i <= steps; ++i) {
+      const float a = a0 + sweep * static_cast<float>(i) / static_cast<float>(steps);
+      const int next = vertex(centre + Vec2{std::cos(a), std::sin(a)} * r, c);
+      triangle(mid, prev, next);
+      prev = next;
+    }
+  }
+};
+
+}  // namespace
+
+void build_line_mesh(std::span<const Vec2> line, float width, Color from, Color to, LineMesh& out) {
+  out.clear();
+  if (line.empty() || !(width > 0)) return;
+  // Distinct consecutive points, each with its share of the colour run.
+  std::vector<Vec2> pts;
+  std::vector<Color> cols;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (!pts.empty() && pts.back() == line[i]) continue;
+    pts.push_back(line[i]);
+    cols.push_back(mix(from, to, line.size() > 1 ? static_cast<float>(i) / static_cast<float>(line.size() - 1) : 0));
+  }
+  Builder b{out, width * 0.5f};
+  if (pts.size() == 1) {
+    b.fan(pts[0], 0, 2 * kPi, cols[0]);
+    return;
+  }
+  std::vector<float> dir(pts.size() - 1);  // the angle of each segment
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+    const Vec2 d = pts[i + 1] - pts[i];
+    dir[i] = std::atan2(d.y, d.x);
+  }
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+    const Vec2 n{-std::sin(dir[i]) * b.r, std::cos(dir[i]) * b.r};  // the left normal, half the width long
+    const int a0 = b.vertex(pts[i] + n, cols[i]), a1 = b.vertex(pts[i] - n, cols[i]);
+    const int b0 = b.vertex(pts[i + 1] + n, cols[i + 1]), b1 = b.vertex(pts[i + 1] - n, cols[i + 1]);
+    b.triangle(a0, a1, b0);
+    b.triangle(b0, a1, b1);
+  }
+  // Round ends: half discs facing away from the line.
+  b.fan(pts.front(), dir.front() + kPi / 2, kPi, cols.front());
+  b.fan(pts.back(), dir.back() - kPi / 2, kPi, cols.back());
+  // Round joins: the wedge between the two segments' edges on the outer side of the bend.
+  for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
+    float turn = dir[i] - dir[i - 1];
+    while (turn > kPi) turn -= 2 * kPi;
+    while (turn < -kPi) turn += 2 * kPi;
+    if (std::abs(turn) < 1e-4f) continue;
+    // Turning left (turn > 0) leaves a gap on the right, and the other way round.
+    const float start = dir[i - 1] + (turn > 0 ? -kPi / 2 : kPi / 2);
+    b.fan(pts[i], start, turn, cols[i]);
+  }
+}
+
+std::unique_ptr<Component> LineRenderer::clone() const {
+  auto c = clone_declared(*this);
+  c->m_points = m_points;
+  return c;
+}
+
+void LineRenderer::fields(FieldVisitor& f) {
+  f.value("start_width", start_width, kAtLeastZero);
+  f.value("end_width", end_width, kAtLeastZero);
+  f.value("start_color", start_color);
+  f.value("end_color", end_color);
+  f.value("world_space", world_space);
+  f.value("shown", shown);
+}
+
+std::vector<Vec2> LineRenderer::world_points() const {
+  std::vector<Vec2> out;
+  out.reserve(m_points.size());
+  const Object* o = owner();
+  if (world_space || !o) {
+    for (const Vec3& p : m_points) out.push_back({p.x, p.y});
+    return out;
+  }
+  const Vec3 origin = o->world_position();
+  const Vec2 s = o->world_scale();
+  const float r = o->world_rotation() * kPi / 180.0f;
+  const float c = std::cos(r), si = std::sin(r);
+  for (const Vec3& p : m_points) {
+    const Vec2 v{p.x * s.x, p.y * s.y};
+    out.push_back({origin.x + v.x * c - v.y * si, origin.y + v.x * si + v.y * c});
+  }
+  return out;
+}
+
+void LineRenderer::draw(DrawList&) const {}
+
+}  // namespace eng

@@ -1,0 +1,490 @@
+// The tracing game through the real scene and pack: set-up of the level's
+// first letter, strokes traced along the authored centre lines of every
+// letter, leaving the path and rejoining it, chained stages, dots, stages
+// that start on a new circle, finished letters, the buttons and the dump.
+#include "games/tracing/pishem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/dump.h"
+#include "shell/dlya_save.h"
+#include "tests/support/app_fixture.h"
+
+namespace talvesh::test {
+namespace {
+
+using d = dlya_save;
+using tracing::part_name;
+using tracing::stroke_table;
+
+struct Tracing {
+  AppRun run;
+  explicit Tracing(int level, bool cumulative = false, std::pair<int, int> screen = {1280, 720}) {
+    run.engine().set_screen_size(screen.first, screen.second);
+    run.store().set_int("Uroven_igri", level);
+    d::Uroven_igri = level;
+    run.store().set_int("flag_izmenit_diapazon_tsifr", cumulative ? 111 : 100);
+    d::flag_izmenit_diapazon_tsifr = cumulative;
+    d::yazik = "_rus";  // as the start screen leaves it
+    run.load("pishem");
+    run.frames(1);
+  }
+  pishem& game() { return run.controller<pishem>(); }
+  int letter() { return game().nomer_tsifri; }
+  eng::Object& part(int n, int k) { return run.obj(part_name(n, k)); }
+  eng::Image& part_image(int n, int k) { return *part(n, k).get<eng::Image>(); }
+  eng::Image& circle(int n, int c) {
+    return run.get<eng::Image>("Krug_" + std::to_string(n) + "_" + std::to_string(c));
+  }
+  // The authored centre line of a stroke part, in window pixels.
+  std::vector<eng::Vec2> line(int n, int k) {
+    std::vector<eng::Vec2> out;
+    for (eng::Vec2 w : part(n, k).get<eng::LineRenderer>()->world_points())
+      out.push_back(run.engine().world_to_screen(w));
+    return out;
+  }
+  eng::Vec2 circle_px(int n, int c) {
+    const eng::Vec3 w = circle(n, c).owner()->world_position();
+    return run.engine().world_to_screen({w.x, w.y});
+  }
+
+  void down(eng::Vec2 px) {
+    run.engine().pointer({eng::PointerEvent::Down, 0, px});
+    run.frames(1);
+  }
+  void move(eng::Vec2 px) {
+    run.engine().pointer({eng::PointerEvent::Move, 0, px});
+    run.frames(1);
+  }
+  void up(eng::Vec2 px) {
+    run.engine().pointer({eng::PointerEvent::Up, 0, px});
+    run.frames(1);
+  }
+  void tap(eng::Vec2 px) {
+    down(px);
+    up(px);
+  }
+  // Moves the finger from a to b in steps of about 4 pixels, one a frame.
+  void slide(eng::Vec2 a, eng::Vec2 b) {
+    const float len = std::hypot(b.x - a.x, b.y - a.y);
+    const int steps = std::max(1, static_cast<int>(len / 4));
+    for (int i = 1; i <= steps; ++i) move(a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)));
+  }
+  // Follows a line (window pixels) from its first point; `until` is the
+  // share of its segments to follow.
+  void follow(const std::vector<eng::Vec2>& l, double until = 1) {
+    const auto last = static_cast<std::size_t>(std::lround(static_cast<double>(l.size() - 1) * until));
+    for (std::size_t i = 0; i < last; ++i) slide(l[i], l[i + 1]);
+  }
+  // Writes stage k of the current letter as a child would: a dot is touched,
+  // a traced stage drawn from its start to its end and the finger lifted.
+  void write_stage(int k) {
+    const int n = letter();
+    const std::vector<eng::Vec2> l = line(n, k);
+    if (l.size() == 1) return tap(l[0]);
+    down(l[0]);
+    follow(l);
+    up(l.back());
+  }
+  void write_letter() {
+    const int n = letter();
+    for (int k = 0; k < stroke_table[static_cast<std::size_t>(n)].stages; ++k) write_stage(k);
+  }
+  int praises() {
+    int count = 0;
+    for (const auto& e : run.engine().audio().events())
+      if (e.action == "play" && e.clip.find("/molodes") != std::string::npos) ++count;
+    return count;
+  }
+  std::string last_clip() {
+    const auto& ev = run.engine().audio().events();
+    for (auto it = ev.rbegin(); it != ev.rend(); ++it)
+      if (it->action == "play" && it->source == "Main Camera") return it->clip;
+    return {};
+  }
+  bool tinted(int n) {
+    for (int k = 0; k < stroke_table[static_cast<std::size_t>(n)].stages; ++k)
+      if (!(part_image(n, k).color == stroke_table[static_cast<std::size_t>(n)].colour)) return false;
+    return true;
+  }
+  int tinted_parts(int n) {
+    int c = 0;
+    for (int k = 0; k < stroke_table[static_cast<std::size_t>(n)].stages; ++k)
+      c += part_image(n, k).color == stroke_table[static_cast<std::size_t>(n)].colour;
+    return c;
+  }
+  bool shown(const eng::Image& i) { return i.shown; }
+};
+
+TEST(TracingSetUp, BeginsWithTheGroupsFirstLetterAndLoadsTheRangesNames) {
+  struct Case {
+    int level;
+    bool cumulative;
+    int first, last, letter;
+  } cases[] = {{3, false, 8, 11, 8}, {3, true, 1, 11, 8}, {1, true, 1, 3, 1}, {7, false, 24, 28, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + (c.cumulative ? " cumulative" : ""));
+    Tracing t(c.level, c.cumulative);
+    pishem& g = t.game();
+    EXPECT_EQ(g.diapazon_nachalo, c.first);
+    EXPECT_EQ(g.diapazon_kones, c.last);
+    EXPECT_EQ(t.letter(), c.letter);
+    EXPECT_EQ(g.nomer_etapa, 0);
+    EXPECT_EQ(g.kolich_etapov, stroke_table[static_cast<std::size_t>(c.letter)].stages);
+    EXPECT_TRUE(g.color == stroke_table[static_cast<std::size_t>(c.letter)].colour);
+    EXPECT_TRUE(g.line->start_color == g.color && g.line->end_color == g.color);
+    for (int n = 1; n <= alphabet::kol_bukv; ++n)
+      EXPECT_EQ(g.zvuk_tsifri[static_cast<std::size_t>(n)] != nullptr, n >= c.first && n <= c.last) << n;
+    EXPECT_EQ(g.zvuk_tsifri[static_cast<std::size_t>(c.letter)]->path, "zvuki_tsifr_rus/" + std::to_string(c.letter));
+    EXPECT_FALSE(g.start_);
+    // "napishi" first, the letter's name once it has played.
+    EXPECT_EQ(t.last_clip(), "napishi");
+    t.run.seconds(4);
+    EXPECT_EQ(t.last_clip(), "zvuki_tsifr_rus/" + std::to_string(c.letter));
+  }
+  Tracing at3(3, true);
+  EXPECT_EQ(at3.run.get<eng::Text>("Canvas/Uchim").text, alphabet::shape("ا - ذ ر ز"));
+}
+
+TEST(TracingSetUp, OnlyTheCurrentLettersPartsAndItsFirstStagesCirclesAreShown) {
+  Tracing t(5);  // letter 16: stages 0->1 and 2->3
+  ASSERT_EQ(t.letter(), 16);
+  for (int n = 1; n <= alphabet::kol_bukv; ++n) {
+    SCOPED_TRACE(n);
+    const tracing::letter_row& row = stroke_table[static_cast<std::size_t>(n)];
+    for (int k = 0; k < row.stages; ++k) {
+      eng::Image& img = t.part_image(n, k);
+      EXPECT_EQ(img.shown, n == 16);
+      EXPECT_EQ(img.sprite_name(), n == 16 ? std::to_string(n) + "." + std::to_string(k + 1) : "");
+      EXPECT_TRUE(n != 16 || img.color == (eng::Color{255, 255, 255, 255}));
+      EXPECT_EQ(t.part(n, k).child(0)->get<eng::Image>()->shown, n == 16 && k == 0);
+    }
+    for (int c = 0; c < row.circles; ++c) EXPECT_EQ(t.circle(n, c).shown, n == 16 && c < 2) << c;
+  }
+  EXPECT_EQ(t.circle(16, 0).sprite_name(), "krug_sinii");
+  EXPECT_EQ(t.circle(16, 1).sprite_name(), "krug_krasnii");
+  EXPECT_EQ(t.part(16, 0).child(0)->get<eng::Image>()->sprite_name(), "16s.1");
+}
+
+// Every letter written along its authored lines is finished: every part in
+// the letter's colour, its circles hidden, one praise.
+TEST(TracingLetters, EveryLetterTracedAlongItsLinesIsFinishedWithPraise) {
+  Tracing t(7, true);  // letters 1 to 28, beginning at 24
+  for (int i = 0; i < alphabet::kol_bukv; ++i) {
+    const int n = t.letter();
+    SCOPED_TRACE(n);
+    const int before = t.praises();
+    t.write_letter();
+    EXPECT_TRUE(t.tinted(n));
+    EXPECT_EQ(t.praises(), before + 1);
+    EXPECT_EQ(t.game().nomer_etapa, stroke_table[static_cast<std::size_t>(n)].stages - 1);
+    for (int c = 0; c < stroke_table[static_cast<std::size_t>(n)].circles; ++c) EXPECT_FALSE(t.circle(n, c).shown);
+    t.run.call("pishem.prav_button");
+    t.run.frames(1);
+  }
+  EXPECT_EQ(t.letter(), 24);
+}
+
+struct OffPathCase {
+  const char* what;
+  double left_at;   // share of the line followed before leaving
+  bool rejoin;      // come back to where the finger left
+  bool skip_ahead;  // come back onto the part further on instead
+  bool finished;
+};
+
+class TracingOffPath : public ::testing::TestWithParam<OffPathCase> {};
+
+TEST_P(TracingOffPath, AStageLeftWithoutRejoiningIsNotFinished) {
+  const OffPathCase& c = GetParam();
+  Tracing t(1);
+  ASSERT_EQ(t.letter(), 1);
+  const std::vector<eng::Vec2> l = t.line(1, 0);
+  const eng::Vec2 a = l.front(), b = l.back();
+  const eng::Vec2 leave = a + (b - a) * static_cast<float>(c.left_at);
+  const eng::Vec2 away = leave + eng::Vec2{200, 0};  // well off the band
+  t.down(a);
+  t.slide(a, leave);
+  const std::size_t accepted = t.game().pointsList.size();
+  t.move(away);
+  EXPECT_TRUE(t.game().flag_vishel);
+  if (c.rejoin) {
+    t.move(leave + eng::Vec2{2, 1});
+    EXPECT_FALSE(t.game().flag_vishel);
+  } else if (c.skip_ahead) {
+    t.move(leave + (b - leave) * 0.5f);
+    EXPECT_TRUE(t.game().flag_vishel);
+    EXPECT_EQ(t.game().pointsList.size(), accepted);  // nothing added out there
+  }
+  t.slide(t.game().mousePos == eng::Vec2{} ? away : t.run.engine().world_to_screen(t.game().mousePos), b);
+  EXPECT_EQ(t.tinted(1), c.finished);
+  EXPECT_EQ(t.praises(), c.finished ? 1 : 0);
+  // The end circle stays shown and waits while the stage is not written.
+  EXPECT_EQ(t.circle(1, 1).shown, !c.finished);
+  t.up(b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TracingOffPath,
+                         ::testing::Values(OffPathCase{"straight on to the end circle from far away", 0.4, false, false,
+                                                       false},
+                                           OffPathCase{"back on the part further on", 0.3, false, true, false},
+                                           OffPathCase{"back where it left, then on", 0.4, true, false, true}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+TEST(TracingStroke, ATouchDownAnywhereButTheStartCircleDrawsNothingAndClearsTheLine) {
+  Tracing t(1);
+  const std::vector<eng::Vec2> l = t.line(1, 0);
+  t.down(l[0]);
+  t.slide(l[0], l[0] + (l[1] - l[0]) * 0.3f);
+  t.up(l[0]);
+  ASSERT_GT(t.game().line->vertex_count(), 3u);  // the line stays once lifted
+  const eng::Vec2 where[] = {l.back(), l[0] + (l[1] - l[0]) * 0.5f, {20, 20}};
+  for (eng::Vec2 p : where) {
+    t.down(p);
+    EXPECT_FALSE(t.game().start_);
+    EXPECT_EQ(t.game().line->vertex_count(), 0u);
+    EXPECT_TRUE(t.game().pointsList.empty());
+    t.up(p);
+  }
+  // Holding still on the path adds the first point only.
+  t.down(l[0]);
+  for (int i = 0; i < 10; ++i) t.run.frames(1);
+  EXPECT_EQ(t.game().pointsList.size(), 1u);
+  EXPECT_FALSE(t.game().flag_vishel);
+}
+
+TEST(TracingStroke, StraightFromTheStartCircleOntoTheEndCircleFinishesTheStage) {
+  Tracing t(1);
+  t.down(t.circle_px(1, 0));
+  t.move(t.circle_px(1, 1));
+  EXPECT_TRUE(t.tinted(1));
+  EXPECT_EQ(t.praises(), 1);
+}
+
+TEST(TracingStages, ChainedStagesGoOnWithoutLiftingAndADotEndsTheLetter) {
+  Tracing t(2);
+  t.run.call("pishem.prav_button");  // letter 5: 0->1, 1->2, dot 3
+  ASSERT_EQ(t.letter(), 5);
+  const std::vector<eng::Vec2> l0 = t.line(5, 0), l1 = t.line(5, 1);
+  t.down(l0[0]);
+  t.follow(l0);
+  // Stage 0 is written with the finger on circle 1, the start of stage 1.
+  EXPECT_EQ(t.game().nomer_etapa, 1);
+  EXPECT_TRUE(t.game().start_);
+  ASSERT_FALSE(t.game().pointsList.empty());
+  const eng::Vec3 c1 = t.circle(5, 1).owner()->world_position();
+  const eng::Vec2 first = t.game().pointsList.front();
+  EXPECT_LT(std::hypot(first.x - c1.x, first.y - c1.y), 45);  // the new stroke began on circle 1
+  EXPECT_EQ(t.circle(5, 1).sprite_name(), "krug_sinii");
+  EXPECT_EQ(t.circle(5, 2).sprite_name(), "krug_krasnii");
+  t.follow(l1);
+  // Stage 1 ends on circle 2; the dot's circle 3 is not under the finger.
+  EXPECT_EQ(t.game().nomer_etapa, 2);
+  EXPECT_FALSE(t.game().start_);
+  EXPECT_EQ(t.tinted_parts(5), 2);
+  EXPECT_EQ(t.circle(5, 3).sprite_name(), "krug_sinii");
+  EXPECT_EQ(t.praises(), 0);
+  t.up(l1.back());
+  t.tap(t.circle_px(5, 3));
+  EXPECT_TRUE(t.tinted(5));
+  EXPECT_EQ(t.praises(), 1);
+}
+
+TEST(TracingStages, EachDotIsATouchAndTheNextDotsCircleTurnsBlue) {
+  Tracing t(1);
+  t.run.call("pishem.prav_button");
+  t.run.call("pishem.prav_button");  // letter 3: 0->1, dots 2 and 3
+  ASSERT_EQ(t.letter(), 3);
+  t.write_stage(0);
+  EXPECT_EQ(t.game().nomer_etapa, 1);
+  t.tap(t.circle_px(3, 2));
+  EXPECT_EQ(t.game().nomer_etapa, 2);
+  EXPECT_EQ(t.tinted_parts(3), 2);
+  EXPECT_TRUE(t.circle(3, 3).shown);
+  EXPECT_EQ(t.circle(3, 3).sprite_name(), "krug_sinii");
+  EXPECT_FALSE(t.circle(3, 2).shown);
+  EXPECT_EQ(t.praises(), 0);
+  t.tap(t.circle_px(3, 3));
+  EXPECT_TRUE(t.tinted(3));
+  EXPECT_EQ(t.praises(), 1);
+}
+
+// Letters 16, 17 and 22: the second traced stage starts on circle 2, not on
+// the circle where the first ended.
+TEST(TracingStages, AStageOnANewCircleStartsOnlyThere) {
+  struct Case {
+    int level, presses, letter;
+  } cases[] = {{5, 0, 16}, {5, 1, 17}, {6, 2, 22}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.letter);
+    Tracing t(c.level);
+    for (int i = 0; i < c.presses; ++i) t.run.call("pishem.prav_button");
+    ASSERT_EQ(t.letter(), c.letter);
+    t.write_stage(0);
+    EXPECT_EQ(t.game().nomer_etapa, 1);
+    EXPECT_FALSE(t.game().start_);
+    EXPECT_FALSE(t.circle(c.letter, 1).shown);
+    EXPECT_TRUE(t.circle(c.letter, 2).shown);
+    t.down(t.circle_px(c.letter, 1));  // where stage 0 ended: nothing
+    EXPECT_FALSE(t.game().start_);
+    t.up(t.circle_px(c.letter, 1));
+    t.write_stage(1);
+    EXPECT_EQ(t.tinted_parts(c.letter), 2);
+  }
+}
+
+TEST(TracingStages, LetterThirteenHasSixStagesTheLastThreeDots) {
+  Tracing t(4);
+  t.run.call("pishem.prav_button");  // 13
+  ASSERT_EQ(t.letter(), 13);
+  EXPECT_EQ(t.game().kolich_etapov, 6);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(tracing::is_dot_part(part_name(13, k)), k >= 3);
+    t.write_stage(k);
+    EXPECT_EQ(t.tinted_parts(13), k + 1);
+  }
+  EXPECT_EQ(t.praises(), 1);
+}
+
+TEST(TracingFinished, AFinishedLetterIgnoresTouchesUntilAButton) {
+  Tracing t(1);
+  t.run.call("pishem.prav_button");  // letter 2: ends with a dot
+  t.write_letter();
+  ASSERT_TRUE(t.tinted(2));
+  // The copies left on the final dot go at the next touch-down; nothing else changes.
+  EXPECT_EQ(t.game().owner()->child_count(), 2u);
+  for (eng::Vec2 p : {t.circle_px(2, 0), t.circle_px(2, 2), t.line(2, 0)[3]}) {
+    t.down(p);
+    t.slide(p, p + eng::Vec2{30, 0});
+    EXPECT_FALSE(t.game().start_);
+    EXPECT_EQ(t.game().line->vertex_count(), 0u);
+    t.up(p);
+  }
+  EXPECT_EQ(t.game().owner()->child_count(), 0u);
+  EXPECT_TRUE(t.tinted(2));
+  EXPECT_EQ(t.praises(), 1);
+  // Erase: white again from stage 0, and the prompt and the name again.
+  t.run.call("pishem.steret");
+  t.run.frames(1);
+  EXPECT_EQ(t.tinted_parts(2), 0);
+  EXPECT_EQ(t.game().nomer_etapa, 0);
+  EXPECT_TRUE(t.circle(2, 0).shown);
+  EXPECT_TRUE(t.circle(2, 1).shown);
+  EXPECT_FALSE(t.circle(2, 2).shown);
+  EXPECT_EQ(t.last_clip(), "napishi");
+  t.run.seconds(4);
+  EXPECT_EQ(t.last_clip(), "zvuki_tsifr_rus/2");
+  t.write_letter();
+  EXPECT_EQ(t.praises(), 2);
+}
+
+TEST(TracingButtons, NextAndPreviousWrapWithinTheRange) {
+  struct Case {
+    int level;
+    bool cumulative;
+    const char* presses;  // R next, L previous
+    std::vector<int> letters;
+  } cases[] = {
+      {1, false, "RRRL", {2, 3, 1, 3}},
+      {1, false, "L", {3}},
+      {3, true, "RRRR", {9, 10, 11, 1}},
+      {3, true, "L", {7}},
+      {7, false, "RRRRRR", {25, 26, 27, 28, 24, 25}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + c.presses);
+    Tracing t(c.level, c.cumulative);
+    for (std::size_t i = 0; i < c.letters.size(); ++i) {
+      t.run.call(c.presses[i] == 'R' ? "pishem.prav_button" : "pishem.lev_button");
+      t.run.frames(1);
+      const int n = c.letters[i];
+      EXPECT_EQ(t.letter(), n);
+      EXPECT_EQ(d::obuchalka_tsifra, n);
+      EXPECT_TRUE(t.game().color == stroke_table[static_cast<std::size_t>(n)].colour);
+      EXPECT_TRUE(t.part_image(n, 0).shown);
+      EXPECT_EQ(t.last_clip(), "napishi");
+    }
+  }
+}
+
+TEST(TracingButtons, ALetterLeftHalfWrittenComesBackWhite) {
+  Tracing t(2);  // letter 4
+  t.write_stage(0);
+  t.tap(t.circle_px(4, 2));
+  ASSERT_EQ(t.tinted_parts(4), 2);
+  t.run.call("pishem.prav_button");
+  t.run.call("pishem.lev_button");
+  EXPECT_EQ(t.letter(), 4);
+  EXPECT_EQ(t.tinted_parts(4), 0);
+  EXPECT_EQ(t.game().nomer_etapa, 0);
+  EXPECT_FALSE(t.circle(4, 2).shown);
+  for (int n : {5}) EXPECT_FALSE(t.part_image(n, 0).shown);
+}
+
+// The dump gives every stroke part of all 28 letters, shown or not, its
+// centre line in window pixels, from its start circle (a dot: its one point).
+TEST(TracingDump, EveryStrokePartCarriesItsCentreLineInWindowPixels) {
+  for (auto screen : {std::pair{1280, 720}, std::pair{768, 1024}}) {
+    Tracing t(1, false, screen);
+    const nlohmann::json dump = make_dump(t.run.engine());
+    int parts = 0;
+    for (const auto& o : dump["objects"]) {
+      const std::string name = o["name"];
+      if (name.rfind("Image_", 0) != 0) continue;
+      ++parts;
+      ASSERT_TRUE(o.contains("line")) << name;
+      const int n = std::stoi(name.substr(6));
+      const int k = std::stoi(name.substr(name.rfind('_') + 1));
+      const auto& l = o["line"];
+      EXPECT_EQ(l.size() == 1, tracing::is_dot_part(name)) << name;
+      const tracing::stage_row& s = stroke_table[static_cast<std::size_t>(n)].stage[static_cast<std::size_t>(k)];
+      const eng::Vec2 from = t.circle_px(n, s.from), to = t.circle_px(n, s.to);
+      EXPECT_NEAR(l.front()[0].get<float>(), from.x, 0.2) << name;
+      EXPECT_NEAR(l.front()[1].get<float>(), from.y, 0.2) << name;
+      EXPECT_NEAR(l.back()[0].get<float>(), to.x, 0.2) << name;
+      EXPECT_NEAR(l.back()[1].get<float>(), to.y, 0.2) << name;
+      for (const auto& p : l) {
+        EXPECT_GE(p[0].get<float>(), 0);
+        EXPECT_LE(p[0].get<float>(), screen.first);
+      }
+    }
+    int stages = 0;
+    for (int n = 1; n <= alphabet::kol_bukv; ++n) stages += stroke_table[static_cast<std::size_t>(n)].stages;
+    EXPECT_EQ(parts, stages);
+  }
+}
+
+TEST(TracingLine, TheLineFollowsTheFingerAtItsWidthAndColour) {
+  struct Case {
+    std::pair<int, int> screen;
+    float width;
+  } cases[] = {
+      {{1920, 1080}, 18}, {{1024, 768}, tracing::line_width(1024, 768)}, {{720, 1280}, tracing::kMinLineWidth}};
+  for (const Case& c : cases) {
+    Tracing t(1, false, c.screen);
+    EXPECT_FLOAT_EQ(t.game().line->start_width, c.width);
+    EXPECT_FLOAT_EQ(t.game().line->end_width, c.width);
+    const std::vector<eng::Vec2> l = t.line(1, 0);
+    t.down(l[0]);
+    t.slide(l[0], l[0] + (l[1] - l[0]) * 0.5f);
+    const auto& pts = t.game().line->points();
+    ASSERT_EQ(pts.size(), t.game().pointsList.size());
+    ASSERT_GT(pts.size(), 5u);
+    // The newest point is where the finger is now, and the tip's circle copy with it.
+    const eng::Vec2 finger = t.run.engine().screen_to_world(l[0] + (l[1] - l[0]) * 0.5f);
+    EXPECT_NEAR(pts.back().x, finger.x, 1e-3);
+    EXPECT_NEAR(pts.back().y, finger.y, 1e-3);
+    ASSERT_EQ(t.game().owner()->child_count(), 2u);
+    const eng::Vec3 tip = t.game().owner()->child(1)->world_position();
+    EXPECT_NEAR(tip.x, finger.x, 1e-3);
+    EXPECT_NEAR(tip.y, finger.y, 1e-3);
+    EXPECT_TRUE(t.game().owner()->child(1)->get<eng::Image>()->color == stroke_table[1].colour);
+  }
+}
+
+}  // namespace
+}  // namespace talvesh::test

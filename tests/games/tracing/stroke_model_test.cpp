@@ -1,0 +1,130 @@
+// The pack's stroke model: the real one matches the stroke table for all 28
+// letters; a letter that does not is left out with a message naming it.
+#include "games/tracing/stroke_model.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "games/tracing/stroke_table.h"
+#include "tests/support/app_fixture.h"
+
+namespace talvesh::tracing {
+namespace {
+
+using nlohmann::json;
+
+json pack_model() {
+  std::ifstream in(test::data_dir() + "/chasti_bukv/strokes.json");
+  return json::parse(in, nullptr, false);
+}
+
+TEST(StrokeModel, ThePacksModelMatchesTheStrokeTableForEveryLetter) {
+  const json doc = pack_model();
+  ASSERT_FALSE(doc.is_discarded()) << "the pack has no readable chasti_bukv/strokes.json";
+  std::vector<std::string> errors;
+  const stroke_model m = read_stroke_model(doc, errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  int dots = 0;
+  for (int n = 1; n <= alphabet::kol_bukv; ++n) {
+    SCOPED_TRACE(n);
+    const letter_model& l = m.letters[static_cast<std::size_t>(n)];
+    const letter_row& row = stroke_table[static_cast<std::size_t>(n)];
+    ASSERT_EQ(static_cast<int>(l.parts.size()), row.stages);
+    EXPECT_EQ(static_cast<int>(l.circles.size()), row.circles);
+    for (int k = 0; k < row.stages; ++k) {
+      const part_model& p = l.parts[static_cast<std::size_t>(k)];
+      EXPECT_EQ(p.dot, is_dot_part(part_name(n, k)));
+      EXPECT_EQ(p.line.size() == 1, p.dot);
+      EXPECT_FALSE(p.collider.empty());
+      dots += p.dot;
+    }
+    EXPECT_FALSE(row.stage[0].dot) << "no letter begins with a dot";
+  }
+  EXPECT_EQ(dots, 22);
+}
+
+json one_letter(int n) {
+  return json::parse(R"({"n": )" + std::to_string(n) + R"(, "colour": [255, 0, 0],
+    "circles": [[10, 10], [10, 100]],
+    "parts": [{"k": 0, "from": 0, "to": 1, "dot": false, "line": [[10, 10], [10, 100]],
+               "collider": [[[0, 0], [20, 0], [20, 110], [0, 110]]]}]})");
+}
+
+TEST(StrokeModel, ALetterThatDoesNotMatchIsLeftOutWithAMessage) {
+  struct Case {
+    const char* what;
+    void (*spoil)(json&);
+    const char* message;  // part of the one error
+  } cases[] = {
+      {"fits", [](json&) {}, nullptr},
+      {"two stages where the table has one", [](json& l) { l["parts"].push_back(l["parts"][0]); }, "stages"},
+      {"the stage ends on another circle", [](json& l) { l["parts"][0]["to"] = 0; }, "not stage 0->1"},
+      {"a traced stage marked as a dot", [](json& l) { l["parts"][0]["dot"] = true; }, "not stage"},
+      {"a point outside the tile",
+       [](json& l) {
+         l["parts"][0]["line"][1] = json::array({10, 300});
+       },
+       "outside"},
+      {"a point that is no point", [](json& l) { l["parts"][0]["line"][1] = "x"; }, "[x, y]"},
+      {"no collider", [](json& l) { l["parts"][0]["collider"] = json::array(); }, "collider"},
+      {"a line away from its circles",
+       [](json& l) {
+         l["circles"][1] = json::array({50, 100});
+       },
+       "circle"},
+      {"a third circle",
+       [](json& l) {
+         l["circles"].push_back(json::array({1, 1}));
+       },
+       "circles"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    json doc{{"tile", 256}, {"reach", 20}, {"letters", json::array()}};
+    json l = one_letter(1);
+    c.spoil(l);
+    doc["letters"].push_back(l);
+    std::vector<std::string> errors;
+    const stroke_model m = read_stroke_model(doc, errors);
+    // Letters 2 to 28 are missing: one line each.
+    std::vector<std::string> about_one;
+    for (const std::string& e : errors)
+      if (e.find("letter 1:") != std::string::npos) about_one.push_back(e);
+    EXPECT_EQ(errors.size() - about_one.size(), 27u);
+    if (!c.message) {
+      EXPECT_TRUE(about_one.empty()) << about_one.front();
+      ASSERT_EQ(m.letters[1].parts.size(), 1u);
+      EXPECT_EQ(m.letters[1].parts[0].line[1].y, 100);
+    } else {
+      ASSERT_EQ(about_one.size(), 1u);
+      EXPECT_NE(about_one[0].find(c.message), std::string::npos) << about_one[0];
+      EXPECT_TRUE(m.letters[1].parts.empty());
+      EXPECT_TRUE(m.letters[1].circles.empty());
+    }
+  }
+}
+
+TEST(StrokeModel, ADocumentThatIsNoModelGivesEmptyLettersAndAMessage) {
+  for (const char* text : {R"([])", R"({"letters": 5})", R"({"tile": 0, "letters": []})",
+                           R"({"tile": 256, "letters": [{"n": 29}, {"n": 1}, {"n": 1}]})"}) {
+    SCOPED_TRACE(text);
+    std::vector<std::string> errors;
+    const stroke_model m = read_stroke_model(json::parse(text), errors);
+    EXPECT_FALSE(errors.empty());
+    for (int n = 1; n <= alphabet::kol_bukv; ++n) EXPECT_TRUE(m.letters[static_cast<std::size_t>(n)].parts.empty());
+  }
+}
+
+TEST(LetterBox, TilePixelsBecomeWorldPositionsAroundTheBoxCentreWithYUp) {
+  const letter_box box{512, 256};
+  const struct {
+    eng::Vec2 px, world;
+  } cases[] = {{{128, 128}, {0, 0}}, {{0, 0}, {-256, 256}}, {{256, 256}, {256, -256}}, {{192, 64}, {128, 128}}};
+  for (const auto& c : cases) EXPECT_EQ(box.local(c.px), c.world) << c.px.x << "," << c.px.y;
+  EXPECT_EQ(box.length(20), 40);
+}
+
+}  // namespace
+}  // namespace talvesh::tracing
