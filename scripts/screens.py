@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Screenshots of the start screen, the learning cards and the settings menu at five aspects.
+"""Screenshots of the start screen, the learning cards and the settings menu at five aspects,
+and of two games being played at 16:9.
 
 usage: screens.py TALVESH DATA_DIR OUT_DIR
 
@@ -17,6 +18,12 @@ import tempfile
 SIZES = {"9x16": "360x640", "3x4": "480x640", "4x3": "640x480", "16x9": "640x360", "21x9": "840x360"}
 START = ["wait 0.5", "call obrab_knopok.knopka_horosho", "wait 1"]
 GATE = ["hold Nastroiki 3.5", "wait 3"]
+# Two games as a child first sees them: the guessing game with its notice
+# closed, the memory game's first board.
+GAMES = {
+    "guess": ["call knopki.start_ugadaika", "wait 1.5", "tap Canvas/PanelVnimanie/OK", "wait 2"],
+    "memory": ["call knopki.start_zapominalka", "wait 3"],
+}
 
 
 def run(app, data, work, size, lines):
@@ -50,6 +57,8 @@ def main():
             run(app, data, work, size, START + GATE + [f"dump {dump}"])
             k = right_answer(dump)
             run(app, data, work, size, START + GATE + [f"call PanelProverkiDetei.knopka{k}", "wait 1", shot("menu")])
+        for game, lines in GAMES.items():
+            run(app, data, work, "960x540", START + lines + [f"screenshot {os.path.join(out, game + '_16x9.png')}"])
 
 
 if __name__ == "__main__":
