@@ -12,7 +12,7 @@ void saluti::fields(eng::FieldBinder& b) { b.value("dlitelnost", dlitelnost); }
 void saluti::start() { m_nachalo = engine().time(); }
 
 void saluti::update() {
-  const bool konchilsya = effekt_zakonchen(*owner()) || engine().time() - m_nachalo >= dlitelnost;
+  const bool konchilsya = effekt_zakonchen(engine(), *owner()) || engine().time() - m_nachalo >= dlitelnost;
   if (konchilsya && !owner()->pending_removal()) {
     owner()->mark_removal();
     engine().scene().remove(owner());
