@@ -6,6 +6,9 @@
 #include "games/balloons/shariki_start.h"
 #include "games/balloons/shariki_stolknovenie.h"
 #include "games/cards/obuchalka_start.h"
+#include "games/flight/polet_dlya_animatsii.h"
+#include "games/flight/polet_unichtojenie.h"
+#include "games/flight/start_polet.h"
 #include "games/guess/udalit.h"
 #include "games/guess/ugadaika_dlya_animatsii.h"
 #include "games/guess/ugadaika_start.h"
@@ -46,6 +49,9 @@ const eng::Registry& app_registry() {
     r.add<zapominalka>();
     r.add<stolknovenie>();
     r.add<pishem>();
+    r.add<start_polet>();
+    r.add<polet_unichtojenie>();
+    r.add<polet_dlya_animatsii>();
     r.add<dlya_menu>();
     r.add<PanelProverkiDetei>();
     r.add<vkl_vikl_knopki>();

@@ -1,0 +1,211 @@
+#include "games/flight/start_polet.h"
+
+#include <charconv>
+
+#include "engine/engine.h"
+#include "games/balloons/telo.h"
+#include "games/flight/polet_unichtojenie.h"
+
+namespace talvesh {
+
+namespace {
+const eng::Op kOps[] = {
+    ENG_OP(start_polet, zvuk_zvezdi),
+    ENG_OP(start_polet, postroit_knopki),
+};
+
+// The letter's local place on each of the ten craft pictures.
+constexpr std::array<eng::Vec2, start_polet::kTipov + 1> kMestaBukv{{
+    {0, 0},
+    {0, 45},
+    {7, 72},
+    {2, 106},
+    {-1, 89},
+    {2, 9},
+    {2, 36},
+    {2, 138},
+    {2, 41},
+    {2, 41},
+    {2, 56},
+}};
+constexpr eng::Vec2 kSkorost{0, 30};
+}  // namespace
+std::span<const eng::Op> start_polet::ops() const { return kOps; }
+
+start_polet::start_polet() : bar(*bar_row_of("polet")) {}
+
+void start_polet::fields(eng::FieldBinder& b) {
+  b.ref("text_uchim_bukvi", text_uchim_bukvi);
+  b.value("apparat", apparat);
+  b.value("kol_sharikov", kol_sharikov);
+  b.value("masshtab_skorosti", masshtab_skorosti);
+  bar.fields(b);
+}
+
+int start_polet::kol() const {
+  // Slots are used in pairs: an even count within the table.
+  return std::clamp(kol_sharikov - kol_sharikov % 2, 2, kol_sharikov_statik);
+}
+
+eng::Vec2 start_polet::mesto_bukvi(int t) { return kMestaBukv[static_cast<std::size_t>(std::clamp(t, 1, kTipov))]; }
+
+int start_polet::bukva_apparata(const eng::Object* o) {
+  const eng::Object* first = o ? o->child(0) : nullptr;
+  const eng::Image* img = first ? first->get<eng::Image>() : nullptr;
+  const std::string imya = img ? img->sprite_name() : std::string();
+  int n = 0;
+  const auto [end, err] = std::from_chars(imya.data(), imya.data() + imya.size(), n);
+  return err == std::errc() && end == imya.data() + imya.size() && alphabet::is_letter(n) ? n : 0;
+}
+
+eng::Object* start_polet::apparat_v_slote(int s) const {
+  if (s < 0 || s > kol_sharikov_statik) return nullptr;
+  const std::uint64_t id = clon_sharika[static_cast<std::size_t>(s)];
+  return id ? engine().scene().by_id(id) : nullptr;
+}
+
+void start_polet::start() {
+  zadanie = engine().scene().find("zvezda");
+  Canvas = engine().scene().find("Canvas");
+  alphabet::refresh_cumulative_option(engine().store());
+  bar.capture();
+  bar.postroit_knopki();
+  const alphabet::letter_range r = alphabet::level_step(true);
+  diapazon_nachalo = r.first;
+  diapazon_kones = r.last;
+  if (text_uchim_bukvi) text_uchim_bukvi->text = r.label;
+  auto& res = engine().resources();
+  zvuk_naidi = res.clip("naidi");
+  zvuk_tsifri = alphabet::load_clips(res, "zvuki_tsifr_rus/", diapazon_nachalo, diapazon_kones);
+  Bukvi = alphabet::load_sprites(res, "Bukvi/", diapazon_nachalo, diapazon_kones);
+  for (int n = diapazon_nachalo; n <= diapazon_kones; ++n) proverka_random[static_cast<std::size_t>(n)] = 0;
+  i = 0;
+  chastota_zadaniya = 2;
+  schetchik_chastoti_zadaniya = 0;
+  audio_istochnik = Canvas ? Canvas->get<eng::AudioSource>() : nullptr;
+  for (int t = 1; t <= kTipov; ++t)
+    letat_apparat[static_cast<std::size_t>(t)] = res.sprite("letat_apparati/raketa" + std::to_string(t));
+  novaya_bukva();
+}
+
+void start_polet::pokazat_zadanie() {
+  const int n = dlya_save::shariki_tsifra_zadanie;
+  start_routine("okonchanie_audio", okonchanie_audio(n));
+  if (zadanie && alphabet::is_letter(n))
+    if (auto* img = zadanie->get<eng::Image>()) img->sprite = Bukvi[static_cast<std::size_t>(n)];
+}
+
+void start_polet::novaya_bukva() {
+  vibor_sluchainogo();
+  dlya_save::shariki_tsifra_zadanie = sluchain;
+  pokazat_zadanie();
+}
+
+void start_polet::vibor_sluchainogo() {
+  bool ostalas = false;  // a letter of the range not yet asked in this pass
+  for (int n = diapazon_nachalo; n <= diapazon_kones; ++n) ostalas |= proverka_random[static_cast<std::size_t>(n)] == 0;
+  if (!ostalas) {
+    for (int n = diapazon_nachalo; n <= diapazon_kones; ++n) proverka_random[static_cast<std::size_t>(n)] = 0;
+    kol_vibrannih = 0;
+  }
+  do {
+    sluchain = engine().random().range(diapazon_nachalo, diapazon_kones);
+  } while (proverka_random[static_cast<std::size_t>(sluchain)] == 1);
+  proverka_random[static_cast<std::size_t>(sluchain)] = 1;
+  const int bilo = kol_vibrannih;
+  kol_vibrannih += 1;
+  if (bilo == diapazon_kones - diapazon_nachalo) {
+    for (int n = diapazon_nachalo; n <= diapazon_kones; ++n) proverka_random[static_cast<std::size_t>(n)] = 0;
+    kol_vibrannih = 0;
+  }
+}
+
+void start_polet::update() {
+  // At least five: two hits in one frame may take the count past five.
+  if (dlya_save::schet_lopnutih >= kPopadaniiNaBukvu) {
+    dlya_save::schet_lopnutih = 0;
+    flag_schet_lopnutih = true;
+    novaya_bukva();
+  }
+  if (sozdat) start_routine("sozdat_sharik", sozdat_sharik());
+}
+
+void start_polet::zapustit(eng::Vec3 gde, int bukva) {
+  eng::Object* shablon = apparat.empty() ? nullptr : engine().scene().template_object(apparat);
+  eng::Object* o = nullptr;
+  if (shablon) {
+    o = engine().scene().instantiate(*shablon, owner(), owner()->world_position(), owner()->world_rotation());
+    o->set_local_position(gde);
+    o->set_local_rotation(shablon->local_rotation());
+  }
+  clon_sharika[static_cast<std::size_t>(i)] = o ? o->id() : 0;
+  sluchain_letalka = engine().random().range(1, kTipov);
+  if (o) {
+    auto* knopka = o->get<eng::Button>();
+    auto* kasanie = o->get<polet_unichtojenie>();
+    if (knopka && kasanie)
+      knopka->on_click.push_back(eng::Binding{"polet_unichtojenie.najatie", kasanie, kasanie->find_op("najatie")});
+    if (auto* img = o->get<eng::Image>()) img->sprite = letat_apparat[static_cast<std::size_t>(sluchain_letalka)];
+    if (eng::Object* first = o->child(0)) {
+      const eng::Vec2 m = mesto_bukvi(sluchain_letalka);
+      first->set_local_position({m.x, m.y, 0});
+      if (auto* img = first->get<eng::Image>(); img && alphabet::is_letter(bukva))
+        img->sprite = Bukvi[static_cast<std::size_t>(bukva)];
+    }
+    zadat_skorost(*o, {kSkorost.x * masshtab_skorosti, kSkorost.y * masshtab_skorosti});
+  }
+  dlya_save::polet_vibor_tsifri[static_cast<std::size_t>(i)] = bukva;
+}
+
+eng::Routine start_polet::sozdat_sharik() {
+  sozdat = false;
+  kol_mest = 6;
+  do {
+    _x0 = static_cast<float>(engine().random().range(1, kol_mest));
+  } while (_x0 == _x || _x0 == _2x);
+  do {
+    _2x0 = static_cast<float>(engine().random().range(1, kol_mest));
+  } while (_2x0 == _x0 || _2x0 == _x || _2x0 == _2x);
+  _2x = _2x0;
+  _x = _x0;
+  point = {_x0 * kShagPolosi + kSdvigPolosi, kVisotaStarta, kGlubinaStarta};
+  point2 = {_2x0 * kShagPolosi + kSdvigPolosi, kVisotaStarta, kGlubinaStarta};
+  if (i >= kol()) i = 0;
+  i += 1;
+  schetchik_chastoti_zadaniya += 1;
+  if (schetchik_chastoti_zadaniya >= chastota_zadaniya) {
+    schetchik_chastoti_zadaniya = 0;
+    sluchain = dlya_save::shariki_tsifra_zadanie;
+  } else {
+    sluchain = engine().random().range(diapazon_nachalo, diapazon_kones);
+  }
+  sluchain2 = engine().random().range(diapazon_nachalo, diapazon_kones);
+  zapustit(point, sluchain);
+  i += 1;
+  zapustit(point2, sluchain2);
+  co_await eng::wait_seconds(kPauzaPari);
+  sozdat = true;
+}
+
+void start_polet::igrat(const std::shared_ptr<platform::Clip>& clip) {
+  if (!audio_istochnik) return;
+  audio_istochnik->clip = clip;
+  audio_istochnik->play();
+}
+
+eng::Routine start_polet::okonchanie_audio(int s) {
+  if (flag_schet_lopnutih) {
+    flag_schet_lopnutih = false;
+    // The praise of the fifth hit is heard in full before the next prompt.
+    co_await eng::wait_seconds(audio_istochnik && audio_istochnik->clip ? audio_istochnik->clip->length : 0);
+  }
+  igrat(zvuk_naidi);
+  co_await eng::wait_seconds(audio_istochnik && audio_istochnik->clip ? audio_istochnik->clip->length : 0);
+  if (alphabet::is_letter(s)) igrat(zvuk_tsifri[static_cast<std::size_t>(s)]);
+}
+
+void start_polet::zvuk_zvezdi() {
+  start_routine("okonchanie_audio", okonchanie_audio(dlya_save::shariki_tsifra_zadanie));
+}
+
+}  // namespace talvesh

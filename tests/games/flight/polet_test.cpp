@@ -1,0 +1,387 @@
+// The flight game through the real scene: pairs of craft on six lanes every
+// 1.7 seconds, the asked letter on every second pair's first craft, the draw
+// bag of asked letters, five hits to the next letter, the judging of touches,
+// the flip that counts a hit and the top boundary that removes craft.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "alphabet/bukvi.h"
+#include "engine/animator.h"
+#include "engine/audio.h"
+#include "games/flight/polet_unichtojenie.h"
+#include "games/flight/start_polet.h"
+#include "shell/dlya_save.h"
+#include "tests/support/app_fixture.h"
+
+namespace talvesh::test {
+namespace {
+
+using d = dlya_save;
+
+struct Flight {
+  AppRun run;
+  explicit Flight(int level, bool cumulative = false, bool vibration_off = false, std::uint32_t seed = 1)
+      : run(platform::SettingsStore::in_memory(), "en", seed) {
+    run.store().set_int("Uroven_igri", level);
+    run.store().set_int("flag_izmenit_diapazon_tsifr", cumulative ? 111 : 100);
+    d::Uroven_igri = level;
+    d::yazik = "_rus";
+    d::vkluchatel_vibratora = vibration_off;
+    run.load("polet");
+  }
+  start_polet& game() { return run.controller<start_polet>(); }
+  eng::AudioSource& source() { return run.get<eng::AudioSource>("Canvas"); }
+  std::size_t audio_mark() { return run.engine().audio().events().size(); }
+  std::vector<std::string> played_since(std::size_t mark) {
+    std::vector<std::string> out;
+    const auto& ev = run.engine().audio().events();
+    for (std::size_t i = mark; i < ev.size(); ++i)
+      if (ev[i].action == "play" && ev[i].source == "Canvas" && ev[i].clip != "fon") out.push_back(ev[i].clip);
+    return out;
+  }
+  // Frames until the next pair is out; returns its two craft.
+  std::pair<eng::Object*, eng::Object*> next_pair() {
+    const int before = game().i;
+    for (int f = 0; f < 200 && game().i == before; ++f) run.frames(1);
+    const int i = game().i;
+    return {game().apparat_v_slote(i - 1), game().apparat_v_slote(i)};
+  }
+  eng::Object* some_craft(bool asked) {
+    for (int s = 1; s <= 20; ++s) {
+      eng::Object* o = game().apparat_v_slote(s);
+      if (o && (start_polet::bukva_apparata(o) == d::shariki_tsifra_zadanie) == asked) return o;
+    }
+    return nullptr;
+  }
+  void hit(eng::Object& o) {
+    o.get<polet_unichtojenie>()->najatie();
+    run.frames(1);
+  }
+};
+
+int lane_of(const eng::Object& o) {
+  const float x = o.local_position().x;
+  const float lane = (x + 137) / 275;
+  return std::abs(lane - std::round(lane)) < 1e-3f ? static_cast<int>(std::round(lane)) : 0;
+}
+
+// ---- Spawning ----
+
+TEST(FlightSpawn, PairsEvery1point7SecondsOnDifferentLanesAvoidingThePairBefore) {
+  Flight f(2);
+  std::vector<std::pair<int, int>> lanes;
+  std::vector<double> times;
+  for (int p = 0; p < 40; ++p) {
+    auto [a, b] = f.next_pair();
+    ASSERT_TRUE(a && b) << "pair " << p;
+    lanes.push_back({lane_of(*a), lane_of(*b)});
+    times.push_back(f.run.engine().time());
+    EXPECT_FLOAT_EQ(a->local_position().y, -100);
+    EXPECT_FLOAT_EQ(a->local_position().z, 16);
+    EXPECT_EQ(a->parent(), &f.run.obj("Groop_Sharik"));
+  }
+  std::set<int> used;
+  for (std::size_t p = 0; p < lanes.size(); ++p) {
+    const auto [a, b] = lanes[p];
+    EXPECT_TRUE(a >= 1 && a <= 6 && b >= 1 && b <= 6) << a << " " << b;
+    EXPECT_NE(a, b) << "pair " << p;
+    used.insert(a);
+    used.insert(b);
+    if (p > 0) {
+      const auto [pa, pb] = lanes[p - 1];
+      EXPECT_TRUE(a != pa && a != pb && b != pa && b != pb) << "pair " << p << " reuses a lane of the pair before";
+      EXPECT_NEAR(times[p] - times[p - 1], 1.7, 0.02);
+    }
+  }
+  EXPECT_EQ(used.size(), 6u) << "all six lanes, x 138 to 1513";
+  EXPECT_NEAR(times[0], 1.0 / 60, 0.02) << "the first pair comes at the first frame";
+}
+
+TEST(FlightSpawn, EverySecondPairsFirstCraftCarriesTheAskedLetter) {
+  Flight f(7, true);
+  const int asked = d::shariki_tsifra_zadanie;
+  int other_asked = 0;
+  for (int p = 1; p <= 30; ++p) {
+    auto [a, b] = f.next_pair();
+    ASSERT_TRUE(a && b);
+    const int la = start_polet::bukva_apparata(a), lb = start_polet::bukva_apparata(b);
+    EXPECT_TRUE(la >= 1 && la <= 28 && lb >= 1 && lb <= 28);
+    EXPECT_EQ(d::polet_vibor_tsifri[static_cast<std::size_t>(f.game().i - 1)], la);
+    EXPECT_EQ(d::polet_vibor_tsifri[static_cast<std::size_t>(f.game().i)], lb);
+    if (p % 2 == 0) {
+      EXPECT_EQ(la, asked) << "pair " << p;
+    } else {
+      other_asked += la == asked;
+    }
+    other_asked += lb == asked;
+  }
+  EXPECT_LT(other_asked, 10) << "otherwise only by chance (1 in 28)";
+}
+
+TEST(FlightSpawn, SlotsAreFilledInPairsAndReusedWhileEarlierCraftFlyOn) {
+  Flight f(1);
+  std::vector<int> seen;
+  for (int p = 0; p < 12; ++p) {
+    f.next_pair();
+    seen.push_back(f.game().i);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 2, 4}));
+  EXPECT_EQ(f.game().apparat_v_slote(0), nullptr);
+}
+
+TEST(FlightSpawn, EachCraftShowsOneOfTheTenPicturesWithItsLetterPlacedForIt) {
+  Flight f(1);
+  std::set<std::string> pictures;
+  for (int p = 0; p < 30; ++p) {
+    auto [a, b] = f.next_pair();
+    for (eng::Object* o : {a, b}) {
+      ASSERT_NE(o, nullptr);
+      const std::string pic = o->get<eng::Image>()->sprite->path;
+      pictures.insert(pic);
+      const int t = std::stoi(pic.substr(std::string("letat_apparati/raketa").size()));
+      const eng::Vec2 m = start_polet::mesto_bukvi(t);
+      EXPECT_FLOAT_EQ(o->child(0)->local_position().x, m.x) << pic;
+      EXPECT_FLOAT_EQ(o->child(0)->local_position().y, m.y) << pic;
+    }
+  }
+  EXPECT_EQ(pictures.size(), 10u);
+  EXPECT_EQ(start_polet::mesto_bukvi(7).y, 138);
+  EXPECT_EQ(start_polet::mesto_bukvi(5).y, 9);
+}
+
+// ---- The asked letter ----
+
+struct BagCase {
+  const char* name;
+  int level;
+  bool cumulative;
+  int first, last;
+};
+void PrintTo(const BagCase& c, std::ostream* os) { *os << c.name; }
+class FlightBag : public ::testing::TestWithParam<BagCase> {};
+
+TEST_P(FlightBag, EveryLetterOfTheRangeIsAskedOnceInEachPass) {
+  const BagCase& c = GetParam();
+  Flight f(c.level, c.cumulative);
+  EXPECT_EQ(f.game().diapazon_nachalo, c.first);
+  EXPECT_EQ(f.game().diapazon_kones, c.last);
+  const int n = c.last - c.first + 1;
+  // The start asked the first letter of the first pass.
+  std::vector<int> asked{d::shariki_tsifra_zadanie};
+  for (int k = 1; k < n * 4; ++k) {
+    f.game().vibor_sluchainogo();
+    asked.push_back(f.game().sluchain);
+  }
+  for (int pass = 0; pass < 4; ++pass) {
+    const std::set<int> letters(asked.begin() + pass * n, asked.begin() + (pass + 1) * n);
+    EXPECT_EQ(static_cast<int>(letters.size()), n) << "pass " << pass;
+    EXPECT_EQ(*letters.begin(), c.first);
+    EXPECT_EQ(*letters.rbegin(), c.last);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FlightBag,
+                         ::testing::Values(BagCase{"level1_passes_of_three", 1, false, 1, 3},
+                                           BagCase{"level5_group", 5, false, 16, 19},
+                                           BagCase{"cumulative_level7_all_28", 7, true, 1, 28}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CountCase {
+  const char* name;
+  int hits;
+  bool changes;
+};
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+class FlightCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(FlightCount, FiveOrMoreHitsAskTheNextLetter) {
+  const CountCase& c = GetParam();
+  Flight f(7, true);
+  f.run.frames(1);
+  const int kol = f.game().kol_vibrannih;
+  d::schet_lopnutih = c.hits;
+  f.run.frames(1);
+  EXPECT_EQ(f.game().kol_vibrannih != kol, c.changes) << "a new letter was drawn from the bag";
+  EXPECT_EQ(d::schet_lopnutih, c.changes ? 0 : c.hits);
+  EXPECT_EQ(f.run.get<eng::Image>("zvezda").sprite_name(), std::to_string(d::shariki_tsifra_zadanie));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FlightCount,
+                         ::testing::Values(CountCase{"four_keep_the_letter", 4, false},
+                                           CountCase{"five_change_it", 5, true},
+                                           CountCase{"two_in_one_frame_from_four_to_six_change_it", 6, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FlightPrompt, AfterTheFifthHitThePromptWaitsForTheWholePraise) {
+  Flight f(2);
+  f.run.seconds(3);
+  eng::Object* o = f.some_craft(true);
+  ASSERT_NE(o, nullptr);
+  d::schet_lopnutih = 4;
+  f.hit(*o);
+  const auto& ev = f.run.engine().audio().events();
+  const std::size_t mark = f.audio_mark();
+  ASSERT_TRUE(f.source().clip);
+  const double praise = f.source().clip->length;
+  const double t0 = f.run.engine().time();
+  // The flip ends, the fifth hit counts, the next frame asks a new letter.
+  for (int k = 0; k < 600 && f.played_since(mark).empty(); ++k) f.run.frames(1);
+  const auto played = f.played_since(mark);
+  ASSERT_FALSE(played.empty());
+  EXPECT_EQ(played[0], "naidi");
+  EXPECT_EQ(d::schet_lopnutih, 0);
+  // The praise started with the hit (t0 - one frame); "naidi" comes after its whole length, counted from the change.
+  EXPECT_GE(f.run.engine().time() - t0, praise + 0.6 - 0.05);
+  (void)ev;
+}
+
+struct StarCase {
+  const char* name;
+  bool wrong_first;
+  float volume;
+};
+void PrintTo(const StarCase& c, std::ostream* os) { *os << c.name; }
+class FlightStar : public ::testing::TestWithParam<StarCase> {};
+
+TEST_P(FlightStar, TheStarReplaysThePromptAtTheVolumeLastSet) {
+  const StarCase& c = GetParam();
+  Flight f(2);
+  f.run.seconds(3);
+  if (c.wrong_first) f.hit(*f.some_craft(false));
+  const std::size_t mark = f.audio_mark();
+  f.run.tap("Canvas/Zadanie/zvezda");
+  f.run.seconds(3);
+  EXPECT_EQ(f.played_since(mark),
+            (std::vector<std::string>{"naidi", "zvuki_tsifr_rus/" + std::to_string(d::shariki_tsifra_zadanie)}));
+  EXPECT_FLOAT_EQ(f.source().volume(), c.volume);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FlightStar,
+                         ::testing::Values(StarCase{"after_a_wrong_touch_quiet", true, 0.3f},
+                                           StarCase{"untouched_full", false, 1.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Touches ----
+
+struct TouchCase {
+  const char* name;
+  bool asked;
+  bool vibration_off;
+  const char* sound;  // prefix of the clip started
+  float volume;
+  const char* anim;
+  int vibrations;
+  int explosions;  // copies on the craft
+};
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
+class FlightTouch : public ::testing::TestWithParam<TouchCase> {};
+
+TEST_P(FlightTouch, JudgesTheLetterWithItsFeedback) {
+  const TouchCase& c = GetParam();
+  Flight f(2, false, c.vibration_off);
+  f.run.seconds(3);
+  eng::Object* o = f.some_craft(c.asked);
+  ASSERT_NE(o, nullptr);
+  const std::uint64_t id = o->id();
+  const std::size_t mark = f.audio_mark();
+  f.hit(*o);
+  const auto played = f.played_since(mark);
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].rfind(c.sound, 0), 0u) << played[0];
+  EXPECT_FLOAT_EQ(f.source().volume(), c.volume);
+  auto* anim = o->get<eng::Animator>();
+  EXPECT_EQ(anim->get_bool("perevorot"), std::string(c.anim) == "perevorot");
+  EXPECT_EQ(anim->get_bool("tryaska"), std::string(c.anim) == "tryaska");
+  EXPECT_EQ(f.run.engine().device().vibrations(), c.vibrations);
+  int explosions = 0;
+  for (std::size_t k = 0; k < o->child_count(); ++k) explosions += o->child(k)->name() == "Vzriv";
+  EXPECT_EQ(explosions, c.explosions);
+  if (c.explosions) {
+    for (std::size_t k = 0; k < o->child_count(); ++k)
+      if (o->child(k)->name() == "Vzriv") {
+        EXPECT_FLOAT_EQ(o->child(k)->world_position().z, -50);
+      }
+  }
+  f.run.seconds(0.7);
+  if (c.asked) {
+    EXPECT_EQ(f.run.scene().by_id(id), nullptr) << "the flip's end removed the craft";
+    EXPECT_EQ(d::schet_lopnutih, 1);
+  } else {
+    EXPECT_NE(f.run.scene().by_id(id), nullptr) << "a missed craft flies on";
+    EXPECT_FALSE(anim->get_bool("tryaska")) << "the shake ended with its event";
+    EXPECT_EQ(d::schet_lopnutih, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FlightTouch,
+    ::testing::Values(TouchCase{"asked_praise_explosion_flip", true, false, "molodes_rus/molodes", 1, "perevorot", 0,
+                                1},
+                      TouchCase{"wrong_error_vibrates_shakes", false, false, "molodes_rus/nea", 0.3f, "tryaska", 1, 0},
+                      TouchCase{"wrong_without_vibration", false, true, "molodes_rus/nea", 0.3f, "tryaska", 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FlightTouch, TouchingAFlippingCraftAgainPraisesAgainButCountsOnce) {
+  Flight f(2);
+  f.run.seconds(3);
+  eng::Object* o = f.some_craft(true);
+  ASSERT_NE(o, nullptr);
+  f.hit(*o);
+  const std::size_t mark = f.audio_mark();
+  f.hit(*o);
+  EXPECT_EQ(f.played_since(mark).size(), 1u);
+  f.run.seconds(0.8);
+  EXPECT_EQ(d::schet_lopnutih, 1);
+  // The explosion left behind stands at the top of the scene and removes itself.
+  int left = 0;
+  for (std::size_t k = 0; k < f.run.scene().root().child_count(); ++k)
+    left += f.run.scene().root().child(k)->name() == "Vzriv";
+  EXPECT_EQ(left, 1);
+  f.run.seconds(4);
+  left = 0;
+  for (std::size_t k = 0; k < f.run.scene().root().child_count(); ++k)
+    left += f.run.scene().root().child(k)->name() == "Vzriv";
+  EXPECT_EQ(left, 0);
+}
+
+// ---- Leaving through the top ----
+
+struct LeaveCase {
+  const char* name;
+  const char* other;
+  bool hit_first;
+  bool removed;
+};
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+class FlightLeave : public ::testing::TestWithParam<LeaveCase> {};
+
+TEST_P(FlightLeave, OnlyTheTopBoundaryRemovesACraftAndAHitThatLeavesFirstIsNotCounted) {
+  const LeaveCase& c = GetParam();
+  Flight f(2);
+  f.run.seconds(3);
+  eng::Object* o = f.some_craft(true);
+  ASSERT_NE(o, nullptr);
+  const std::uint64_t id = o->id();
+  if (c.hit_first) f.hit(*o);
+  eng::Object other(c.other);
+  o->get<polet_unichtojenie>()->pokinul(other);
+  f.run.frames(1);
+  EXPECT_EQ(f.run.scene().by_id(id) == nullptr, c.removed);
+  f.run.seconds(1);
+  EXPECT_EQ(d::schet_lopnutih, c.hit_first && !c.removed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FlightLeave,
+                         ::testing::Values(LeaveCase{"untouched_leaves_through_the_top", "granisa_verh", false, true},
+                                           LeaveCase{"hit_but_gone_before_its_flip_ends", "granisa_verh", true, true},
+                                           LeaveCase{"another_trigger_is_ignored", "Apparat", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace talvesh::test
