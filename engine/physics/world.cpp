@@ -288,6 +288,9 @@ ColliderId World::add_collider(BodyId body, const ColliderDef& def, std::uint64_
   fd.density = finite(def.density) ? std::max(def.density, 0.0f) : 1.0f;
   fd.friction = finite(def.friction) ? std::max(def.friction, 0.0f) : 0.2f;
   fd.restitution = finite(def.bounce) ? std::clamp(def.bounce, 0.0f, 1.0f) : 0.0f;
+  // A bouncing collider bounces at any speed: the solver's default lets touches
+  // slower than a metre a second (100 units, a drifting balloon's pace) stick.
+  if (fd.restitution > 0) fd.restitutionThreshold = 0.01f;
   fd.isSensor = def.trigger;
   fd.filter = filter_for(def.enabled);
   fd.userData.pointer = index + 1;

@@ -12,7 +12,7 @@ class saluti : public eng::Controller {
   float dlitelnost = 3;
 
   void fields(eng::FieldBinder& b) override;
-  void start() override;
+  void create() override;
   void update() override;
 
  private:

@@ -27,6 +27,7 @@ class polet_unichtojenie : public eng::Controller {
   void fields(eng::FieldBinder& b) override;
   void start() override;
   void najatie();
+  void on_trigger_exit(eng::Object& other) override { pokinul(other); }
   /// Another trigger stopped touching the craft: the top boundary removes it.
   void pokinul(const eng::Object& other);
 };

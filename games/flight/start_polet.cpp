@@ -137,6 +137,8 @@ void start_polet::zapustit(eng::Vec3 gde, int bukva) {
     o = engine().scene().instantiate(*shablon, owner(), owner()->world_position(), owner()->world_rotation());
     o->set_local_position(gde);
     o->set_local_rotation(shablon->local_rotation());
+    // Each craft its own name, so the path of what it carries (an explosion) names it alone.
+    o->set_name(shablon->name() + std::to_string(++m_nomer));
   }
   clon_sharika[static_cast<std::size_t>(i)] = o ? o->id() : 0;
   sluchain_letalka = engine().random().range(1, kTipov);

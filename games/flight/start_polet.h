@@ -86,6 +86,7 @@ class start_polet : public eng::Controller {
   void zapustit(eng::Vec3 gde, int bukva);
   void igrat(const std::shared_ptr<platform::Clip>& clip);
   int kol() const;
+  int m_nomer = 0;  // craft made in this scene
 };
 
 }  // namespace talvesh

@@ -4,6 +4,7 @@
 // praise, fireworks and the next task, and the reset.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "games/balloons/shariki_start.h"
+#include "games/balloons/telo.h"
 #include "shell/dlya_save.h"
 #include "tests/support/app_fixture.h"
 
@@ -236,15 +238,55 @@ INSTANTIATE_TEST_SUITE_P(Rows, BalloonSteps,
 
 TEST(BalloonTask, StartsAtTheTableOfPlacesWithTheVelocitiesOfTheFiveGroups) {
   Balloons b(2);
-  const eng::Vec3 origin = b.run.obj("Groop_Sharik").world_position();
-  const eng::Vec2 first = {159, -7};
-  eng::Object* o = b.game().sharik_v_slote(1);
-  ASSERT_NE(o, nullptr);
-  EXPECT_EQ(o->parent(), &b.run.obj("Groop_Sharik"));
-  // After one frame the balloon has moved at most a frame's worth of its velocity from its place.
-  const eng::Vec3 w = o->world_position();
-  EXPECT_NEAR(w.x, origin.x + first.x, 4);
-  EXPECT_NEAR(w.y, origin.y + first.y, 4);
+  b.game().razdat_shariki();
+  eng::Object& groop = b.run.obj("Groop_Sharik");
+  const float k = b.game().masshtab_skorosti;
+  EXPECT_GT(k, 0);
+  const eng::Vec2 group[5] = {{10, 10}, {0, -10}, {-10, 0}, {10, 0}, {0, 10}};
+  const std::pair<int, eng::Vec2> places[] = {{1, {159, -7}}, {5, {636, -477}}, {8, {-817, -286}}, {20, {-797, 275}}};
+  for (int s = 1; s <= 20; ++s) {
+    eng::Object* o = b.game().sharik_v_slote(s);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->parent(), &groop);
+    const eng::Vec2 v = skorost(*o);
+    EXPECT_FLOAT_EQ(v.x, group[(s - 1) % 5].x * k) << "slot " << s;
+    EXPECT_FLOAT_EQ(v.y, group[(s - 1) % 5].y * k) << "slot " << s;
+  }
+  for (const auto& [s, p] : places) {
+    const eng::Vec3 l = b.game().sharik_v_slote(s)->local_position();
+    EXPECT_FLOAT_EQ(l.x, p.x) << "slot " << s;
+    EXPECT_FLOAT_EQ(l.y, p.y) << "slot " << s;
+    EXPECT_FLOAT_EQ(l.z, 0);
+  }
+}
+
+TEST(BalloonTask, BalloonsDriftWithoutGravityAndStayOnTheScreen) {
+  Balloons b(1);
+  const eng::Vec2 lo = b.run.engine().screen_to_world({0, static_cast<float>(b.run.engine().screen_h())});
+  const eng::Vec2 hi = b.run.engine().screen_to_world({static_cast<float>(b.run.engine().screen_w()), 0});
+  std::vector<eng::Vec3> start;
+  for (int s = 1; s <= 20; ++s) start.push_back(b.game().sharik_v_slote(s)->world_position());
+  float turned = 0;
+  for (int second = 0; second < 60; ++second) {
+    b.run.seconds(1);
+    for (int s = 1; s <= 20; ++s) {
+      eng::Object* o = b.game().sharik_v_slote(s);
+      ASSERT_NE(o, nullptr);
+      const eng::Vec3 w = o->world_position();
+      EXPECT_TRUE(w.x > lo.x && w.x < hi.x && w.y > lo.y && w.y < hi.y)
+          << "slot " << s << " left the screen at " << w.x << ", " << w.y;
+      turned = std::max(turned, std::abs(o->world_rotation()));
+    }
+  }
+  // They keep moving (nothing pulls them down or slows them to a stop), and turn a little at most.
+  float moved = 0;
+  for (int s = 1; s <= 20; ++s) {
+    const eng::Vec2 v = skorost(*b.game().sharik_v_slote(s));
+    moved = std::max(moved, std::hypot(v.x, v.y));
+  }
+  EXPECT_GT(moved, 50);
+  EXPECT_GT(turned, 0);
+  (void)start;
 }
 
 // ---- The prompt ----

@@ -82,7 +82,7 @@ TEST(FlightSpawn, PairsEvery1point7SecondsOnDifferentLanesAvoidingThePairBefore)
     ASSERT_TRUE(a && b) << "pair " << p;
     lanes.push_back({lane_of(*a), lane_of(*b)});
     times.push_back(f.run.engine().time());
-    EXPECT_FLOAT_EQ(a->local_position().y, -100);
+    EXPECT_NEAR(a->local_position().y, -100, 4) << "spawned at -100, one frame ago";
     EXPECT_FLOAT_EQ(a->local_position().z, 16);
     EXPECT_EQ(a->parent(), &f.run.obj("Groop_Sharik"));
   }
