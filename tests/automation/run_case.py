@@ -4,6 +4,7 @@ usage: run_case.py CASE TALVESH DATA_DIR WORK_DIR
 """
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -252,6 +253,127 @@ elif CASE == "guess_play":
           f"poprobui, then naidi: {clips[-5:]}")
     check(objects(d, "Panel_novie_bukvi")[0]["params"] == {"Esti": False}, "no new letters")
     check([alpha(d, n) for n in range(1, 5)] == [255, 255, 255, 50], "still letters 1 to 3")
+
+elif CASE in ("balloons_play", "flight_play"):
+    # A child's play of a moving game, checked from dumps: each touch aims at an object's "screen"
+    # rectangle in the dump just before it, so the script grows one touch at a time and replays
+    # from a fresh start with the same seed.
+    button = "go2" if CASE == "balloons_play" else "go1"
+    opening = ["wait 0.6", "tap Canvas/Panel_spravki/OK", "wait 0.6", "tap English", "wait 0.4", f"tap {button}", "wait 3"]
+
+    def replay(lines, name):
+        shutil.rmtree(os.path.join(WORK, "cfg"), ignore_errors=True)
+        run(headless(seed="5"), "\n".join(lines + [f"dump {WORK}/{name}.json", ""]))
+        return dump(f"{name}.json")
+
+    def letters(d, holder):
+        # The letter objects of the balloons or craft, in drawing order, with their letters.
+        # A burst balloon waits a moment for its removal but takes no touch.
+        return [o for o in d["objects"] if o["path"] == f"Canvas/Groop_Sharik/{holder}/Bukva" and o.get("sprite")
+                and all(f.get("interactable", True) for f in o["fields"])]
+
+    def free_centre(d, o):
+        # The centre of a letter that no control drawn later covers, inside the playing area.
+        x, y, w, h = o["screen"]
+        cx, cy = x + w / 2, y + h / 2
+        if not (40 < cx < 1240 and 40 < cy < 560):
+            return None
+        for later in d["objects"][d["objects"].index(o) + 1:]:
+            if not any(k in later["components"] for k in ("Button", "Toggle")):
+                continue
+            lx, ly, lw, lh = later["screen"]
+            if lx - 10 <= cx <= lx + lw + 10 and ly - 10 <= cy <= ly + lh + 10:
+                return None
+        return cx, cy
+
+    lines = list(opening)
+    size = ["--size", "1280x720"]
+
+    def replay_sized(lines, name):
+        shutil.rmtree(os.path.join(WORK, "cfg"), ignore_errors=True)
+        run(headless(seed="5") + size, "\n".join(lines + [f"dump {WORK}/{name}.json", ""]))
+        return dump(f"{name}.json")
+
+    if CASE == "balloons_play":
+        first = replay_sized(lines, "start")
+        asked = first["shared"]["shariki_tsifra_zadanie"]
+        shown = letters(first, "Sharik")
+        check(len(shown) == 20, f"twenty balloons: {len(shown)}")
+        check(sum(o["sprite"] == str(asked) for o in shown) == 7, "seven carry the asked letter")
+        for k in range(7):
+            for tries in range(20):
+                d = replay_sized(lines, f"touch{k}")
+                check(d["shared"]["kol_lopnuvshih"] == k, f"{k} bursts counted: {d['shared']['kol_lopnuvshih']}")
+                aims = [free_centre(d, o) for o in letters(d, "Sharik") if o["sprite"] == str(asked)]
+                aims = [a for a in aims if a]
+                if aims:
+                    break
+                lines.append("wait 0.5")  # behind a button or at the edge: it drifts on
+            check(aims, f"touch {k + 1}: an asked balloon in reach")
+            # The balloon moves a little between the dump and the touch: aim at its centre.
+            lines += [f"tap_at {aims[0][0]:.0f} {aims[0][1]:.0f}", "wait 0.4"]
+        d = replay_sized(lines + ["wait 1"], "ended")
+        check(d["vibrations"] == 0, "no wrong touch")
+        check(letters(d, "Sharik") == [], "the balloons went with the praise")
+        check(any(o["path"] == "Canvas/Groop_Sharik/Salut" for o in d["objects"]), "fireworks at the game's origin")
+        plays = [a["clip"] for a in d["audio"] if a["action"] == "play"]
+        check(plays.count("buh") == 7 and plays[-1].startswith("molodes_eng/molodes"), f"seven pops, then praise: {plays[-3:]}")
+        d = replay_sized(lines + ["wait 5"], "next")
+        new = d["shared"]["shariki_tsifra_zadanie"]
+        shown = letters(d, "Sharik")
+        check(len(shown) == 20 and sum(o["sprite"] == str(new) for o in shown) == 7, "a new task of twenty, seven asked")
+        plays = [a["clip"] for a in d["audio"] if a["action"] == "play" and a["clip"] != "fon"]
+        check(plays[-2:] == ["naidi", f"zvuki_tsifr_rus/{new}"], f"the new task is spoken: {plays[-3:]}")
+        check(new != asked, f"a new asked letter ({asked} then {new})")
+        check(d["shared"]["kol_lopnuvshih"] == 0 and d["shared"]["flag_dlya_kol_lopnuvshih"], "counting starts again")
+
+    else:
+        def craft_aims(d, asked):
+            # Craft carrying the asked letter, their centres, where a touch reaches them.
+            objs, aims = d["objects"], []
+            for k, o in enumerate(objs):
+                if not re.fullmatch(r"Canvas/Groop_Sharik/Apparat\d+", o["path"]) or k + 1 >= len(objs):
+                    continue
+                letter = objs[k + 1]
+                if letter["path"] != o["path"] + "/Bukva" or letter.get("sprite") != str(asked):
+                    continue
+                x, y, w, h = o["screen"]
+                cx, cy = x + w / 2, y + h / 2
+                if 260 < cx < 1020 and 230 < cy < 520 and all(
+                        not (lx <= cx <= lx + lw and ly <= cy <= ly + lh)
+                        for later in objs[k + 1:] if "Button" in later["components"] and "Apparat" not in later["path"]
+                        for lx, ly, lw, lh in [later["screen"]]):
+                    aims.append((cx, cy))
+            return aims
+
+        d = replay_sized(lines, "start")
+        asked = d["shared"]["shariki_tsifra_zadanie"]
+        check(1 <= asked <= 3, f"a letter of level 1 is asked: {asked}")
+        check(objects(d, "zvezda")[0]["sprite"] == str(asked), "the star shows it")
+        for k in range(5):
+            for tries in range(40):
+                d = replay_sized(lines, f"hit{k}")
+                check(d["shared"]["schet_lopnutih"] == k, f"{k} hits counted: {d['shared']['schet_lopnutih']}")
+                aims = craft_aims(d, asked)
+                if aims:
+                    break
+                lines.append("wait 0.3")  # the next craft with the letter is still below or too high
+            check(aims, f"hit {k + 1}: a craft with the asked letter in reach")
+            # It rises a few pixels a frame: aim a little above its centre.
+            lines += [f"tap_at {aims[0][0]:.0f} {aims[0][1] - 4:.0f}", "frames 2", f"dump {WORK}/touch{k}.json", "wait 0.9"]
+        touch = dump("touch0.json")
+        check(any(a["clip"].startswith("molodes_eng/molodes") and a["volume"] == 1 for a in touch["audio"][-2:]),
+              "praise at volume 1 on a hit")
+        check(any(re.fullmatch(r"Canvas/Groop_Sharik/Apparat\d+/Vzriv", o["path"]) for o in touch["objects"]),
+              "the explosion flies on with the hit craft")
+        d = replay_sized(lines + ["wait 4"], "changed")
+        new = d["shared"]["shariki_tsifra_zadanie"]
+        check(d["vibrations"] == 0, "no miss")
+        check(d["shared"]["schet_lopnutih"] == 0, f"the count starts again: {d['shared']['schet_lopnutih']}")
+        check(new != asked and 1 <= new <= 3, f"five hits ask another letter of the pass ({asked} then {new})")
+        check(objects(d, "zvezda")[0]["sprite"] == str(new), "the star shows the new letter")
+        plays = [a["clip"] for a in d["audio"] if a["action"] == "play" and a["clip"] != "fon"]
+        check(plays[-2:] == ["naidi", f"zvuki_tsifr_rus/{new}"], f"the new letter is spoken: {plays[-4:]}")
 
 else:
     sys.exit("unknown case " + CASE)
