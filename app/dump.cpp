@@ -91,7 +91,9 @@ nlohmann::json make_dump(eng::Engine& e) {
     shares.push_back({{"subject", s.subject},
                       {"body", s.body},
                       {"title", s.title},
-                      {"way", s.way == platform::Device::ShareWay::clipboard ? "clipboard" : "mail"},
+                      {"way", s.way == platform::Device::ShareWay::clipboard ? "clipboard"
+                              : s.way == platform::Device::ShareWay::sheet   ? "sheet"
+                                                                             : "mail"},
                       {"address", s.address}});
   d["shares"] = shares;
   d["clipboard"] = e.device().clipboard();

@@ -6,6 +6,21 @@
 #include "app/options.h"
 #include "app/runtime.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "app/capture.h"
+
+namespace {
+talvesh::Runtime* g_page_run = nullptr;
+}
+
+// The page's checks read the whole state as --dump writes it, into a file of the page's file system.
+extern "C" EMSCRIPTEN_KEEPALIVE int talvesh_dump(const char* file) {
+  return g_page_run && talvesh::write_dump(g_page_run->engine(), file);
+}
+#endif
+
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
@@ -26,6 +41,7 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
   // The browser goes on calling the frame after main has been left: the run outlives it.
   talvesh::Runtime& rt = *new talvesh::Runtime(std::move(*opts));
+  g_page_run = &rt;
 #else
   talvesh::Runtime rt(std::move(*opts));
 #endif

@@ -31,8 +31,10 @@ void ShareApp::fields(eng::FieldBinder& b) {
   b.ref("text_soobshenie", text_soobshenie, false);
 }
 
-// No system share sheet on the desktop: the panel shows what would be shared.
+// The system's share sheet where there is one (a browser's); else the panel
+// shows what would be shared and offers copying it or an e-mail draft.
 void ShareApp::shareText() {
+  if (engine().device().share_sheet(subject, body, kZagolovok)) return;
   text_tema->text = subject;
   text_tekst->text = body;
   if (text_soobshenie) text_soobshenie->text = "";

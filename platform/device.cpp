@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/browser.h"
 #include "platform/log.h"
 
 extern char** environ;
@@ -42,6 +43,7 @@ bool is_web_address(std::string_view url) {
 }
 
 namespace {
+#ifndef __EMSCRIPTEN__
 // Starts a program with an argument list (never through a shell) without waiting for it.
 // Returns the child's id, or 0 when it could not be started.
 pid_t spawn(const std::vector<std::string>& args) {
@@ -49,14 +51,11 @@ pid_t spawn(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-#ifdef __EMSCRIPTEN__
-  return 0;  // a page starts no programs
-#else
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return 0;
   return pid;
-#endif
 }
+#endif
 
 std::string program_name(const std::vector<std::string>& command) {
   return command.empty() || command.front().empty() ? std::string("no opener") : command.front();
@@ -92,7 +91,16 @@ void Device::advance(double dt) {
   m_children.reap();
 }
 
+void Device::vibrate() {
+  ++m_vibrations;
+  m_shake_left = 0.25;
+  if (m_launch) browser::vibrate(kVibrationMs);
+}
+
 bool Device::launch(std::string_view target) {
+#ifdef __EMSCRIPTEN__
+  return browser::open_in_tab(std::string(target));  // a page starts no programs
+#else
   m_children.reap();
   std::vector<std::string> args = m_opener;
   args.emplace_back(target);
@@ -100,6 +108,7 @@ bool Device::launch(std::string_view target) {
   if (pid == 0) return false;
   m_children.add(pid);
   return true;
+#endif
 }
 
 bool Device::open_url(std::string_view url) {
@@ -139,10 +148,19 @@ std::string mail_draft_address(std::string_view subject, std::string_view body) 
 bool Device::copy_text(std::string_view text) {
   m_clipboard = std::string(text);
   if (!m_launch) return true;
+#ifdef __EMSCRIPTEN__
+  if (browser::copy(m_clipboard)) return true;
+#endif
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_SetClipboardText(m_clipboard.c_str()) != 0) {
     log_line(std::string("device: could not copy to the clipboard: ") + SDL_GetError());
     return false;
   }
+  return true;
+}
+
+bool Device::share_sheet(std::string_view subject, std::string_view body, std::string_view chooser_title) {
+  if (!m_launch || !browser::share(std::string(chooser_title), std::string(body))) return false;
+  m_shares.push_back({std::string(subject), std::string(body), std::string(chooser_title), ShareWay::sheet, {}});
   return true;
 }
 

@@ -36,11 +36,9 @@ class Device {
   void set_system_language(std::string code) { m_language = std::move(code); }
   const std::string& system_language() const { return m_language; }
 
-  /// Vibrates the device; on a desktop the window content shakes briefly.
-  void vibrate() {
-    ++m_vibrations;
-    m_shake_left = 0.25;
-  }
+  /// Vibrates the device where it can (a phone's browser); the window content also shakes briefly.
+  void vibrate();
+  static constexpr int kVibrationMs = 200;
   int vibrations() const { return m_vibrations; }
   /// Seconds of window shake still to show (the renderer eases it out).
   double shake_left() const { return m_shake_left; }
@@ -58,8 +56,12 @@ class Device {
   /// Ids of the helpers started and not yet reaped.
   const std::vector<pid_t>& pending_children() const { return m_children.pids(); }
 
-  /// How a text is shared on the desktop, which has no system share sheet.
-  enum class ShareWay { mail, clipboard };
+  /// How a text is shared: the system's share sheet where there is one (a browser's),
+  /// else, as on the desktop, by e-mail or the clipboard.
+  enum class ShareWay { mail, clipboard, sheet };
+  /// Offers a text to the system's share sheet. False where there is none (the desktop,
+  /// headless runs): the caller then offers the other ways. Recorded when offered.
+  bool share_sheet(std::string_view subject, std::string_view body, std::string_view chooser_title);
   /// Shares a text: as an e-mail draft (a mailto: address opened by the opener) or by
   /// putting the body on the clipboard. Every share is recorded; with launching off
   /// (headless runs) nothing else happens. False when the draft or the copy failed.

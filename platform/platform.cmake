@@ -1,4 +1,5 @@
 target_sources(talvesh_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/resources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/browser.cpp
 )

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/browser.h"
+
 namespace platform::settings_io {
 namespace fs = std::filesystem;
 
@@ -51,14 +53,16 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// Flushes the directory entry after a rename or create. A failure here only
-// weakens durability against power loss: the new name is already in place and
+// Flushes the directory entry after a rename or create (and in the browser
+// copies the folder into its persistent storage). A failure here only weakens
+// durability against power loss: the new name is already in place and
 // readable, so it is not reported as a failed write.
 void sync_directory(const fs::path& file) {
   fs::path dir = file.parent_path();
   if (dir.empty()) dir = ".";
   const Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() >= 0) ::fsync(fd.get());
+  browser::save_storage();
 }
 
 // Closes fd and reports an error (errno set) if any data may not have reached the disk.

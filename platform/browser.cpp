@@ -1,0 +1,63 @@
+#include "platform/browser.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(void, talvesh_js_save_storage, (), {
+  if (Module['talveshSaveSettings']) Module['talveshSaveSettings']();
+});
+EM_JS(int, talvesh_js_vibrate, (int ms), {
+  return typeof navigator != 'undefined' && navigator.vibrate ? (navigator.vibrate(ms) ? 1 : 0) : 0;
+});
+// A draft goes to the mail program without leaving the page; an address opens in a new tab.
+EM_JS(int, talvesh_js_open, (const char* url), {
+  var address = UTF8ToString(url);
+  if (address.startsWith('mailto:')) {
+    location.href = address;
+    return 1;
+  }
+  var tab = window.open(address, '_blank');
+  if (!tab) return 0;
+  tab.opener = null;
+  return 1;
+});
+// The sheet is a promise the user settles later; closing it is no failure.
+EM_JS(int, talvesh_js_share, (const char* title, const char* text), {
+  var data = { title: UTF8ToString(title), text: UTF8ToString(text) };
+  if (!navigator.share || (navigator.canShare && !navigator.canShare(data))) return 0;
+  navigator.share(data).catch(function(e) {
+    if (e.name != 'AbortError') console.warn('talvesh: sharing failed: ' + e);
+  });
+  return 1;
+});
+EM_JS(int, talvesh_js_copy, (const char* text), {
+  if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
+  navigator.clipboard.writeText(UTF8ToString(text)).catch(function(e) {
+    console.warn('talvesh: copying failed: ' + e);
+  });
+  return 1;
+});
+// clang-format on
+
+namespace platform::browser {
+void save_storage() { talvesh_js_save_storage(); }
+bool vibrate(int ms) { return talvesh_js_vibrate(ms) != 0; }
+bool open_in_tab(const std::string& url) { return talvesh_js_open(url.c_str()) != 0; }
+bool share(const std::string& title, const std::string& text) {
+  return talvesh_js_share(title.c_str(), text.c_str()) != 0;
+}
+bool copy(const std::string& text) { return talvesh_js_copy(text.c_str()) != 0; }
+}  // namespace platform::browser
+
+#else
+
+namespace platform::browser {
+void save_storage() {}
+bool vibrate(int) { return false; }
+bool open_in_tab(const std::string&) { return false; }
+bool share(const std::string&, const std::string&) { return false; }
+bool copy(const std::string&) { return false; }
+}  // namespace platform::browser
+
+#endif

@@ -1,0 +1,20 @@
+#pragma once
+// What the page offers the program in the browser build: persistent storage,
+// vibration, new tabs, the share sheet and the clipboard. Elsewhere each call
+// does nothing and reports that it did nothing.
+#include <string>
+
+namespace platform::browser {
+
+/// Copies the settings folder into the browser's persistent storage (after each change).
+void save_storage();
+/// Vibrates for ms milliseconds; false where the browser cannot.
+bool vibrate(int ms);
+/// Opens an address in a new tab (a mailto: address in the mail program); false when refused.
+bool open_in_tab(const std::string& url);
+/// Offers the text to the browser's share sheet; false where there is none.
+bool share(const std::string& title, const std::string& text);
+/// Puts the text on the clipboard; false where the page cannot.
+bool copy(const std::string& text);
+
+}  // namespace platform::browser

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the app for the browser into one folder that any static web server
+# serves, build/web/site: the page, the program (talvesh.js, .wasm), its data
+# (scenes and resource pack, talvesh.data), the icons, the web app manifest and
+# the service worker that keeps all of it for use with no network.
+#   JOBS=N   parallel jobs (default: the number of processors, at most 8)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=${JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
+step() { printf 'web: %s (%ss)\n' "$1" $(($(date +%s) - t0)); }
+t0=$(date +%s)
+
+JOBS=$jobs bash scripts/web_deps.sh
+step "browser libraries ready"
+
+# The pack and the scenes of the normal build: the pack's generators run on this machine.
+[[ -f build/release/build.ninja ]] || cmake --preset release > /dev/null
+cmake --build --preset release -j "$jobs" --target respack talvesh_scenes
+data=$root/build/release/data
+step "pack ready"
+
+cmake --preset web -DTALVESH_WEB_DATA="$data" > /dev/null
+cmake --build --preset web -j "$jobs"
+step "program linked"
+
+app=$root/build/web/app
+site=$root/build/web/site
+next=$site.next
+rm -rf "$next"
+mkdir -p "$next/icons"
+cp web/index.html "$next/"
+cp "$app/talvesh.js" "$app/talvesh.wasm" "$app/talvesh.data" "$next/"
+
+# Every size of the pack's icon, for the browser's tab and the home screen.
+icons=()
+for png in "$data"/icon/talvesh_*.png; do
+  size=${png##*_}
+  size=${size%.png}
+  [[ $size =~ ^[0-9]+$ ]] || continue
+  cp "$png" "$next/icons/"
+  icons+=("{\"src\": \"icons/talvesh_$size.png\", \"sizes\": \"${size}x$size\", \"type\": \"image/png\"}")
+done
+((${#icons[@]})) || { echo "web: no icons in $data/icon" >&2; exit 1; }
+icon_list=$(printf ',\n    %s' "${icons[@]}")
+cat > "$next/manifest.webmanifest" <<JSON
+{
+  "name": "Talvesh",
+  "short_name": "Talvesh",
+  "description": "The Arabic alphabet for small children: letters, voices and six games.",
+  "start_url": "./",
+  "scope": "./",
+  "display": "fullscreen",
+  "orientation": "landscape",
+  "background_color": "#8fd0f2",
+  "theme_color": "#8fd0f2",
+  "icons": [${icon_list:1}
+  ]
+}
+JSON
+
+# The service worker lists every file and is versioned by their content.
+files=$(cd "$next" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+version=$(cd "$next" && printf '%s\n' "$files" | tr '\n' '\0' | xargs -0 sha256sum | sha256sum | cut -c1-16)
+file_list=$(printf '%s\n' "$files" | sed 's/.*/"&"/' | paste -sd, -)
+sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$file_list|" web/sw.js > "$next/sw.js"
+
+rm -rf "$site"
+mv "$next" "$site"
+step "site in $site, version $version, $(du -sh "$site" | cut -f1)"

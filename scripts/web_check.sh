@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Checks the browser build (scripts/web.sh) in Debian's chromium, headless,
+# with a touch screen, driven by playwright-core from npm as locked in web/.
+# Installs what is missing (chromium, the npm package) and is idempotent.
+# Screenshots go to build/web/check/.
+#   scripts/web_check.sh [SITE_DIR]     (default build/web/site)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+site=${1:-build/web/site}
+[[ -f $site/index.html && -f $site/sw.js ]] || { echo "web_check: no site in $site: run scripts/web.sh first" >&2; exit 1; }
+t0=$(date +%s)
+
+SUDO=""
+[[ $(id -u) -ne 0 ]] && SUDO="sudo"
+if ! command -v chromium > /dev/null; then
+  echo "web_check: installing chromium"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends chromium
+fi
+if ! cmp -s web/package-lock.json web/node_modules/.talvesh-lock; then
+  echo "web_check: installing the locked npm packages"
+  npm ci --prefix web --no-audit --no-fund --loglevel=error
+  cp web/package-lock.json web/node_modules/.talvesh-lock
+fi
+echo "web_check: tools ready ($(($(date +%s) - t0))s)"
+node web/check.mjs "$site" "$(command -v chromium)" build/web/check

@@ -1,0 +1,314 @@
+// Drives the browser build in headless chromium with a touch screen: the start
+// screen draws, a tap opens the cards and the letter's name is read from the
+// pack, settings survive a reload, and with the server gone the app starts
+// again from the service worker's copy. Prints the figures and each step's time.
+//   node web/check.mjs SITE_DIR CHROMIUM [OUT_DIR]
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+
+const require = createRequire(import.meta.url);
+const { chromium } = require('playwright-core');
+
+const [site, executable, outDir = 'build/web/check'] = process.argv.slice(2);
+const WIDTH = 1280, HEIGHT = 720;
+const LIMITS = { firstVisitBytes: 15e6, firstFrameMs: 1500 };
+
+const failures = [];
+const fail = (what) => { failures.push(what); console.log(`  FAIL ${what}`); };
+const check = (ok, what) => { if (!ok) fail(what); return ok; };
+
+// --- a static server that counts what it sends and answers "not modified" ----
+const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+let bytesSent = 0;
+const sockets = new Set();
+const server = http.createServer((req, res) => {
+  let name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+  const file = path.resolve(site, name);
+  if (!file.startsWith(path.resolve(site) + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404);
+    res.end();
+    return;
+  }
+  const stat = fs.statSync(file);
+  const modified = new Date(Math.floor(stat.mtimeMs / 1000) * 1000);
+  const since = req.headers['if-modified-since'];
+  const headers = { 'Last-Modified': modified.toUTCString(), 'Cache-Control': 'no-cache' };
+  if (since && new Date(since) >= modified) {
+    res.writeHead(304, headers);
+    res.end();
+    return;
+  }
+  headers['Content-Type'] = TYPES[path.extname(file)] || 'application/octet-stream';
+  headers['Content-Length'] = stat.size;
+  res.writeHead(200, headers);
+  bytesSent += stat.size;
+  fs.createReadStream(file).pipe(res);
+});
+server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const base = `http://127.0.0.1:${server.address().port}/`;
+const stopServer = () => new Promise((ok) => { server.close(ok); for (const s of sockets) s.destroy(); });
+
+// --- the browser ---------------------------------------------------------------
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'talvesh-chromium-'));
+fs.mkdirSync(outDir, { recursive: true });
+const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+  '--disable-component-update', '--disable-sync'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: executable, headless: true, args, hasTouch: true, viewport: { width: WIDTH, height: HEIGHT },
+});
+const page = context.pages()[0] || await context.newPage();
+// The page is asked through the protocol, not as a user's gesture (as playwright's
+// evaluate is), so that sound is started by the touches alone.
+const cdp = await context.newCDPSession(page);
+async function ask(fn, arg) {
+  const r = await cdp.send('Runtime.evaluate', {
+    expression: `(${fn})(${JSON.stringify(arg === undefined ? null : arg)})`, awaitPromise: true, returnByValue: true,
+  });
+  if (r.exceptionDetails) throw new Error(r.exceptionDetails.exception?.description || r.exceptionDetails.text);
+  return r.result.value;
+}
+const errors = [];
+page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+page.on('pageerror', (e) => errors.push(String(e)));
+
+const timings = [];
+async function step(name, body) {
+  const t = performance.now();
+  console.log(`${name}`);
+  try {
+    await body();
+  } catch (e) {
+    fail(`${name}: ${e.message.split('\n')[0]}`);
+  }
+  timings.push([name, performance.now() - t]);
+}
+
+// The app's whole state, as the desktop's --dump writes it.
+async function dump() {
+  return ask(() => {
+    if (!Module.ccall('talvesh_dump', 'number', ['string'], ['/tmp/check.json'])) return null;
+    return JSON.parse(Module.FS.readFile('/tmp/check.json', { encoding: 'utf8' }));
+  });
+}
+const allObjects = (objs, out = []) => {
+  for (const o of objs || []) { out.push(o); allObjects(o.children, out); }
+  return out;
+};
+const onScreen = (o) => o.shown !== false && o.screen && o.screen[2] > 0 && o.screen[0] < WIDTH && o.screen[1] < HEIGHT &&
+  o.screen[0] + o.screen[2] > 0 && o.screen[1] + o.screen[3] > 0;
+const find = (d, test) => allObjects(d.objects).find((o) => onScreen(o) && test(o));
+async function tapObject(d, test, what) {
+  const o = find(d, test);
+  if (!check(o, `${what} is on the screen`)) return false;
+  const ratio = await ask(() => devicePixelRatio);
+  await page.touchscreen.tap((o.screen[0] + o.screen[2] / 2) / ratio, (o.screen[1] + o.screen[3] / 2) / ratio);
+  return true;
+}
+async function until(test, ms, what) {
+  const end = performance.now() + ms;
+  for (;;) {
+    const d = await dump();
+    if (d && test(d)) return d;
+    if (performance.now() > end) throw new Error(`${what} not within ${ms} ms`);
+    await page.waitForTimeout(50);
+  }
+}
+
+// Loads the page and waits for its first frame; milliseconds from the start of the load to it.
+async function load(how) {
+  await how();
+  const end = performance.now() + 30000;
+  while (!await ask(() => !!(window.Module && Module.talveshFrames && Module.talveshFrames.count > 2))) {
+    if (performance.now() > end) throw new Error('no frame within 30 s');
+    await new Promise((ok) => setTimeout(ok, 20));
+  }
+  return ask(() => Module.talveshFrames.first);
+}
+
+// The screenshot, decoded by the page itself: how many colours, how much of the most common one.
+async function picture(name) {
+  const png = await page.screenshot({ path: path.join(outDir, `${name}.png`) });
+  return ask(async (b64) => {
+    const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
+    const img = await createImageBitmap(blob);
+    const c = new OffscreenCanvas(img.width, img.height).getContext('2d');
+    c.drawImage(img, 0, 0);
+    const px = c.getImageData(0, 0, img.width, img.height).data;
+    const counts = new Map();
+    for (let i = 0; i < px.length; i += 4) {
+      const key = ((px[i] >> 3) << 10) | ((px[i + 1] >> 3) << 5) | (px[i + 2] >> 3);
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+    const top = Math.max(...counts.values());
+    return { colours: counts.size, topShare: top / (px.length / 4), width: img.width, height: img.height };
+  }, png.toString('base64'));
+}
+function drawn(p, what) {
+  check(p.colours >= 200 && p.topShare < 0.5,
+    `${what} draws a picture (${p.colours} colours, the commonest on ${(100 * p.topShare).toFixed(0)}%)`);
+}
+
+const figures = {};
+let storeKey = null;
+
+await step('first visit: the page, the program and the pack load and the first frame shows', async () => {
+  figures.firstFrameCold = await load(() => page.goto(base));
+  check(figures.firstFrameCold <= LIMITS.firstFrameMs,
+    `first frame after ${figures.firstFrameCold.toFixed(0)} ms (at most ${LIMITS.firstFrameMs})`);
+});
+
+await step('the service worker keeps every file', async () => {
+  const kept = await ask(async () => {
+    await navigator.serviceWorker.ready;
+    const files = (await (await fetch('sw.js')).text()).match(/const FILES = (\[.*\]);/)[1];
+    for (let i = 0; i < 300; ++i) {
+      const names = await caches.keys();
+      const cache = names.length ? await caches.open(names[0]) : null;
+      if (cache && (await cache.keys()).length >= JSON.parse(files).length) return { names, count: JSON.parse(files).length };
+      await new Promise((ok) => setTimeout(ok, 100));
+    }
+    return { names: await caches.keys(), count: -1 };
+  });
+  check(kept.count > 0 && kept.names.length === 1 && /^talvesh-[0-9a-f]{16}$/.test(kept.names[0]),
+    `one versioned cache holding all files (${kept.names.join(', ')})`);
+  figures.firstVisitBytes = bytesSent;
+  check(bytesSent <= LIMITS.firstVisitBytes, `first visit sent ${bytesSent} bytes (at most ${LIMITS.firstVisitBytes})`);
+});
+
+await step('the start screen draws', async () => {
+  await page.waitForTimeout(500);
+  const d = await dump();
+  fs.writeFileSync(path.join(outDir, 'start.json'), JSON.stringify(d, null, 1));
+  check(d && d.scene === 'zastavka', `the start screen is the scene (${d && d.scene})`);
+  drawn(await picture('start'), 'the start screen');
+  const audio = await ask(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+  check(audio === 'suspended', `no sound before the first touch (${audio})`);
+});
+
+await step('the first touches: sound starts, help is switched off for the next visits', async () => {
+  const before = await dump();
+  await tapObject(before, (o) => o.path === 'Canvas/Panel_spravki/Toggle', 'the help panel\'s switch');
+  await page.waitForTimeout(300);
+  await tapObject(before, (o) => o.path === 'Canvas/Panel_spravki/OK', 'the help panel\'s OK');
+  // Gone once its screen-wide blocker has slid away with it.
+  const after = await until((d) => !find(d, (o) => o.path === 'Canvas/Panel_spravki/Zaslon'), 3000, 'the help panel closed');
+  storeKey = Object.keys(after.store).find((k) => JSON.stringify(after.store[k]) !== JSON.stringify(before.store[k]));
+  check(storeKey, 'the switch is stored');
+  if (storeKey) console.log(`  stored ${storeKey} = ${JSON.stringify(after.store[storeKey])}`);
+  let audio = '';
+  for (let i = 0; i < 60 && audio !== 'running'; ++i) {
+    audio = await ask(() => Module.SDL2.audioContext.state);
+    await page.waitForTimeout(50);
+  }
+  check(audio === 'running', `sound runs after the first touch (${audio})`);
+});
+
+await step('a tap on the cards game opens the cards and the letter\'s name is read from the pack', async () => {
+  await ask(() => {
+    window.talveshOpened = [];
+    const open = Module.FS.open;
+    Module.FS.open = function(p, ...rest) { window.talveshOpened.push(String(p)); return open.call(this, p, ...rest); };
+  });
+  // The ring turns: a tap is aimed where the button is now, and made again should it have moved away.
+  let tries = 0;
+  for (let scene = ''; scene !== 'obuchalka' && tries < 3; ++tries) {
+    await tapObject(await dump(), (o) => (o.binds || []).includes('knopki.start_obuchalka'), 'the cards game\'s button');
+    scene = await until((x) => x.scene === 'obuchalka', 1500, 'the cards').then((x) => x.scene, () => '');
+  }
+  if (tries > 1) console.log(`  the cards opened at tap ${tries}`);
+  const cards = await until((x) => x.scene === 'obuchalka' &&
+    x.audio.some((a) => a.action === 'play' && /^zvuki_tsifr_[a-z]+\/\d+$/.test(a.clip)), 8000, 'the cards with a letter\'s name');
+  const name = cards.audio.find((a) => /^zvuki_tsifr_/.test(a.clip)).clip;
+  const opened = await ask(() => window.talveshOpened);
+  check(opened.some((p) => p.includes(`/data/${name}.`)), `the pack's ${name} was read (${opened.filter((p) => p.includes('zvuki')).join(', ')})`);
+  console.log(`  letter's name: ${name}`);
+  drawn(await picture('cards'), 'the cards');
+});
+
+await step('a 3-second hold on share in the cards: the share sheet, or the copy and e-mail panel where there is none', async () => {
+  const start = await dump();
+  const share = find(start, (o) => (o.binds || []).includes('button_share.najatie'));
+  if (!check(share, 'the share button is on the screen')) return;
+  const point = [{ x: share.screen[0] + share.screen[2] / 2, y: share.screen[1] + share.screen[3] / 2 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
+  await page.waitForTimeout(3300);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const sheet = await ask(() => !!navigator.share);
+  const d = await until((x) => x.shares.length || find(x, (o) => (o.binds || []).includes('ShareApp.kopirovat')), 3000,
+    'a share sheet or the share panel');
+  if (sheet) {
+    check(d.shares.some((x) => x.way === 'sheet'), 'the text went to the share sheet');
+    return;
+  }
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: base });
+  await page.waitForTimeout(1000);  // the panel slides in
+  await tapObject(await dump(), (o) => (o.binds || []).includes('ShareApp.kopirovat'), 'the panel\'s copy button');
+  const copied = await until((x) => x.shares.some((y) => y.way === 'clipboard'), 3000, 'the copy');
+  const body = copied.shares.find((y) => y.way === 'clipboard').body;
+  const clip = await ask(() => navigator.clipboard.readText()).catch((e) => `(${e.message})`);
+  check(clip === body, `the clipboard holds the recommendation (${clip})`);
+});
+
+await step('warm visit: the settings survive a reload', async () => {
+  figures.firstFrameWarm = await load(() => page.reload());
+  const d = await dump();
+  check(d.scene === 'zastavka', 'the start screen again');
+  check(storeKey && JSON.stringify(d.store[storeKey]) !== 'undefined', `${storeKey} read back (${JSON.stringify(d.store)})`);
+  check(!find(d, (o) => o.path === 'Canvas/Panel_spravki/OK'), 'help stays switched off');
+});
+
+await step('the start screen\'s frame time', async () => {
+  await ask(() => { Module.talveshFrames.times = []; });
+  await page.waitForTimeout(3000);
+  const t = await ask(() => Module.talveshFrames.times.slice());
+  t.sort((a, b) => a - b);
+  figures.frames = t.length;
+  figures.frameMedian = t[Math.floor(t.length / 2)];
+  figures.frame95 = t[Math.floor(t.length * 0.95)];
+  drawn(await picture('start_again'), 'the start screen after the reload');
+});
+
+// A turned screen shows the running scene whole between bars; a page opened upright lays itself out upright.
+await step('a phone held upright: the canvas follows the screen and the portrait layout draws', async () => {
+  await page.setViewportSize({ width: 390, height: 844 });
+  await load(() => page.reload());
+  await page.waitForTimeout(500);
+  const size = await ask(() => [Module.canvas.width, Module.canvas.height]);
+  check(size[0] === 390 && size[1] === 844, `the canvas is the screen's size (${size.join('x')})`);
+  const d = await dump();
+  const games = allObjects(d.objects).filter((o) => /^Canvas\/Ring\/go\d$/.test(o.path));
+  check(games.length === 6 && games.every((o) => o.screen[0] >= 0 && o.screen[0] + o.screen[2] <= 390),
+    `the six games stand within the upright screen (${games.map((o) => o.screen.join(' ')).join('; ')})`);
+  drawn(await picture('portrait'), 'the upright start screen');
+  await page.setViewportSize({ width: WIDTH, height: HEIGHT });
+});
+
+await step('network cut: the app starts from the service worker\'s copy', async () => {
+  await stopServer();
+  await context.setOffline(true);
+  figures.firstFrameOffline = await load(() => page.reload());
+  const d = await dump();
+  check(d.scene === 'zastavka', 'the start screen with no network');
+  drawn(await picture('offline'), 'the start screen with no network');
+});
+
+await context.close();
+fs.rmSync(profile, { recursive: true, force: true });
+for (const e of errors) fail(`console: ${e}`);
+
+console.log('\nfigures');
+console.log(`  first visit: ${(figures.firstVisitBytes / 1e6).toFixed(2)} MB sent (limit 15 MB)`);
+for (const [k, label] of [['firstFrameCold', 'first visit'], ['firstFrameWarm', 'reload'], ['firstFrameOffline', 'offline']])
+  if (figures[k] !== undefined) console.log(`  page load to first frame, ${label}: ${figures[k].toFixed(0)} ms`);
+if (figures.frames)
+  console.log(`  start screen frame: median ${figures.frameMedian.toFixed(2)} ms, 95% ${figures.frame95.toFixed(2)} ms over ${figures.frames} frames in 3 s`);
+console.log('steps');
+for (const [name, ms] of timings) console.log(`  ${(ms / 1000).toFixed(2)} s  ${name}`);
+console.log(failures.length ? `web_check: ${failures.length} failed` : 'web_check: all good');
+process.exit(failures.length ? 1 : 0);
