@@ -1,17 +1,17 @@
 #pragma once
 // What the interactive loop needs to draw only frames that change and to sleep
-// while nothing is going on: a signature of everything the renderer shows, and
-// whether the scene is moving or when it next has something to do.
+// while nothing is going on: whether the picture changed since the last
+// presented frame, and whether the scene is moving or when it next has
+// something to do.
 #include <cstdint>
 
 #include "engine/engine.h"
 
 namespace talvesh {
 
-/// A hash of everything the renderer reads (screen size, shake, every active
-/// object's transform, size, opacity, pictures, texts, open lists). Equal
-/// signatures give the same picture.
-std::uint64_t picture_signature(eng::Engine& e);
+/// Builds the engine's draw list and tells whether it shows anything other
+/// than the last presented frame (Engine::mark_presented), or none was presented.
+bool picture_changed(eng::Engine& e);
 
 struct Activity {
   /// Something changes in the next frame whatever the input: an animation

@@ -137,9 +137,12 @@ int Runtime::init() {
   return 0;
 }
 
-void Runtime::draw() {
-  m_renderer->draw(*m_engine);
+void Runtime::draw() { present(m_engine->build_draw_list()); }
+
+void Runtime::present(const eng::DrawList& list) {
+  m_renderer->draw(list);
   m_window->present();
+  m_engine->mark_presented();
   ++m_presented;
   if (!m_first_presented) {
     m_first_presented = true;
@@ -181,10 +184,9 @@ bool Runtime::frame() {
   m_engine->frame(eng::seconds_to_ticks(dt));
   if (m_engine->device().quit_requested()) m_quit = true;
   // A frame that shows what the last presented one showed is neither drawn nor presented.
-  const std::uint64_t picture = picture_signature(*m_engine);
-  if (got.exposed || picture != m_presented_picture || !m_first_presented) {
-    draw();
-    m_presented_picture = picture;
+  const bool changed = picture_changed(*m_engine);
+  if (changed || got.exposed || !m_first_presented) {
+    present(m_engine->draw_list());
     m_still_frames = 0;
   } else {
     ++m_still_frames;

@@ -50,7 +50,9 @@ class Runtime : private ScriptHost {
   bool screenshot(const std::filesystem::path& file) override;
   bool dump(const std::filesystem::path& file) override;
 
+  /// Draws the scene as it is now and presents it.
   void draw();
+  void present(const eng::DrawList& list);
   int run_script_file();
 
   Options m_opt;
@@ -67,7 +69,6 @@ class Runtime : private ScriptHost {
   // The interactive loop's drawing and sleeping.
   static constexpr int kStillFrames = 3;  // unchanged frames before the loop may sleep
   static constexpr int kMaxSleepMs = 50;  // longest sleep without input or anything due
-  std::uint64_t m_presented_picture = 0;  // signature of the last presented frame
   int m_still_frames = 0;                 // frames since the picture last changed
 };
 

@@ -1,6 +1,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/animator.h"
 #include "engine/scene_loader.h"
@@ -100,6 +101,7 @@ Vec2 Engine::world_to_screen(Vec2 w) const {
 
 namespace {
 
+// The object's rectangle, turned with it about its centre, scaled with it.
 bool contains(const Object& o, Vec2 world) {
   Vec2 sz = o.size();
   if (sz.x <= 0 || sz.y <= 0) return false;
@@ -107,7 +109,14 @@ bool contains(const Object& o, Vec2 world) {
   Vec2 s = o.world_scale();
   const float hw = sz.x * std::abs(s.x) * 0.5f, hh = sz.y * std::abs(s.y) * 0.5f;
   const float cx = c.x + o.anim_offset.x, cy = c.y + o.anim_offset.y;
-  return world.x >= cx - hw && world.x <= cx + hw && world.y >= cy - hh && world.y <= cy + hh;
+  const float rot = o.world_rotation();
+  if (rot == 0) return world.x >= cx - hw && world.x <= cx + hw && world.y >= cy - hh && world.y <= cy + hh;
+  // Into the rectangle's own axes: turn the offset back by the rotation.
+  const float r = -rot * 3.14159265f / 180.0f;
+  const float cs = std::cos(r), sn = std::sin(r);
+  const float dx = world.x - cx, dy = world.y - cy;
+  const float lx = dx * cs - dy * sn, ly = dx * sn + dy * cs;
+  return std::abs(lx) <= hw && std::abs(ly) <= hh;
 }
 
 bool blocks(const Object& o) {
@@ -131,23 +140,6 @@ Pressable* control_of(Object* o) {
   return nullptr;
 }
 
-// An open drop-down's list hangs below it: item i's rectangle in world units.
-bool dropdown_item_at(const Dropdown& d, Vec2 world, int& index) {
-  const Object& o = *d.owner();
-  Vec3 c = o.world_position();
-  Vec2 s = o.world_scale();
-  const float w = o.size().x * s.x, h = o.size().y * s.y;
-  const float item_h = d.item_px * 1.6f * s.y;
-  for (std::size_t i = 0; i < d.options.size(); ++i) {
-    const float top = c.y - h * 0.5f - static_cast<float>(i) * item_h;
-    if (world.x >= c.x - w * 0.5f && world.x <= c.x + w * 0.5f && world.y <= top && world.y > top - item_h) {
-      index = static_cast<int>(i);
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 Object* Engine::object_at(Vec2 px) const {
@@ -167,8 +159,8 @@ void Engine::handle_pointer(const PointerEvent& e) {
     // An open list takes the tap: an entry is chosen, anywhere else closes it.
     for (Dropdown* d : m_scene->root().get_in_children<Dropdown>()) {
       if (!d->open || !d->owner()->active_in_hierarchy()) continue;
-      int index = 0;
-      if (dropdown_item_at(*d, screen_to_world(e.screen), index)) {
+      const int index = d->layout(*this).row_at(e.screen);
+      if (index >= 0) {
         d->set_value(index);
       } else {
         d->open = false;
@@ -195,6 +187,18 @@ void Engine::handle_pointer(const PointerEvent& e) {
   // The release handler may have changed the scene's objects: look the control up again.
   o = m_scene->by_id(pressed_id);
   if (o && o->active_in_hierarchy() && control_at(e.screen) == p) p->click();
+}
+
+const DrawList& Engine::build_draw_list() {
+  m_draw.build(*this);
+  return m_draw;
+}
+
+bool Engine::visual_changed() const { return !m_presented_valid || !m_draw.same_picture(m_presented); }
+
+void Engine::mark_presented() {
+  m_presented = m_draw;
+  m_presented_valid = true;
 }
 
 void Engine::start_new_controllers() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/audio.h"
+#include "engine/draw_list.h"
 #include "engine/input.h"
 #include "engine/particles/particle_effect.h"
 #include "engine/registry.h"
@@ -102,6 +103,15 @@ class Engine {
   /// point query of the scene's physics), or null.
   Object* collider_object_at(Vec2 world);
 
+  // Drawing.
+  /// Builds the draw list of the scene as it is now and returns it (kept until the next build).
+  const DrawList& build_draw_list();
+  const DrawList& draw_list() const { return m_draw; }
+  /// True when the last built draw list shows a different picture from the last one marked presented (or none was).
+  bool visual_changed() const;
+  /// The last built draw list is on the screen now.
+  void mark_presented();
+
  private:
   void destroy_scene();
   void handle_pointer(const PointerEvent& e);
@@ -126,6 +136,8 @@ class Engine {
     std::uint64_t object;  // the object of the pressed control
   };
   std::map<int, Press> m_pressed;
+  DrawList m_draw, m_presented;
+  bool m_presented_valid = false;
 };
 
 }  // namespace eng

@@ -1,7 +1,11 @@
 #include "engine/ui.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/binding.h"
 #include "engine/component_kind.h"
+#include "engine/engine.h"
 #include "engine/object.h"
 #include "platform/arabic_shaper.h"
 
@@ -33,6 +37,48 @@ void Image::fields(FieldVisitor& f) {
   f.value("preserve_aspect", preserve_aspect);
   f.value("raycast", raycast);
   f.value("cover", cover);
+}
+
+void Image::draw(DrawList& list) const {
+  const DrawFrame& f = list.frame();
+  if (!f.visible || !shown) return;
+  const float ppu = list.pixels_per_unit();
+  const Vec2 ws = f.scale;
+  const float radius = corner_radius * ppu * std::abs(ws.y);
+  platform::Sprite* s = sprite.get();
+  if (!s || s->empty()) {
+    if (fill) list.fill(f.box, color, radius, f.alpha);
+    return;
+  }
+  ScreenRect dst = f.box;
+  const Vec2 centre = f.centre;
+  if (cover) {
+    // The whole screen, cropped to keep the picture's aspect: at the reference size a 1:1 copy.
+    const float sw = static_cast<float>(list.screen_w()), sh = static_cast<float>(list.screen_h());
+    const float k = std::max(sw / s->w, sh / s->h);
+    dst = {(sw - s->w * k) / 2, (sh - s->h * k) / 2, s->w * k, s->h * k};
+  } else if (dst.w <= 0 || dst.h <= 0) {
+    dst.w = s->w * std::abs(ws.x) * ppu;
+    dst.h = s->h * std::abs(ws.y) * ppu;
+    dst.x = centre.x - dst.w / 2;
+    dst.y = centre.y - dst.h / 2;
+  } else if (preserve_aspect) {
+    const float k = std::min(dst.w / s->w, dst.h / s->h);
+    const float w = s->w * k, h = s->h * k;
+    dst = {centre.x - w / 2, centre.y - h / 2, w, h};
+  }
+  const Color tint{color.r, color.g, color.b, static_cast<std::uint8_t>(std::clamp(color.a * f.alpha, 0.0f, 255.0f))};
+  const auto flip = static_cast<std::uint8_t>((ws.x < 0 ? 1 : 0) | (ws.y < 0 ? 2 : 0));
+  if (fill)
+    list.sprite_or_fill(s, dst, tint, -f.rotation, flip, f.box, radius);
+  else
+    list.sprite(s, dst, tint, -f.rotation, flip);
+}
+
+void Text::draw(DrawList& list) const {
+  const DrawFrame& f = list.frame();
+  if (!f.visible || !shown) return;
+  list.text(text, f.box, px, std::abs(f.scale.y), color, bold, align, f.alpha);
 }
 
 void Text::fields(FieldVisitor& f) {
@@ -95,6 +141,47 @@ void Dropdown::fields(FieldVisitor& f) {
 void Dropdown::loaded() {
   if (arabic)
     for (auto& o : options) o = platform::shape_arabic(o, false, false);
+}
+
+int DropdownLayout::row_at(Vec2 px) const {
+  for (std::size_t i = 0; i < rows; ++i) {
+    const ScreenRect r = row(i);
+    if (px.x >= r.x && px.x <= r.x + r.w && px.y >= r.y && px.y < r.y + r.h) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+DropdownLayout Dropdown::layout(const Engine& e) const {
+  const Object& o = *owner();
+  const Vec3 wp = o.world_position();
+  const Vec2 ws = o.world_scale();
+  const float ppu = e.pixels_per_unit();
+  const float w = o.size().x * ws.x * ppu, h = o.size().y * ws.y * ppu;
+  const Vec2 c = e.world_to_screen({wp.x, wp.y});
+  DropdownLayout l;
+  l.left = c.x - w / 2;
+  l.top = c.y + h / 2;
+  l.width = w;
+  l.row_h = item_px * 1.6f * ws.y * ppu;
+  l.rows = options.size();
+  l.scale = ws.y;
+  return l;
+}
+
+void Dropdown::draw(DrawList& list) const {
+  if (!open) return;
+  const DropdownLayout l = layout(list.engine());
+  const float ppu = list.pixels_per_unit();
+  list.set_layer(DrawList::kOverlayLayer);
+  list.fill(l.list(), {90, 90, 120, 255}, 18 * ppu, 1);
+  const Text plain;  // the options' look: a label's default colour and weight
+  for (std::size_t i = 0; i < l.rows; ++i) {
+    ScreenRect r = l.row(i);
+    r.h -= 2;
+    const bool chosen = static_cast<int>(i) == value();
+    list.fill(r, chosen ? Color{255, 214, 102, 255} : Color{255, 255, 255, 255}, 14 * ppu, 1);
+    list.text(options[i], r, item_px, l.scale, plain.color, plain.bold, plain.align, 1);
+  }
 }
 
 void Dropdown::set_value(int v) {

@@ -6,12 +6,15 @@
 
 #include "engine/binding.h"
 #include "engine/component.h"
+#include "engine/draw_list.h"
 #include "engine/field_copy.h"
 #include "engine/fields.h"
 #include "engine/geometry.h"
 #include "platform/resources.h"
 
 namespace eng {
+
+class Engine;
 
 /// Draws a sprite (or, with `fill`, a flat rectangle) in the object's rectangle,
 /// tinted by `color`. Shown only while `shown` and the object is active.
@@ -36,6 +39,7 @@ class Image final : public Component {
 
   void fields(FieldVisitor& f) override;
   bool catches_taps() const override { return raycast && shown; }
+  void draw(DrawList& list) const override;
 };
 
 /// A text label. The text is drawn as given, left to right: Arabic must come
@@ -60,6 +64,7 @@ class Text final : public Component {
   void fields(FieldVisitor& f) override;
   void loaded() override;
   bool catches_taps() const override { return raycast && shown; }
+  void draw(DrawList& list) const override;
 };
 
 /// Pointer handling shared by the controls: the control that got the press
@@ -112,6 +117,20 @@ class Toggle final : public Pressable {
   bool m_on = false;
 };
 
+/// Where an open drop-down's list lies on the screen, for both drawing and taps:
+/// rows of `row_h` pixels hang below the control, on a backing panel.
+struct DropdownLayout {
+  float left = 0, top = 0, width = 0, row_h = 0;  // window pixels
+  std::size_t rows = 0;
+  float scale = 1;  // the control's vertical world scale, for the option texts
+  /// The backing panel: the rows and a 4-pixel margin.
+  ScreenRect list() const { return {left - 4, top - 4, width + 8, row_h * rows + 8}; }
+  /// Row i, a whole row pitch (its drawn plate leaves a 2-pixel gap below).
+  ScreenRect row(std::size_t i) const { return {left, top + row_h * i, width, row_h}; }
+  /// The row under a window point, or -1.
+  int row_at(Vec2 px) const;
+};
+
 /// A list of options with one chosen; a tap opens the list, a tap on an entry chooses it.
 /// Setting the value by code also reports the change (when it changes).
 class Dropdown final : public Pressable {
@@ -136,6 +155,9 @@ class Dropdown final : public Pressable {
 
   void fields(FieldVisitor& f) override;
   void loaded() override;
+  /// The open list, drawn above everything else.
+  void draw(DrawList& list) const override;
+  DropdownLayout layout(const Engine& e) const;
 
  private:
   int m_value = 0;

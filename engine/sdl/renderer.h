@@ -1,22 +1,20 @@
 #pragma once
-// Draws the engine's current scene with an SDL renderer: images, fills, texts,
-// particle effects, open drop-down lists, and the brief window shake of a vibration.
+// Draws a frame's draw list with an SDL renderer, batch by batch: pictures,
+// fills, texts (rasterised once and cached) and textured quads.
 #include <SDL.h>
 
 #include <list>
 #include <map>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "engine/geometry.h"
-#include "engine/particles/particle_system.h"
+#include "engine/draw_list.h"
 #include "platform/text_raster.h"
 
 namespace eng {
 class Engine;
-class Object;
-class Text;
 }  // namespace eng
 
 namespace eng::sdl {
@@ -30,16 +28,20 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   /// Clears and draws the whole frame (does not present).
-  void draw(const Engine& e);
+  void draw(const DrawList& list);
+  /// Builds the engine's draw list of the scene as it is now and draws it.
+  void draw(Engine& e);
   /// Textures cached for texts.
   std::size_t cached_texts() const { return m_texts.size(); }
 
  private:
-  void draw_object(const Engine& e, const Object& o, Vec2 offset, float alpha);
-  void draw_text(const Engine& e, const Text& t, SDL_FRect box, float alpha, float scale);
-  void fill_rect(SDL_FRect r, Color c, float radius_px, float alpha);
-  void draw_dropdowns(const Engine& e, const Object& o);
-  void draw_particles(Engine& e);
+  void draw_sprites(std::span<const DrawItem> items);
+  void draw_fills(std::span<const DrawItem> items);
+  void draw_text(const DrawList& list, const DrawItem& it);
+  void draw_quads(const DrawList& list, std::span<const DrawItem> items);
+  /// Adds a rounded rectangle's triangles to the pending geometry.
+  void add_rounded(ScreenRect r, Color c, float radius_px);
+  void flush_geometry(SDL_Texture* tex);
   SDL_Texture* text_texture(const std::string& text, int px, Color c, bool bold, int align, int wrap, int& w, int& h);
 
   SDL_Renderer* m_r;
@@ -51,10 +53,7 @@ class Renderer {
   };
   std::map<std::string, TextEntry> m_texts;
   std::list<std::string> m_lru;
-  Vec2 m_shake{};
-  // Scratch of draw_particles, kept to spare allocations.
-  particles::Batch m_batch;
-  std::vector<SDL_Vertex> m_vertices;
+  std::vector<SDL_Vertex> m_vertices;  // pending geometry of one batch
   std::vector<int> m_indices;
 };
 

@@ -1,6 +1,6 @@
-// What lets the interactive loop skip frames and sleep: the picture's
-// signature changes with everything drawn and only then, and the scene's
-// activity tells moving animations and the next due routine.
+// What lets the interactive loop skip frames and sleep: the picture counts as
+// changed since the last presented frame with everything drawn and only then,
+// and the scene's activity tells moving animations and the next due routine.
 #include "app/redraw.h"
 
 #include <gtest/gtest.h>
@@ -20,27 +20,30 @@ TEST(Redraw, TheCardsAtRestKeepTheirPictureAndTheStartScreensRingChangesIt) {
   AppRun cards;
   cards.load("obuchalka");
   cards.seconds(6);  // the letter and the word have been spoken
-  const std::uint64_t still = picture_signature(cards.engine());
+  picture_changed(cards.engine());
+  cards.engine().mark_presented();
   for (int i = 0; i < 30; ++i) {
     cards.frames(1);
-    ASSERT_EQ(picture_signature(cards.engine()), still) << "frame " << i;
+    ASSERT_FALSE(picture_changed(cards.engine())) << "frame " << i;
     ASSERT_FALSE(activity(cards.engine()).moving) << "frame " << i;
   }
 
   AppRun start;
   start.load("zastavka");
   start.frames(2);
-  const std::uint64_t before = picture_signature(start.engine());
+  picture_changed(start.engine());
+  start.engine().mark_presented();
   start.frames(1);  // the ring steps every other frame, waiting 0.01 s in between
   EXPECT_LE(activity(start.engine()).next_due, start.engine().now() + eng::seconds_to_ticks(0.011));
   start.frames(1);
-  EXPECT_NE(picture_signature(start.engine()), before);
+  EXPECT_TRUE(picture_changed(start.engine()));
 }
 
-TEST(Redraw, EveryVisibleChangeChangesTheSignature) {
+TEST(Redraw, EveryVisibleChangeChangesThePictureAndHiddenOnesDoNot) {
   const struct {
     const char* what;
     std::function<void(AppRun&)> change;
+    bool shows = true;
   } rows[] = {
       {"text", [](AppRun& a) { a.get<eng::Text>("Title").text += "!"; }},
       {"text colour", [](AppRun& a) { a.get<eng::Text>("Title").color.r ^= 1; }},
@@ -57,18 +60,28 @@ TEST(Redraw, EveryVisibleChangeChangesTheSignature) {
          a.obj("Ring").set_local_scale({0.5f, 0.5f});
        }},
       {"opacity", [](AppRun& a) { a.obj("Title").set_alpha(0.5f); }},
-      {"animation offset", [](AppRun& a) { a.obj("Canvas/Panel_spravki").anim_offset.y += 3; }},
+      {"animation offset", [](AppRun& a) { a.obj("Title").anim_offset.y += 3; }},
       {"screen size", [](AppRun& a) { a.engine().set_screen_size(1280, 720); }},
       {"shake", [](AppRun& a) { a.engine().device().vibrate(); }},
+      {"panel waiting below the screen", [](AppRun& a) { a.obj("Canvas/Panel_spravki").anim_offset.y += 3; }, false},
+      {"colour of a switched-off object",
+       [](AppRun& a) {
+         a.obj("go4").set_active(false);
+         a.engine().build_draw_list();
+         a.engine().mark_presented();
+         a.get<eng::Image>("go4").color.g ^= 1;
+       },
+       false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     AppRun app;
     app.load("zastavka");
-    const std::uint64_t before = picture_signature(app.engine());
-    EXPECT_EQ(picture_signature(app.engine()), before);
+    EXPECT_TRUE(picture_changed(app.engine())) << "nothing presented yet";
+    app.engine().mark_presented();
+    EXPECT_FALSE(picture_changed(app.engine()));
     row.change(app);
-    EXPECT_NE(picture_signature(app.engine()), before);
+    EXPECT_EQ(picture_changed(app.engine()), row.shows);
   }
 }
 
