@@ -190,16 +190,18 @@ void Engine::handle_pointer(const PointerEvent& e) {
 }
 
 const DrawList& Engine::build_draw_list() {
-  m_draw.build(*this);
-  return m_draw;
+  // Never over the presented list: it is what the next list is compared with.
+  if (m_built == m_presented) m_built ^= 1;
+  m_lists[m_built].build(*this);
+  return m_lists[m_built];
 }
 
-bool Engine::visual_changed() const { return !m_presented_valid || !m_draw.same_picture(m_presented); }
-
-void Engine::mark_presented() {
-  m_presented = m_draw;
-  m_presented_valid = true;
+bool Engine::visual_changed() const {
+  if (m_presented < 0) return true;
+  return m_presented != m_built && !m_lists[m_built].same_picture(m_lists[m_presented]);
 }
+
+void Engine::mark_presented() { m_presented = m_built; }
 
 void Engine::start_new_controllers() {
   for (Controller* c : m_scene->controllers()) {

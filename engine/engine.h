@@ -106,7 +106,7 @@ class Engine {
   // Drawing.
   /// Builds the draw list of the scene as it is now and returns it (kept until the next build).
   const DrawList& build_draw_list();
-  const DrawList& draw_list() const { return m_draw; }
+  const DrawList& draw_list() const { return m_lists[m_built]; }
   /// True when the last built draw list shows a different picture from the last one marked presented (or none was).
   bool visual_changed() const;
   /// The last built draw list is on the screen now.
@@ -136,8 +136,10 @@ class Engine {
     std::uint64_t object;  // the object of the pressed control
   };
   std::map<int, Press> m_pressed;
-  DrawList m_draw, m_presented;
-  bool m_presented_valid = false;
+  // Two lists, swapped rather than copied: the last built and the last presented.
+  DrawList m_lists[2];
+  int m_built = 0;
+  int m_presented = -1;  // none yet
 };
 
 }  // namespace eng
