@@ -54,6 +54,8 @@ void DrawList::build(Engine& e) {
   m_shake_stamp = 0;
   m_items.clear();
   m_quads.clear();
+  m_vertices.clear();
+  m_indices.clear();
   m_held.clear();
   m_text_count = 0;
   if (m_has_scene) {
@@ -182,6 +184,23 @@ void DrawList::quads(platform::Sprite* texture, DrawBlend blend, std::span<const
   m_quads.insert(m_quads.end(), squares.begin(), squares.end());
 }
 
+void DrawList::triangles(std::span<const DrawVertex> vertices, std::span<const int> indices) {
+  const auto n = static_cast<long long>(vertices.size());
+  const std::size_t first_index = m_indices.size();
+  for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
+    const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+    if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+    m_indices.insert(m_indices.end(), {a, b, c});
+  }
+  if (m_indices.size() == first_index) return;
+  DrawItem& it = add(DrawItem::Type::Triangles);
+  it.first = static_cast<std::uint32_t>(m_vertices.size());
+  it.count = static_cast<std::uint32_t>(vertices.size());
+  it.first_index = static_cast<std::uint32_t>(first_index);
+  it.index_count = static_cast<std::uint32_t>(m_indices.size() - first_index);
+  m_vertices.insert(m_vertices.end(), vertices.begin(), vertices.end());
+}
+
 void DrawList::finish() {
   const auto by_layer = [](const DrawItem& a, const DrawItem& b) { return a.layer < b.layer; };
   if (!std::is_sorted(m_items.begin(), m_items.end(), by_layer))
@@ -209,8 +228,8 @@ bool DrawList::same_picture(const DrawList& o) const {
   for (const DrawItem& it : m_items) {
     if (it.type == DrawItem::Type::Text && m_texts[it.first] != o.m_texts[it.first]) return false;
   }
-  // Quads are appended in item order, so equal items hold equal ranges.
-  return m_quads == o.m_quads;
+  // Squares and meshes are appended in item order, so equal items hold equal ranges.
+  return m_quads == o.m_quads && m_vertices == o.m_vertices && m_indices == o.m_indices;
 }
 
 std::uint64_t DrawList::hash() const {
@@ -238,6 +257,15 @@ std::uint64_t DrawList::hash() const {
     h.add(it.bold);
     h.add(it.opacity);
     h.add(it.count);
+    h.add(it.index_count);
+    if (it.type == DrawItem::Type::Triangles) {
+      for (const DrawVertex& v : vertices_of(it)) {
+        h.add(v.position.x);
+        h.add(v.position.y);
+        h.add(v.color);
+      }
+      for (int i : indices_of(it)) h.add(i);
+    }
     if (it.type == DrawItem::Type::Text) {
       const std::string& s = m_texts[it.first];
       h.add(s.size());

@@ -14,7 +14,9 @@
 //   fill()    a flat colour in a (rounded) rectangle;
 //   text()    a label the renderer rasterises and caches;
 //   quads()   a batch of textured squares with one texture and blend (particles,
-//             sparks): give the squares in screen pixels, they are drawn in one call.
+//             sparks): give the squares in screen pixels, they are drawn in one call;
+//   triangles() a flat-coloured mesh (a line's band): vertices in screen pixels,
+//             a colour each, and triples of indices into them.
 // draw() is called for every component of every active object, parents before
 // children, siblings in order. Only while frame().visible (the rectangle
 // touches the screen and no ancestor is shrunk to nothing) should a kind draw
@@ -58,8 +60,15 @@ struct DrawQuad {
   friend bool operator==(const DrawQuad&, const DrawQuad&) = default;
 };
 
+/// A vertex of a triangles() mesh, in window pixels.
+struct DrawVertex {
+  Vec2 position;
+  Color color;
+  friend bool operator==(const DrawVertex&, const DrawVertex&) = default;
+};
+
 struct DrawItem {
-  enum class Type : std::uint8_t { Sprite, Fill, Text, Quads };
+  enum class Type : std::uint8_t { Sprite, Fill, Text, Quads, Triangles };
   Type type = Type::Fill;
   DrawBlend blend = DrawBlend::Alpha;
   std::int16_t layer = 0;
@@ -76,8 +85,9 @@ struct DrawItem {
   std::int8_t align = 0;
   bool bold = false;
   std::uint8_t opacity = 255;  // Text: alpha applied to the rasterised label
-  std::uint32_t first = 0;     // Text: index in texts(); Quads: first square in quads()
-  std::uint32_t count = 0;     // Quads: squares
+  std::uint32_t first = 0;     // Text: index in texts(); Quads: first square; Triangles: first vertex
+  std::uint32_t count = 0;     // Quads: squares; Triangles: vertices
+  std::uint32_t first_index = 0, index_count = 0;  // Triangles: its indices (into its own vertices)
   friend bool operator==(const DrawItem&, const DrawItem&) = default;
 };
 
@@ -120,6 +130,9 @@ class DrawList {
             float alpha);
   /// Squares sharing one texture (null: flat colour) and blend, drawn in one call.
   void quads(platform::Sprite* texture, DrawBlend blend, std::span<const DrawQuad> squares);
+  /// A blended mesh of flat-coloured triangles; `indices` count from 0 in `vertices`
+  /// (out-of-range triples are dropped).
+  void triangles(std::span<const DrawVertex> vertices, std::span<const int> indices);
 
   // For the renderer.
   int screen_w() const { return m_screen_w; }
@@ -131,13 +144,19 @@ class DrawList {
   std::span<const DrawQuad> quads_of(const DrawItem& it) const {
     return std::span<const DrawQuad>(m_quads).subspan(it.first, it.count);
   }
+  std::span<const DrawVertex> vertices_of(const DrawItem& it) const {
+    return std::span<const DrawVertex>(m_vertices).subspan(it.first, it.count);
+  }
+  std::span<const int> indices_of(const DrawItem& it) const {
+    return std::span<const int>(m_indices).subspan(it.first_index, it.index_count);
+  }
   /// Consecutive items sharing a texture and a blend mode: [begin, end) ranges of items().
   struct Batch {
     std::size_t begin = 0, end = 0;
   };
   const std::vector<Batch>& batches() const { return m_batches; }
 
-  /// Draws the same picture as `other` (same screen, same items, same texts and squares).
+  /// Draws the same picture as `other` (same screen, same items, same texts, squares and meshes).
   bool same_picture(const DrawList& other) const;
   /// A hash of the picture: equal for lists that draw the same.
   std::uint64_t hash() const;
@@ -159,6 +178,8 @@ class DrawList {
   std::vector<std::string> m_texts;
   std::size_t m_text_count = 0;
   std::vector<DrawQuad> m_quads;
+  std::vector<DrawVertex> m_vertices;
+  std::vector<int> m_indices;
   std::vector<Batch> m_batches;
   // The textures of the effects' squares, held while the list may be drawn or compared.
   std::vector<std::shared_ptr<platform::Sprite>> m_held;

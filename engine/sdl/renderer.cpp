@@ -187,6 +187,17 @@ void Renderer::draw_quads(const DrawList& list, std::span<const DrawItem> items)
   flush_geometry(tex);
 }
 
+void Renderer::draw_meshes(const DrawList& list, std::span<const DrawItem> items) {
+  SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
+  for (const DrawItem& it : items) {
+    const int base = static_cast<int>(m_vertices.size());
+    for (const DrawVertex& v : list.vertices_of(it))
+      m_vertices.push_back({{v.position.x, v.position.y}, {v.color.r, v.color.g, v.color.b, v.color.a}, {0, 0}});
+    for (int i : list.indices_of(it)) m_indices.push_back(base + i);
+  }
+  flush_geometry(nullptr);
+}
+
 void Renderer::draw(const DrawList& list) {
   SDL_SetRenderDrawColor(m_r, 250, 244, 228, 255);
   SDL_RenderClear(m_r);
@@ -206,6 +217,9 @@ void Renderer::draw(const DrawList& list) {
         break;
       case DrawItem::Type::Quads:
         draw_quads(list, run);
+        break;
+      case DrawItem::Type::Triangles:
+        draw_meshes(list, run);
         break;
     }
   }

@@ -1,6 +1,6 @@
 #pragma once
 // Draws a frame's draw list with an SDL renderer, batch by batch: pictures,
-// fills, texts (rasterised once and cached) and textured quads.
+// fills, texts (rasterised once and cached), textured quads and flat meshes.
 #include <SDL.h>
 
 #include <list>
@@ -39,6 +39,7 @@ class Renderer {
   void draw_fills(std::span<const DrawItem> items);
   void draw_text(const DrawList& list, const DrawItem& it);
   void draw_quads(const DrawList& list, std::span<const DrawItem> items);
+  void draw_meshes(const DrawList& list, std::span<const DrawItem> items);
   /// Adds a rounded rectangle's triangles to the pending geometry.
   void add_rounded(ScreenRect r, Color c, float radius_px);
   void flush_geometry(SDL_Texture* tex);

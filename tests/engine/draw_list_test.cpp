@@ -45,6 +45,19 @@ class Sparks final : public Component {
   }
 };
 
+// A kind that shows a flat mesh beside its owner, as a line's band would: two
+// triangles and a triple pointing past its vertices.
+class Band final : public Component {
+ public:
+  std::string_view kind() const override { return "Band"; }
+  void draw(DrawList& list) const override {
+    const Vec2 c = list.frame().centre;
+    const DrawVertex v[] = {{c, {}}, {{c.x + 10, c.y}, {}}, {{c.x, c.y + 10}, {}}, {{c.x + 10, c.y + 10}, {}}};
+    const int idx[] = {0, 1, 2, 1, 3, 2, 0, 1, 4};
+    list.triangles(v, idx);
+  }
+};
+
 /// The scene above loaded, with D's list open.
 struct Stage {
   Stage() {
@@ -70,6 +83,8 @@ struct Stage {
         out += 't';
       else if (it.type == DrawItem::Type::Quads)
         out += 'q';
+      else if (it.type == DrawItem::Type::Triangles)
+        out += 'm';
       else
         out += it.color.r < 10 ? static_cast<char>('0' + it.color.r) : it.color.r == 90 ? 'p' : 'r';
     }
@@ -108,6 +123,7 @@ TEST(DrawList, ItemsFollowTheTreeWithOpenListsLastAndLeaveOutWhatDoesNotShow) {
        "123t465prtrtrt"},
       {"moved before A", [](Stage& s) { s.obj("B").set_sibling_index(0); }, "3t412prtrtrt"},
       {"a new kind's squares", [](Stage& s) { s.obj("A1").add<Sparks>(); }, "12qq3t4prtrtrt"},
+      {"a new kind's mesh", [](Stage& s) { s.obj("A").add<Band>(); }, "1m23t4prtrtrt"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -139,6 +155,21 @@ TEST(DrawList, BatchesAreRunsOfOneKindTextureAndBlendAndSquaresKeepTheirPlaces) 
   ASSERT_EQ(l.quads_of(q).size(), 2u);
   EXPECT_EQ(l.quads_of(q)[1].centre, (Vec2{c.x + 5, c.y}));
   EXPECT_EQ(l.quads_of(l.items()[6]).size(), 1u);
+}
+
+TEST(DrawList, MeshesKeepTheirTrianglesDropBadOnesAndShareABatch) {
+  Stage s;
+  s.obj("B1").add<Band>();
+  s.obj("B1").add<Band>();
+  const DrawList& l = s.list();
+  ASSERT_EQ(s.items(), "123t4mmprtrtrt");
+  EXPECT_EQ(l.batches()[3].end - l.batches()[3].begin, 2u);
+  const DrawItem& m = l.items()[6];
+  EXPECT_EQ(l.vertices_of(m).size(), 4u);
+  EXPECT_EQ(std::vector<int>(l.indices_of(m).begin(), l.indices_of(m).end()), (std::vector<int>{0, 1, 2, 1, 3, 2}));
+  DrawList before = l;
+  s.obj("B1").set_local_position({0, 1, 0});
+  EXPECT_FALSE(s.list().same_picture(before));
 }
 
 TEST(DrawList, TheSamePictureIsKnownAndAnyDrawnChangeIsSeen) {
