@@ -28,7 +28,12 @@ bool write_screenshot(eng::Engine& e, eng::sdl::Renderer& r, SDL_Renderer* targe
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(target, &w, &h);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  // A letterboxed picture (a window resized since the scene started) is read whole, bars included.
+  int lw = 0, lh = 0;
+  SDL_RenderGetLogicalSize(target, &lw, &lh);
+  if (lw) SDL_RenderSetLogicalSize(target, 0, 0);
   bool ok = shot && SDL_RenderReadPixels(target, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+  if (lw) SDL_RenderSetLogicalSize(target, lw, lh);
   ok = ok && IMG_SavePNG(shot, file.c_str()) == 0;
   if (!ok) platform::log_line("screenshot: cannot write " + file.string() + ": " + SDL_GetError());
   if (shot) SDL_FreeSurface(shot);

@@ -19,7 +19,7 @@ const char* usage() {
          "  --lang-system CODE  pretend system language (ru, ar, en, de, ...)\n"
          "  --seed N            seed of the random source\n"
          "  --size WxH          window or screen size in pixels\n"
-         "  --fullscreen        full-screen window\n"
+         "  --fullscreen        full-screen window (F11 switches it in the window)\n"
          "  --mute              no sound at all for this run\n"
          "  --headless          no window, no sound, virtual clock at 60 frames per second\n"
          "  --script FILE       drive the run from a script (see README)\n"

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include "app/keys.h"
+
 namespace talvesh {
 
 Window::~Window() {
@@ -29,6 +31,7 @@ bool Window::open(bool headless, int w, int h, bool fullscreen, const std::files
       SDL_SetWindowIcon(m_window, pic);
       SDL_FreeSurface(pic);
     }
+    if (fullscreen) await_display_size();
     if (shown) shown();
     m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!m_sdl) m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
@@ -73,7 +76,8 @@ Window::Pumped Window::pump(eng::Engine& e) {
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
             int w = 0, h = 0;
             output_size(w, h);
-            e.set_screen_size(w, h);
+            // The scene keeps its layout, fitted when it started; the next one fits the new size.
+            e.set_next_screen_size(w, h);
             got.exposed = true;
             break;
           }
@@ -98,10 +102,12 @@ Window::Pumped Window::pump(eng::Engine& e) {
           break;  // the finger events carry it
         if (ev.type == SDL_MOUSEMOTION && !(ev.motion.state & SDL_BUTTON_LMASK)) break;
         if (ev.type != SDL_MOUSEMOTION && ev.button.button != SDL_BUTTON_LEFT) break;
-        int ww = 1, wh = 1, rw = 1, rh = 1;
+        // Window points to drawing pixels; a letterboxed picture's events come from SDL in its pixels.
+        int ww = 1, wh = 1, rw = 1, rh = 1, lw = 0, lh = 0;
         SDL_GetWindowSize(m_window, &ww, &wh);
         SDL_GetRendererOutputSize(m_sdl, &rw, &rh);
-        const float sx = static_cast<float>(rw) / ww, sy = static_cast<float>(rh) / wh;
+        SDL_RenderGetLogicalSize(m_sdl, &lw, &lh);
+        const float sx = lw ? 1.0f : static_cast<float>(rw) / ww, sy = lw ? 1.0f : static_cast<float>(rh) / wh;
         const int x = ev.type == SDL_MOUSEMOTION ? ev.motion.x : ev.button.x;
         const int y = ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y;
         auto type = ev.type == SDL_MOUSEBUTTONDOWN ? eng::PointerEvent::Down
@@ -111,6 +117,19 @@ Window::Pumped Window::pump(eng::Engine& e) {
         got.input = true;
         break;
       }
+      case SDL_KEYDOWN:
+        if (ev.key.repeat) break;
+        switch (key_action(ev.key.keysym.sym)) {
+          case KeyAction::toggle_fullscreen:
+            toggle_fullscreen();
+            break;
+          case KeyAction::close_panel:
+            if (close_open_panel(e)) got.input = true;
+            break;
+          case KeyAction::none:
+            break;
+        }
+        break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {
@@ -130,6 +149,27 @@ Window::Pumped Window::pump(eng::Engine& e) {
   }
   return got;
 }
+
+void Window::await_display_size() {
+  // A full-screen window takes the display's size a moment after it is made
+  // (the window system's answer). The first scene is laid out for the size it
+  // is shown at, not letterboxed from the size asked for; half a second at most.
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(m_window), &display) != 0) return;
+  for (int i = 0; i < 50; ++i) {
+    SDL_PumpEvents();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    if (w == display.w && h == display.h) return;
+    SDL_Delay(10);
+  }
+}
+
+void Window::toggle_fullscreen() {
+  if (m_window) SDL_SetWindowFullscreen(m_window, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::fullscreen() const { return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 bool Window::wait(int timeout_ms) const {
   if (!m_window) return false;

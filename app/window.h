@@ -1,7 +1,9 @@
 #pragma once
 // The app's window and its input: an SDL window and renderer (or, headless, a
 // software renderer on an offscreen canvas), and the translation of mouse and
-// finger events into the engine's pointer events in drawing pixels.
+// finger events into the engine's pointer events in drawing pixels. A resized
+// window keeps the scene's screen size (the renderer letterboxes it) and gives
+// the next scene the new size. Keys: see app/keys.h.
 #include <SDL.h>
 
 #include <filesystem>
@@ -27,6 +29,7 @@ class Window {
             const std::function<void()>& shown = {});
 
   SDL_Renderer* renderer() const { return m_sdl; }
+  SDL_Window* sdl_window() const { return m_window; }
   /// A real window (not the headless canvas).
   bool shown() const { return m_window != nullptr; }
   /// The drawing size in pixels (larger than the window's size on high-density screens).
@@ -40,12 +43,16 @@ class Window {
   };
   /// Hands every pending event on to the engine. Nothing happens headless.
   Pumped pump(eng::Engine& e);
+  /// Switches between the window and full screen (F11).
+  void toggle_fullscreen();
+  bool fullscreen() const;
   /// Sleeps until an event arrives or timeout_ms passes (a window only). True when an event is waiting.
   bool wait(int timeout_ms) const;
   void present() const;
 
  private:
   int finger_id(SDL_FingerID f);
+  void await_display_size();
 
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_sdl = nullptr;

@@ -59,6 +59,11 @@ bool Engine::load_scene_now(const std::string& name) {
   m_scene = std::move(r.scene);
   m_scene->register_tree(m_scene->root());
   m_scene->now = m_now;
+  if (m_next_screen) {
+    m_screen_w = m_next_screen->first;
+    m_screen_h = m_next_screen->second;
+    m_next_screen.reset();
+  }
   set_screen_size(m_screen_w, m_screen_h);  // sizes the root to the view
 
   // Panels and letters start at rest in the state their parameters choose.

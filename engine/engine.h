@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio.h"
@@ -82,6 +83,9 @@ class Engine {
   // screen centre, y up; the camera shows at least kViewW x kViewH of them.
   static constexpr float kViewW = 1600, kViewH = 1080;
   void set_screen_size(int w, int h);
+  /// The screen size the next scene starts with (a resized window): the scene
+  /// shown keeps its size, and its picture is shown whole in the new window.
+  void set_next_screen_size(int w, int h) { m_next_screen = {w, h}; }
   int screen_w() const { return m_screen_w; }
   int screen_h() const { return m_screen_h; }
   float pixels_per_unit() const { return m_ppu; }
@@ -129,6 +133,7 @@ class Engine {
   Ticks m_now = 0;
   std::uint64_t m_frames = 0;
   int m_screen_w = 1920, m_screen_h = 1080;
+  std::optional<std::pair<int, int>> m_next_screen;
   float m_ppu = 1;
   std::vector<PointerEvent> m_events;
   PointerTracker m_pointers;  // every pointer event, whatever the scene does with it

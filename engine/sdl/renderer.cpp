@@ -199,7 +199,21 @@ void Renderer::draw_meshes(const DrawList& list, std::span<const DrawItem> items
 }
 
 void Renderer::draw(const DrawList& list) {
+  // A window resized since the scene started shows the scene's screen whole,
+  // scaled to fit between bars, until the next scene starts at the new size.
+  // SDL clips the drawing to it and maps the pointer's position into it.
+  int ow = 0, oh = 0, lw = 0, lh = 0;
+  SDL_GetRendererOutputSize(m_r, &ow, &oh);
+  SDL_RenderGetLogicalSize(m_r, &lw, &lh);
   SDL_SetRenderDrawColor(m_r, 250, 244, 228, 255);
+  if (list.screen_w() > 0 && list.screen_h() > 0 && (ow != list.screen_w() || oh != list.screen_h())) {
+    // Not every renderer clears outside the fitted box: the bars are cleared first.
+    SDL_RenderSetLogicalSize(m_r, 0, 0);
+    SDL_RenderClear(m_r);
+    SDL_RenderSetLogicalSize(m_r, list.screen_w(), list.screen_h());
+  } else if (lw != 0 || lh != 0) {
+    SDL_RenderSetLogicalSize(m_r, 0, 0);
+  }
   SDL_RenderClear(m_r);
   if (!list.has_scene()) return;
   const std::vector<DrawItem>& items = list.items();
