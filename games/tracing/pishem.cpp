@@ -4,8 +4,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/circle_collider.h"
 #include "engine/engine.h"
-#include "engine/physics/shapes.h"
+#include "engine/polygon_collider.h"
 #include "platform/log.h"
 #include "shell/dlya_save.h"
 
@@ -20,6 +21,8 @@ const eng::Op kOps[] = {
 constexpr eng::Color kBelii{255, 255, 255, 255};
 // Circles in world units: what is drawn, and the reach of a touch on it.
 constexpr float kKrugRazmer = 64, kKrugRadius = 40;
+// The objects that carry the pieces of a stroke part's band are named so.
+constexpr std::string_view kPolosa = "Polosa_";
 
 std::string name_of(int n) { return std::to_string(n); }
 
@@ -110,12 +113,27 @@ void pishem::razlozhit_bukvi(const tracing::stroke_model& model) {
         pts.push_back({w.x, w.y, 0});
       }
       centre->set_points(std::move(pts));
+      // The band the finger may draw in: one object per convex piece.
+      for (std::size_t i = 0; i < p.collider.size(); ++i) {
+        auto piece = std::make_unique<eng::Object>(std::string(kPolosa) + std::to_string(i));
+        auto* c = piece->add<eng::PolygonCollider>();
+        c->def.shape = eng::physics::ShapeKind::Polygon;
+        for (eng::Vec2 v : p.collider[i]) c->def.points.push_back(m_box.local(v));
+        c->def.trigger = true;
+        part->add_child(std::move(piece));
+      }
       letter->add_child(std::move(part));
     }
     auto group = std::make_unique<eng::Object>(name_of(n) + "k");
-    for (std::size_t c = 0; c < l.circles.size(); ++c)
-      group->add_child(image_object("Krug_" + name_of(n) + "_" + std::to_string(c), m_box.local(l.circles[c]),
-                                    {kKrugRazmer, kKrugRazmer}));
+    for (std::size_t c = 0; c < l.circles.size(); ++c) {
+      auto krug = image_object("Krug_" + name_of(n) + "_" + std::to_string(c), m_box.local(l.circles[c]),
+                               {kKrugRazmer, kKrugRazmer});
+      auto* collider = krug->add<eng::CircleCollider>();
+      collider->def.shape = eng::physics::ShapeKind::Circle;
+      collider->def.radius = kKrugRadius;
+      collider->def.trigger = true;
+      group->add_child(std::move(krug));
+    }
     eng::Object* placed = bukvi->add_child(std::move(letter));
     engine().scene().register_tree(*placed);
     placed = bukvi->add_child(std::move(group));
@@ -143,8 +161,7 @@ void pishem::create() {
   nomer_etapa = 0;
   nomer_tsifri = dlya_save::obuchalka_tsifra;
 
-  m_model = read_model(res);
-  razlozhit_bukvi(m_model);
+  razlozhit_bukvi(read_model(res));
 
   // The circles of every stage, from the stroke table.
   for (int n = 1; n <= alphabet::kol_bukv; ++n) {
@@ -242,36 +259,20 @@ eng::Routine pishem::okonchanie_napishi() {
   a->play();
 }
 
-// Colliders: only the current stage's part and circles are switched on.
+// Only the current stage's part and circles have their colliders switched on.
 void pishem::kollaider(eng::Object* o, bool on) {
   if (!o) return;
-  if (on)
-    m_vkl.insert(o->id());
-  else
-    m_vkl.erase(o->id());
+  if (auto* c = o->get<eng::CircleCollider>()) c->set_enabled(on);
+  for (std::size_t i = 0; i < o->child_count(); ++i)
+    if (auto* c = o->child(i)->get<eng::PolygonCollider>()) c->set_enabled(on);
 }
 
+// The object whose collider lies under a world point: a circle, or the stroke
+// part a piece of the band belongs to.
 eng::Object* pishem::zapros_tochki(eng::Vec2 p) const {
-  // Circles lie over the parts: they are asked first.
-  for (eng::Object* krug : {Image_end, Image_start}) {
-    if (!krug || !m_vkl.count(krug->id())) continue;
-    const eng::Vec3 c = krug->world_position();
-    const float dx = p.x - c.x, dy = p.y - c.y;
-    if (dx * dx + dy * dy <= kKrugRadius * kKrugRadius) return krug;
-  }
-  if (Image_chast && m_vkl.count(Image_chast->id()) && alphabet::is_letter(nomer_tsifri)) {
-    const tracing::letter_model& l = m_model.letters[static_cast<std::size_t>(nomer_tsifri)];
-    if (nomer_etapa >= 0 && nomer_etapa < static_cast<int>(l.parts.size())) {
-      const eng::Vec3 o = Image_chast->world_position();
-      for (const auto& piece : l.parts[static_cast<std::size_t>(nomer_etapa)].collider) {
-        eng::physics::Piece w;
-        for (eng::Vec2 v : piece) w.push_back(m_box.local(v) + eng::Vec2{o.x, o.y});
-        if (eng::physics::twice_area(w) < 0) std::reverse(w.begin(), w.end());
-        if (eng::physics::piece_contains(w, p)) return Image_chast;
-      }
-    }
-  }
-  return nullptr;
+  eng::Object* o = engine().collider_object_at(p);
+  if (o && o->name().rfind(kPolosa, 0) == 0 && o->get<eng::PolygonCollider>() && o->parent()) return o->parent();
+  return o;
 }
 
 tracing::Under pishem::pod_paltsem(eng::Vec2 p) {

@@ -10,7 +10,6 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "alphabet/bukvi.h"
@@ -105,8 +104,6 @@ class pishem : public eng::Controller {
   void kollaider(eng::Object* o, bool on);
 
   tracing::letter_box m_box;
-  tracing::stroke_model m_model;
-  std::unordered_set<std::uint64_t> m_vkl;  // objects whose colliders are switched on
 };
 
 }  // namespace talvesh

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/dump.h"
+#include "engine/circle_collider.h"
+#include "engine/polygon_collider.h"
 #include "shell/dlya_save.h"
 #include "tests/support/app_fixture.h"
 
@@ -164,6 +166,25 @@ TEST(TracingSetUp, OnlyTheCurrentLettersPartsAndItsFirstStagesCirclesAreShown) {
       EXPECT_EQ(t.part(n, k).child(0)->get<eng::Image>()->shown, n == 16 && k == 0);
     }
     for (int c = 0; c < row.circles; ++c) EXPECT_EQ(t.circle(n, c).shown, n == 16 && c < 2) << c;
+  }
+  // Every part's band and every circle has its collider in the scene's world;
+  // only those of the current stage are switched on.
+  for (int n = 1; n <= alphabet::kol_bukv; ++n) {
+    const tracing::letter_row& row = stroke_table[static_cast<std::size_t>(n)];
+    for (int k = 0; k < row.stages; ++k) {
+      const std::vector<eng::PolygonCollider*> band = t.part(n, k).get_in_children<eng::PolygonCollider>();
+      ASSERT_FALSE(band.empty());
+      for (eng::PolygonCollider* c : band) {
+        EXPECT_TRUE(c->attached()) << part_name(n, k);
+        EXPECT_EQ(c->enabled(), n == 16 && k == 0) << part_name(n, k);
+      }
+    }
+    for (int c = 0; c < row.circles; ++c) {
+      auto* collider = t.circle(n, c).owner()->get<eng::CircleCollider>();
+      ASSERT_NE(collider, nullptr);
+      EXPECT_TRUE(collider->attached());
+      EXPECT_EQ(collider->enabled(), n == 16 && c < 2);
+    }
   }
   EXPECT_EQ(t.circle(16, 0).sprite_name(), "krug_sinii");
   EXPECT_EQ(t.circle(16, 1).sprite_name(), "krug_krasnii");
