@@ -8,3 +8,8 @@ add_executable(talvesh_bench_guess ${CMAKE_CURRENT_LIST_DIR}/guess_bench.cpp)
 target_link_libraries(talvesh_bench_guess PRIVATE talvesh_app talvesh_warnings)
 target_compile_definitions(talvesh_bench_guess PRIVATE TALVESH_DATA_DIR="${TALVESH_DATA_DIR}")
 add_dependencies(talvesh_bench_guess talvesh_scenes talvesh_effects)
+# The tracing game: a frame's logic with a 500-point line, and a move's way onto the line; prints its figures.
+add_executable(talvesh_bench_tracing ${CMAKE_CURRENT_LIST_DIR}/tracing_bench.cpp)
+target_link_libraries(talvesh_bench_tracing PRIVATE talvesh_app talvesh_warnings)
+target_compile_definitions(talvesh_bench_tracing PRIVATE TALVESH_DATA_DIR="${TALVESH_DATA_DIR}")
+add_dependencies(talvesh_bench_tracing talvesh_scenes)
