@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
   }
   std::sort(timed.begin(), timed.end());
   std::printf(
-      "tracing frame logic with a line of 500 to %zu points: median %.3f ms, 99%% under %.3f ms, worst %.3f ms over %zu "
+      "tracing frame logic with a line of 500 to %zu points: median %.3f ms, 99%% under %.3f ms, worst %.3f ms over "
+      "%zu "
       "frames (target < 0.3 ms)\n",
       g.pointsList.size(), timed[timed.size() / 2], timed[timed.size() * 99 / 100], timed.back(), timed.size());
   std::printf(

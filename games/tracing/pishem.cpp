@@ -90,6 +90,7 @@ eng::AudioSource* pishem::istochnik() const { return Camerass ? Camerass->get<en
 
 // The letters as the stroke model draws them: letter n's parts fill the box
 // (the part images are whole tiles), its circles sit where its stages start and end.
+// Only the letters of the range get colliders: no other letter can become current.
 void pishem::razlozhit_bukvi(const tracing::stroke_model& model) {
   if (!bukvi) return;
   m_box.size = bukvi->size().x > 0 ? bukvi->size().x : m_box.size;
@@ -97,6 +98,7 @@ void pishem::razlozhit_bukvi(const tracing::stroke_model& model) {
   const eng::Vec2 full{m_box.size, m_box.size};
   for (int n = 1; n <= alphabet::kol_bukv; ++n) {
     const tracing::letter_model& l = model.letters[static_cast<std::size_t>(n)];
+    const bool touchable = n >= diapazon_nachalo && n <= diapazon_kones;
     auto letter = std::make_unique<eng::Object>(name_of(n));
     letter->set_size(full);
     for (std::size_t k = 0; k < l.parts.size(); ++k) {
@@ -114,7 +116,7 @@ void pishem::razlozhit_bukvi(const tracing::stroke_model& model) {
       }
       centre->set_points(std::move(pts));
       // The band the finger may draw in: one object per convex piece.
-      for (std::size_t i = 0; i < p.collider.size(); ++i) {
+      for (std::size_t i = 0; touchable && i < p.collider.size(); ++i) {
         auto piece = std::make_unique<eng::Object>(std::string(kPolosa) + std::to_string(i));
         auto* c = piece->add<eng::PolygonCollider>();
         c->def.shape = eng::physics::ShapeKind::Polygon;
@@ -128,10 +130,12 @@ void pishem::razlozhit_bukvi(const tracing::stroke_model& model) {
     for (std::size_t c = 0; c < l.circles.size(); ++c) {
       auto krug = image_object("Krug_" + name_of(n) + "_" + std::to_string(c), m_box.local(l.circles[c]),
                                {kKrugRazmer, kKrugRazmer});
-      auto* collider = krug->add<eng::CircleCollider>();
-      collider->def.shape = eng::physics::ShapeKind::Circle;
-      collider->def.radius = kKrugRadius;
-      collider->def.trigger = true;
+      if (touchable) {
+        auto* collider = krug->add<eng::CircleCollider>();
+        collider->def.shape = eng::physics::ShapeKind::Circle;
+        collider->def.radius = kKrugRadius;
+        collider->def.trigger = true;
+      }
       group->add_child(std::move(krug));
     }
     eng::Object* placed = bukvi->add_child(std::move(letter));

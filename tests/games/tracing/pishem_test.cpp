@@ -167,13 +167,14 @@ TEST(TracingSetUp, OnlyTheCurrentLettersPartsAndItsFirstStagesCirclesAreShown) {
     }
     for (int c = 0; c < row.circles; ++c) EXPECT_EQ(t.circle(n, c).shown, n == 16 && c < 2) << c;
   }
-  // Every part's band and every circle has its collider in the scene's world;
-  // only those of the current stage are switched on.
+  // Every part's band and every circle of the range's letters has its collider
+  // in the scene's world; only those of the current stage are switched on.
   for (int n = 1; n <= alphabet::kol_bukv; ++n) {
     const tracing::letter_row& row = stroke_table[static_cast<std::size_t>(n)];
+    const bool in_range = n >= 16 && n <= 19;
     for (int k = 0; k < row.stages; ++k) {
       const std::vector<eng::PolygonCollider*> band = t.part(n, k).get_in_children<eng::PolygonCollider>();
-      ASSERT_FALSE(band.empty());
+      ASSERT_EQ(band.empty(), !in_range) << part_name(n, k);
       for (eng::PolygonCollider* c : band) {
         EXPECT_TRUE(c->attached()) << part_name(n, k);
         EXPECT_EQ(c->enabled(), n == 16 && k == 0) << part_name(n, k);
@@ -181,7 +182,8 @@ TEST(TracingSetUp, OnlyTheCurrentLettersPartsAndItsFirstStagesCirclesAreShown) {
     }
     for (int c = 0; c < row.circles; ++c) {
       auto* collider = t.circle(n, c).owner()->get<eng::CircleCollider>();
-      ASSERT_NE(collider, nullptr);
+      ASSERT_EQ(collider != nullptr, in_range);
+      if (!collider) continue;
       EXPECT_TRUE(collider->attached());
       EXPECT_EQ(collider->enabled(), n == 16 && c < 2);
     }
