@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/component_kind.h"
+#include "engine/draw_list.h"
+#include "engine/engine.h"
 #include "engine/field_copy.h"
 #include "engine/fields.h"
 #include "engine/object.h"
@@ -127,6 +129,24 @@ std::vector<Vec2> LineRenderer::world_points() const {
   return out;
 }
 
-void LineRenderer::draw(DrawList&) const {}
+void LineRenderer::draw(DrawList& list) const {
+  if (!shown || m_points.empty()) return;
+  const Engine& e = list.engine();
+  std::vector<Vec2> px = world_points();
+  for (Vec2& p : px) p = e.world_to_screen(p);
+  const float alpha = list.frame().alpha;
+  auto fade = [alpha](Color c) {
+    c.a = static_cast<std::uint8_t>(std::clamp(c.a * alpha, 0.0f, 255.0f));
+    return c;
+  };
+  // The band's width in pixels: world units, and the object's scale for points in its own space.
+  float scale = 1;
+  if (!world_space && owner()) scale = std::abs(owner()->world_scale().y);
+  build_line_mesh(px, (start_width + end_width) * 0.5f * scale * list.pixels_per_unit(), fade(start_color),
+                  fade(end_color), m_mesh);
+  m_corners.clear();
+  for (std::size_t i = 0; i < m_mesh.points.size(); ++i) m_corners.push_back({m_mesh.points[i], m_mesh.colors[i]});
+  list.triangles(m_corners, m_mesh.indices);
+}
 
 }  // namespace eng

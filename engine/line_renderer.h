@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/draw_list.h"
 #include "engine/geometry.h"
 
 namespace eng {
@@ -62,6 +63,8 @@ class LineRenderer final : public Component {
 
  private:
   std::vector<Vec3> m_points;
+  mutable LineMesh m_mesh;  // the band of the last drawing, kept for its storage
+  mutable std::vector<DrawVertex> m_corners;
 };
 
 }  // namespace eng

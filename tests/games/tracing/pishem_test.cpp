@@ -12,6 +12,7 @@
 
 #include "app/dump.h"
 #include "engine/circle_collider.h"
+#include "engine/draw_list.h"
 #include "engine/polygon_collider.h"
 #include "shell/dlya_save.h"
 #include "tests/support/app_fixture.h"
@@ -506,6 +507,27 @@ TEST(TracingLine, TheLineFollowsTheFingerAtItsWidthAndColour) {
     EXPECT_NEAR(tip.x, finger.x, 1e-3);
     EXPECT_NEAR(tip.y, finger.y, 1e-3);
     EXPECT_TRUE(t.game().owner()->child(1)->get<eng::Image>()->color == stroke_table[1].colour);
+    // The frame's picture holds the band, in the letter's colour, reaching the finger.
+    const eng::DrawList& list = t.run.engine().build_draw_list();
+    std::size_t corners = 0;
+    float nearest = 1e9f;
+    const eng::Vec2 finger_px = t.run.engine().world_to_screen(finger);
+    for (const eng::DrawItem& it : list.items()) {
+      if (it.type != eng::DrawItem::Type::Triangles) continue;
+      for (const eng::DrawVertex& v : list.triangles_of(it)) {
+        ++corners;
+        EXPECT_TRUE(v.color == stroke_table[1].colour);
+        nearest = std::min(nearest, std::hypot(v.at.x - finger_px.x, v.at.y - finger_px.y));
+      }
+    }
+    EXPECT_GT(corners, 3 * pts.size());
+    EXPECT_LE(nearest, c.width * t.run.engine().pixels_per_unit() * 0.5f + 0.01f);
+    // Lifted and touched down elsewhere: the line is gone from the picture.
+    t.up(l[0]);
+    t.down({5, 5});
+    for (const eng::DrawItem& it : t.run.engine().build_draw_list().items())
+      EXPECT_NE(it.type, eng::DrawItem::Type::Triangles);
+    t.up({5, 5});
   }
 }
 
