@@ -514,10 +514,10 @@ TEST(TracingLine, TheLineFollowsTheFingerAtItsWidthAndColour) {
     const eng::Vec2 finger_px = t.run.engine().world_to_screen(finger);
     for (const eng::DrawItem& it : list.items()) {
       if (it.type != eng::DrawItem::Type::Triangles) continue;
-      for (const eng::DrawVertex& v : list.triangles_of(it)) {
-        ++corners;
+      corners += list.indices_of(it).size();
+      for (const eng::DrawVertex& v : list.vertices_of(it)) {
         EXPECT_TRUE(v.color == stroke_table[1].colour);
-        nearest = std::min(nearest, std::hypot(v.at.x - finger_px.x, v.at.y - finger_px.y));
+        nearest = std::min(nearest, std::hypot(v.position.x - finger_px.x, v.position.y - finger_px.y));
       }
     }
     EXPECT_GT(corners, 3 * pts.size());
