@@ -416,14 +416,7 @@ void pishem::sleduyushii_etap() {
     skryt_krug(krug_end[ni][ei]);
     pokazat_krug(krug_start[ni][ei + 1], sinii_krug);
     pokazat_krug(krug_end[ni][ei + 1], krasnii_krug);
-    if (Image_chast) {
-      kollaider(Image_chast, false);
-      if (eng::Object* guide = Image_chast->child(0))
-        if (auto* img = guide->get<eng::Image>()) {
-          img->shown = false;
-          img->sprite = nullptr;
-        }
-    }
+    zakrit_chast(Image_chast);
     udalit_kopii();
     nomer_etapa += 1;
     Image_chast = chast(nomer_tsifri, nomer_etapa);
@@ -441,6 +434,17 @@ void pishem::sleduyushii_etap() {
   bukva_napisana();
 }
 
+// A written stage's part takes no more touches and its guide goes.
+void pishem::zakrit_chast(eng::Object* chast) {
+  if (!chast) return;
+  kollaider(chast, false);
+  if (eng::Object* guide = chast->child(0))
+    if (auto* img = guide->get<eng::Image>()) {
+      img->shown = false;
+      img->sprite = nullptr;
+    }
+}
+
 // The last stage written: circles, collider and guide off, and praise.
 void pishem::bukva_napisana() {
   start_ = false;
@@ -450,14 +454,7 @@ void pishem::bukva_napisana() {
   const auto ei = static_cast<std::size_t>(std::clamp(nomer_etapa, 0, tracing::kMaxStages - 1));
   skryt_krug(krug_start[ni][ei]);
   skryt_krug(krug_end[ni][ei]);
-  if (Image_chast) {
-    kollaider(Image_chast, false);
-    if (eng::Object* guide = Image_chast->child(0))
-      if (auto* img = guide->get<eng::Image>()) {
-        img->shown = false;
-        img->sprite = nullptr;
-      }
-  }
+  zakrit_chast(Image_chast);
   pohvala();
 }
 

@@ -98,6 +98,7 @@ class pishem : public eng::Controller {
   void skryt_chast(eng::Object* part);
   void sleduyushii_etap();
   void bukva_napisana();
+  void zakrit_chast(eng::Object* chast);
   void pohvala();
   void skryt_bukvu();
   eng::AudioSource* istochnik() const;
