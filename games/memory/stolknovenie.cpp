@@ -63,10 +63,9 @@ void stolknovenie::on_trigger_enter(eng::Object& mesto) {
     z->igrat(zvuk_molodes[static_cast<std::size_t>(sluchainii_molodes)]);
     if (salut) {
       const eng::Vec3 p = tsifra_zadanie_x->world_position();
-      eng::Object* kopiya =
-          engine().scene().instantiate(*salut, tsifra_zadanie_x, {p.x, p.y, -50},
-                                       tsifra_zadanie_x->world_rotation() + tsifra_zadanie_x->local_rotation());
-      engine().scene().remove(kopiya, kSalutZhivet);
+      // The copy removes itself once its effect is over.
+      engine().scene().instantiate(*salut, tsifra_zadanie_x, {p.x, p.y, -50},
+                                   tsifra_zadanie_x->world_rotation() + tsifra_zadanie_x->local_rotation());
     }
     // Hidden and out of touch until the new board.
     z->doska_zapolnena = true;

@@ -18,9 +18,6 @@ class zapominalka;
 class stolknovenie : public eng::Controller {
   ENG_CONTROLLER(stolknovenie)
  public:
-  /// How long a fireworks copy stays before it is removed, seconds.
-  static constexpr double kSalutZhivet = 4;
-
   std::string salut_shablon;  // the fireworks template's name
   eng::Object* salut = nullptr;
   eng::Object* Canvas = nullptr;

@@ -375,6 +375,74 @@ elif CASE in ("balloons_play", "flight_play"):
         plays = [a["clip"] for a in d["audio"] if a["action"] == "play" and a["clip"] != "fon"]
         check(plays[-2:] == ["naidi", f"zvuki_tsifr_rus/{new}"], f"the new letter is spoken: {plays[-4:]}")
 
+elif CASE == "memory_play":
+    # A child's play of the memory game, checked from dumps: a board filled by dragging the letter
+    # onto the right places, a drag over a wrong place first each time, then the new board. Each
+    # drag needs the task of the moment, so the script grows one drag at a time and replays (same seed).
+    opening = ["wait 0.6", "tap Canvas/Panel_spravki/OK", "wait 0.6", "tap go5", "wait 1"]
+
+    def place(k):
+        return f"Canvas/Mesta/Mesto{k}/{k}"
+
+    def upto(lines, name):
+        shutil.rmtree(os.path.join(WORK, "cfg"), ignore_errors=True)
+        run(headless(seed="5") + ["--size", "1280x720"], "\n".join(lines + [f"dump {WORK}/{name}.json", ""]))
+        return dump(f"{name}.json")
+
+    def image(d, path):
+        o = [o for o in d["objects"] if o["path"] == path][0]
+        return o["fields"][o["components"].index("Image")]
+
+    def at(d, path):
+        o = [o for o in d["objects"] if o["path"] == path][0]
+        return o["x"], o["y"]
+
+    lines = list(opening)
+    d = upto(lines, "start")
+    check(d["scene"] == "zapominalka", "the memory game is shown")
+    board = d["shared"]["vibor_tsifri"][1:]
+    check(sorted(board) == [1, 2, 3], f"level 1: letters 1 to 3 on the board, {board}")
+    for k in (1, 2, 3):
+        check(image(d, place(k))["sprite"] == str(board[k - 1]), f"place {k} shows its letter's outline")
+    home = at(d, "Canvas/x")
+    for step in (1, 2, 3):
+        task = d["shared"]["tsifra_zadanie"]
+        letter = d["shared"]["vibor_tsifri"][task]
+        check(image(d, "Canvas/x")["sprite"] == str(letter), f"step {step}: the letter of place {task}")
+        if step < 3:
+            wrong = [k for k in (1, 2, 3) if k != task and d["shared"]["vibor_tsifri"][k] != 111][0]
+            lines += [f"drag x {place(wrong)} 0.6", "wait 0.2"]
+            w = upto(lines, f"wrong{step}")
+            check(w["shared"]["vibor_tsifri"] == d["shared"]["vibor_tsifri"] and w["shared"]["tsifra_zadanie"] == task
+                  and w["vibrations"] == d["vibrations"], f"step {step}: a wrong place changes nothing")
+            wx, wy = at(w, "Canvas/x")
+            px, py = at(w, place(wrong))
+            check(abs(wx - px) < 1 and abs(wy - py) < 1, f"step {step}: the letter stays where it was let go")
+            d = w
+        lines += [f"drag x {place(task)} 0.6", "wait 0.2"]
+        r = upto(lines, f"right{step}")
+        check(r["shared"]["vibor_tsifri"][task] == 111, f"step {step}: place {task} filled")
+        check(image(r, place(task))["sprite"] == str(letter), f"step {step}: the letter on the place")
+        check(image(r, place(task))["color"] != image(d, place(task))["color"], f"step {step}: in its letter's colour")
+        check(r["vibrations"] == step, f"step {step}: {r['vibrations']} vibrations")
+        check(any(a["clip"] == "chik" for a in r["audio"]), f"step {step}: the click")
+        if step < 3:
+            check(at(r, "Canvas/x") == home, f"step {step}: the letter is home again")
+        d = r
+    check(any(o["path"] == "Canvas/x/salut" for o in d["objects"]), "fireworks after the full board")
+    check(image(d, "Canvas/x")["shown"] is False, "the letter hides during the praise")
+    check(d["audio"][-1]["clip"].startswith("molodes_rus/molodes"), f"praise: {d['audio'][-1]}")
+    lines += ["screenshot " + os.path.join(WORK, "full_board.png"), "wait 2.5"]
+    n = upto(lines, "new_board")
+    board = n["shared"]["vibor_tsifri"][1:]
+    check(sorted(board) == [1, 2, 3], f"a new board: {board}")
+    check(image(n, "Canvas/x")["shown"] is True, "the letter is back")
+    check(image(n, "Canvas/x")["sprite"] == str(n["shared"]["vibor_tsifri"][n["shared"]["tsifra_zadanie"]]),
+          "the new task's letter")
+    shot = pngcheck.read_png(os.path.join(WORK, "full_board.png"))
+    check(shot[:2] == (1280, 720), f"the full board's screenshot, {shot[:2]}")
+
+
 else:
     sys.exit("unknown case " + CASE)
 print(CASE + ": ok")

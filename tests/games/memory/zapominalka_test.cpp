@@ -17,6 +17,7 @@
 #include "engine/audio.h"
 #include "engine/collider.h"
 #include "engine/invariants.h"
+#include "engine/particles/particle_effect.h"
 #include "games/memory/stolknovenie.h"
 #include "shell/dlya_save.h"
 #include "tests/support/app_fixture.h"
@@ -197,7 +198,9 @@ TEST(Memory, AFullBoardFilledByDraggingThenPraiseAndANewBoard) {
     // Full: praise, the letter hidden, then a new board once the praise is over.
     EXPECT_EQ(m.clip().rfind("molodes_rus/molodes", 0), 0u) << m.clip();
     EXPECT_FALSE(m.image(m.x()).shown);
-    EXPECT_NE(m.run.scene().find("Canvas/x/salut"), nullptr) << "fireworks on the letter";
+    const eng::Object* salut = m.run.scene().find("Canvas/x/salut");
+    ASSERT_NE(salut, nullptr) << "fireworks on the letter";
+    EXPECT_EQ(salut->get<eng::ParticleEffect>()->effect, "fireworks");
     // The new board comes as the praise ends.
     const double praise_at = m.run.engine().audio().events().back().time;
     const double praise_length = m.run.obj("Canvas").get<eng::AudioSource>()->clip->length;
@@ -211,7 +214,7 @@ TEST(Memory, AFullBoardFilledByDraggingThenPraiseAndANewBoard) {
     EXPECT_EQ(m.clip(), "naidi");
     EXPECT_EQ(check_invariants(m.run.engine()), std::nullopt);
     // The fireworks copy goes once it has served.
-    m.run.seconds(stolknovenie::kSalutZhivet);
+    m.run.seconds(4);
     EXPECT_EQ(m.run.scene().find("Canvas/x/salut"), nullptr);
   }
 }
