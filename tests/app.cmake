@@ -2,6 +2,7 @@
 target_link_libraries(talvesh_tests PRIVATE talvesh_app)
 target_sources(talvesh_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/support/app_fixture.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/game_run.cpp
 )
 file(GLOB TALVESH_APP_TESTS CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_LIST_DIR}/shell/*_test.cpp

@@ -1,11 +1,11 @@
 #include "games/balloons/shariki_start.h"
 
-#include <charconv>
-
 #include "engine/engine.h"
+#include "games/answer_feedback.h"
 #include "games/balloons/sal.h"
 #include "games/balloons/shariki_stolknovenie.h"
 #include "games/balloons/telo.h"
+#include "games/letter_game.h"
 
 namespace talvesh {
 
@@ -40,30 +40,17 @@ void shariki_start::fields(eng::FieldBinder& b) {
 
 int shariki_start::kol() const { return std::clamp(kol_sharikov, 1, kMestSharikov); }
 
-int shariki_start::bukva_sharika(const eng::Object* o) {
-  const eng::Object* first = o ? o->child(0) : nullptr;
-  const eng::Image* img = first ? first->get<eng::Image>() : nullptr;
-  const std::string imya = img ? img->sprite_name() : std::string();
-  int n = 0;
-  const auto [end, err] = std::from_chars(imya.data(), imya.data() + imya.size(), n);
-  return err == std::errc() && end == imya.data() + imya.size() && alphabet::is_letter(n) ? n : 0;
-}
+int shariki_start::bukva_sharika(const eng::Object* o) { return shown_letter(o ? o->child(0) : nullptr); }
 
 void shariki_start::zagruzit_bukvi() {
-  auto& res = engine().resources();
-  zvuk_tsifri = alphabet::load_clips(res, "zvuki_tsifr_rus/", diapazon_nachalo, diapazon_kones);
-  Bukvi = alphabet::load_sprites(res, "Bukvi/", diapazon_nachalo, diapazon_kones);
+  load_letters(engine().resources(), diapazon_nachalo, diapazon_kones, Bukvi, zvuk_tsifri);
 }
 
 void shariki_start::start() {
   ubrat_vse_shariki();
-  alphabet::refresh_cumulative_option(engine().store());
-  bar.capture();
-  bar.postroit_knopki();
-  const alphabet::letter_range r = alphabet::level_step(true);
+  const alphabet::letter_range r = start_letter_game(engine(), bar, text_uchim_bukvi);
   diapazon_nachalo = r.first;
   diapazon_kones = r.last;
-  if (text_uchim_bukvi) text_uchim_bukvi->text = r.label;
   Groop_Sharik = owner();
   Canvas = engine().scene().find("Canvas");
   audio_istochnik = Canvas ? Canvas->get<eng::AudioSource>() : nullptr;
@@ -82,11 +69,7 @@ void shariki_start::start() {
   novoe_zadanie();
 }
 
-eng::Object* shariki_start::sharik_v_slote(int s) const {
-  if (s < 0 || s > kol_sharikov_statik) return nullptr;
-  const std::uint64_t id = clon_sharika[static_cast<std::size_t>(s)];
-  return id ? engine().scene().by_id(id) : nullptr;
-}
+eng::Object* shariki_start::sharik_v_slote(int s) const { return object_in_slot(engine().scene(), clon_sharika, s); }
 
 void shariki_start::ubrat_vse_shariki() {
   for (int s = 0; s <= kol_sharikov_statik; ++s) {
@@ -123,11 +106,7 @@ void shariki_start::razdat_shariki() {
     }
     clon_sharika[static_cast<std::size_t>(s)] = o ? o->id() : 0;
     if (o) {
-      eng::Object* first = o->child(0);
-      auto* knopka = first ? first->get<eng::Button>() : nullptr;
-      auto* kasanie = first ? first->get<shariki_stolknovenie>() : nullptr;
-      if (knopka && kasanie)
-        knopka->on_click.push_back(eng::Binding{"shariki_stolknovenie.najatie", kasanie, kasanie->find_op("najatie")});
+      click_to_touch<shariki_stolknovenie>(o->child(0));
       pokrasit(*o);
       napisat(*o, sluchain);
     }
@@ -218,12 +197,7 @@ eng::Routine shariki_start::Pauza() {
 
 eng::Routine shariki_start::Pauza2() {
   co_await eng::wait_seconds(kPauzaSaluta);
-  sluchainii_molodes = engine().random().range(0, 9);
-  if (audio_istochnik) {
-    audio_istochnik->clip = zvuk_molodes[static_cast<std::size_t>(sluchainii_molodes)];
-    audio_istochnik->set_volume(1);
-    audio_istochnik->play();
-  }
+  sluchainii_molodes = praise(engine(), audio_istochnik, zvuk_molodes);
   dlya_save::kol_lopnuvshih = 0;
   flag = 1;
   ubrat_vse_shariki();
@@ -231,15 +205,11 @@ eng::Routine shariki_start::Pauza2() {
   novoe_zadanie();
 }
 
-void shariki_start::igrat(const std::shared_ptr<platform::Clip>& clip) {
-  if (!audio_istochnik) return;
-  audio_istochnik->clip = clip;
-  audio_istochnik->play();
-}
+void shariki_start::igrat(const std::shared_ptr<platform::Clip>& clip) { play_clip(audio_istochnik, clip); }
 
 eng::Routine shariki_start::okonchanie_audio(int s) {
   igrat(zvuk_naidi);
-  co_await eng::wait_seconds(audio_istochnik && audio_istochnik->clip ? audio_istochnik->clip->length : 0);
+  co_await eng::wait_seconds(clip_length(audio_istochnik));
   if (alphabet::is_letter(s)) igrat(zvuk_tsifri[static_cast<std::size_t>(s)]);
 }
 

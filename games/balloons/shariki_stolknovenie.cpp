@@ -4,6 +4,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "games/answer_feedback.h"
 #include "games/balloons/shariki_start.h"
 #include "shell/dlya_save.h"
 
@@ -38,20 +39,10 @@ void shariki_stolknovenie::najatie() {
     if (anim) anim->set_bool("vzriv_sharika", true);
     // A balloon bursts once: it takes no more touches until it is gone.
     if (auto* knopka = owner()->get<eng::Button>()) knopka->interactable = false;
-    if (zvuk) {
-      zvuk->clip = zvuk_chik;
-      zvuk->set_volume(1);
-      zvuk->play();
-    }
+    play_clip(zvuk, zvuk_chik, 1);
     return;
   }
-  if (anim) anim->set_bool("tryaska", true);
-  if (zvuk) {
-    zvuk->clip = zvuk_nea;
-    zvuk->set_volume(kGromkostOshibki);
-    zvuk->play();
-  }
-  if (!dlya_save::vkluchatel_vibratora) engine().device().vibrate();
+  wrong_answer(engine(), zvuk, zvuk_nea, kGromkostOshibki, anim);
 }
 
 }  // namespace talvesh

@@ -1,6 +1,8 @@
 #include "games/cards/obuchalka_start.h"
 
 #include "engine/engine.h"
+#include "games/answer_feedback.h"
+#include "games/letter_game.h"
 #include "shell/dlya_save.h"
 
 namespace talvesh {
@@ -27,9 +29,6 @@ void obuchalka_start::fields(eng::FieldBinder& b) {
 }
 
 void obuchalka_start::start() {
-  alphabet::refresh_cumulative_option(engine().store());
-  bar.capture();
-  bar.postroit_knopki();
   for (int n = 1; n <= alphabet::kol_bukv; ++n)
     nazvanie_kartinki[static_cast<std::size_t>(n)] =
         alphabet::shape(alphabet::picture_names[static_cast<std::size_t>(n)]);
@@ -39,10 +38,9 @@ void obuchalka_start::start() {
   image_kartinka = engine().scene().find("Image_kartinka");
 
   dlya_save::obuchalka_tsifra = 1;
-  const alphabet::letter_range r = alphabet::level_step(true);
+  const alphabet::letter_range r = start_letter_game(engine(), bar, text_uchim_bukvi);
   diapazon_nachalo = r.first;
   diapazon_kones = r.last;
-  text_uchim_bukvi->text = r.label;
 
   auto& res = engine().resources();
   zvuk_tsifri = alphabet::load_clips(res, "zvuki_tsifr_rus/", diapazon_nachalo, diapazon_kones);
@@ -110,9 +108,7 @@ void obuchalka_start::knopka_horoshoVnimanie() {
 }
 
 void obuchalka_start::igrat(const std::shared_ptr<platform::Clip>& clip) {
-  if (!audio_istochnik || !clip) return;
-  audio_istochnik->clip = clip;
-  audio_istochnik->play();
+  if (clip) play_clip(audio_istochnik, clip);
 }
 
 void obuchalka_start::skazat_zvuk_tsifri() {
@@ -129,7 +125,7 @@ eng::Routine obuchalka_start::okonchanie_audio(int s) {
   if (!alphabet::is_letter(s)) co_return;
   const auto i = static_cast<std::size_t>(s);
   igrat(zvuk_tsifri[i]);
-  co_await eng::wait_seconds(audio_istochnik && audio_istochnik->clip ? audio_istochnik->clip->length : 0);
+  co_await eng::wait_seconds(clip_length(audio_istochnik));
   igrat(zvuk_kartinki[i]);
 }
 

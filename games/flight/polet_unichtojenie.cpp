@@ -4,6 +4,7 @@
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
+#include "games/answer_feedback.h"
 #include "games/flight/start_polet.h"
 #include "shell/dlya_save.h"
 
@@ -26,21 +27,10 @@ void polet_unichtojenie::najatie() {
   eng::AudioSource* zvuk = Canvas ? Canvas->get<eng::AudioSource>() : nullptr;
   eng::Animator* anim = owner()->get<eng::Animator>();
   if (start_polet::bukva_apparata(owner()) != dlya_save::shariki_tsifra_zadanie) {
-    if (zvuk) {
-      zvuk->clip = zvuk_nea;
-      zvuk->set_volume(kGromkostOshibki);
-      zvuk->play();
-    }
-    if (!dlya_save::vkluchatel_vibratora) engine().device().vibrate();
-    if (anim) anim->set_bool("tryaska", true);
+    wrong_answer(engine(), zvuk, zvuk_nea, kGromkostOshibki, anim);
     return;
   }
-  sluchainii_molodes = engine().random().range(0, 9);
-  if (zvuk) {
-    zvuk->clip = zvuk_molodes[static_cast<std::size_t>(sluchainii_molodes)];
-    zvuk->set_volume(1);
-    zvuk->play();
-  }
+  sluchainii_molodes = praise(engine(), zvuk, zvuk_molodes);
   if (eng::Object* shablon = vzriv.empty() ? nullptr : engine().scene().template_object(vzriv)) {
     const eng::Vec3 p = owner()->world_position();
     engine().scene().instantiate(*shablon, owner(), {p.x, p.y, kGlubinaVzriva}, owner()->world_rotation());

@@ -1,10 +1,10 @@
 #include "games/flight/start_polet.h"
 
-#include <charconv>
-
 #include "engine/engine.h"
+#include "games/answer_feedback.h"
 #include "games/balloons/telo.h"
 #include "games/flight/polet_unichtojenie.h"
+#include "games/letter_game.h"
 
 namespace talvesh {
 
@@ -49,35 +49,19 @@ int start_polet::kol() const {
 
 eng::Vec2 start_polet::mesto_bukvi(int t) { return kMestaBukv[static_cast<std::size_t>(std::clamp(t, 1, kTipov))]; }
 
-int start_polet::bukva_apparata(const eng::Object* o) {
-  const eng::Object* first = o ? o->child(0) : nullptr;
-  const eng::Image* img = first ? first->get<eng::Image>() : nullptr;
-  const std::string imya = img ? img->sprite_name() : std::string();
-  int n = 0;
-  const auto [end, err] = std::from_chars(imya.data(), imya.data() + imya.size(), n);
-  return err == std::errc() && end == imya.data() + imya.size() && alphabet::is_letter(n) ? n : 0;
-}
+int start_polet::bukva_apparata(const eng::Object* o) { return shown_letter(o ? o->child(0) : nullptr); }
 
-eng::Object* start_polet::apparat_v_slote(int s) const {
-  if (s < 0 || s > kol_sharikov_statik) return nullptr;
-  const std::uint64_t id = clon_sharika[static_cast<std::size_t>(s)];
-  return id ? engine().scene().by_id(id) : nullptr;
-}
+eng::Object* start_polet::apparat_v_slote(int s) const { return object_in_slot(engine().scene(), clon_sharika, s); }
 
 void start_polet::start() {
   zadanie = engine().scene().find("zvezda");
   Canvas = engine().scene().find("Canvas");
-  alphabet::refresh_cumulative_option(engine().store());
-  bar.capture();
-  bar.postroit_knopki();
-  const alphabet::letter_range r = alphabet::level_step(true);
+  const alphabet::letter_range r = start_letter_game(engine(), bar, text_uchim_bukvi);
   diapazon_nachalo = r.first;
   diapazon_kones = r.last;
-  if (text_uchim_bukvi) text_uchim_bukvi->text = r.label;
   auto& res = engine().resources();
   zvuk_naidi = res.clip("naidi");
-  zvuk_tsifri = alphabet::load_clips(res, "zvuki_tsifr_rus/", diapazon_nachalo, diapazon_kones);
-  Bukvi = alphabet::load_sprites(res, "Bukvi/", diapazon_nachalo, diapazon_kones);
+  load_letters(res, diapazon_nachalo, diapazon_kones, Bukvi, zvuk_tsifri);
   for (int n = diapazon_nachalo; n <= diapazon_kones; ++n) proverka_random[static_cast<std::size_t>(n)] = 0;
   i = 0;
   chastota_zadaniya = 2;
@@ -143,10 +127,7 @@ void start_polet::zapustit(eng::Vec3 gde, int bukva) {
   clon_sharika[static_cast<std::size_t>(i)] = o ? o->id() : 0;
   sluchain_letalka = engine().random().range(1, kTipov);
   if (o) {
-    auto* knopka = o->get<eng::Button>();
-    auto* kasanie = o->get<polet_unichtojenie>();
-    if (knopka && kasanie)
-      knopka->on_click.push_back(eng::Binding{"polet_unichtojenie.najatie", kasanie, kasanie->find_op("najatie")});
+    click_to_touch<polet_unichtojenie>(o);
     if (auto* img = o->get<eng::Image>()) img->sprite = letat_apparat[static_cast<std::size_t>(sluchain_letalka)];
     if (eng::Object* first = o->child(0)) {
       const eng::Vec2 m = mesto_bukvi(sluchain_letalka);
@@ -189,20 +170,16 @@ eng::Routine start_polet::sozdat_sharik() {
   sozdat = true;
 }
 
-void start_polet::igrat(const std::shared_ptr<platform::Clip>& clip) {
-  if (!audio_istochnik) return;
-  audio_istochnik->clip = clip;
-  audio_istochnik->play();
-}
+void start_polet::igrat(const std::shared_ptr<platform::Clip>& clip) { play_clip(audio_istochnik, clip); }
 
 eng::Routine start_polet::okonchanie_audio(int s) {
   if (flag_schet_lopnutih) {
     flag_schet_lopnutih = false;
     // The praise of the fifth hit is heard in full before the next prompt.
-    co_await eng::wait_seconds(audio_istochnik && audio_istochnik->clip ? audio_istochnik->clip->length : 0);
+    co_await eng::wait_seconds(clip_length(audio_istochnik));
   }
   igrat(zvuk_naidi);
-  co_await eng::wait_seconds(audio_istochnik && audio_istochnik->clip ? audio_istochnik->clip->length : 0);
+  co_await eng::wait_seconds(clip_length(audio_istochnik));
   if (alphabet::is_letter(s)) igrat(zvuk_tsifri[static_cast<std::size_t>(s)]);
 }
 

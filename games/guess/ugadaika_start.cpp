@@ -3,7 +3,9 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "games/answer_feedback.h"
 #include "games/guess/ugadaika_stolknovenie.h"
+#include "games/letter_game.h"
 #include "parents/dlya_menu.h"
 #include "shell/dlya_save.h"
 
@@ -58,10 +60,7 @@ void ugadaika_start::start() {
     eng::Object* bukva = engine().scene().find(std::to_string(n));
     if (!bukva) continue;
     if (auto* img = bukva->get<eng::Image>()) img->sprite = Bukvi[static_cast<std::size_t>(n)];
-    auto* knopka = bukva->get<eng::Button>();
-    auto* kasanie = bukva->get<ugadaika_stolknovenie>();
-    if (knopka && kasanie)
-      knopka->on_click.push_back(eng::Binding{"ugadaika_stolknovenie.najatie", kasanie, kasanie->find_op("najatie")});
+    click_to_touch<ugadaika_stolknovenie>(bukva);
   }
   pokrasit_bukvi();
 
@@ -169,14 +168,10 @@ void ugadaika_start::skazat_zadanie(int s) {
 }
 
 void ugadaika_start::igrat(const std::shared_ptr<platform::Clip>& clip) {
-  if (!audio_istochnik || !clip) return;
-  audio_istochnik->clip = clip;
-  audio_istochnik->play();
+  if (clip) play_clip(audio_istochnik, clip);
 }
 
-double ugadaika_start::dlina_klipa() const {
-  return audio_istochnik && audio_istochnik->clip ? audio_istochnik->clip->length : 0;
-}
+double ugadaika_start::dlina_klipa() const { return clip_length(audio_istochnik); }
 
 eng::Routine ugadaika_start::okonchanie_audio(int s) {
   if (flag_poprobui_eshe_raz) {

@@ -1,13 +1,13 @@
 #include "games/guess/ugadaika_stolknovenie.h"
 
-#include <charconv>
-
 #include "alphabet/bukvi.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "games/answer_feedback.h"
 #include "games/guess/ugadaika_start.h"
+#include "games/letter_game.h"
 #include "shell/dlya_save.h"
 
 namespace talvesh {
@@ -29,13 +29,7 @@ void ugadaika_stolknovenie::start() {
 
 ugadaika_start* ugadaika_stolknovenie::igra() const { return Canvas ? Canvas->get<ugadaika_start>() : nullptr; }
 
-int ugadaika_stolknovenie::nomer_bukvi() const {
-  const auto* img = owner()->get<eng::Image>();
-  const std::string imya = img ? img->sprite_name() : std::string();
-  int n = 0;
-  const auto [end, err] = std::from_chars(imya.data(), imya.data() + imya.size(), n);
-  return err == std::errc() && end == imya.data() + imya.size() && alphabet::is_letter(n) ? n : 0;
-}
+int ugadaika_stolknovenie::nomer_bukvi() const { return shown_letter(owner()); }
 
 void ugadaika_stolknovenie::animatsiya(const char* parametr) {
   if (auto* a = owner()->get<eng::Animator>()) a->set_bool(parametr, true);
@@ -51,22 +45,11 @@ void ugadaika_stolknovenie::najatie() {
   eng::AudioSource* zvuk = start->audio_istochnik;
   if (n != dlya_save::ugadaika_tsifra_zadanie) {
     start->kol_nepravelnih += 1;
-    if (zvuk) {
-      zvuk->clip = zvuk_nea;
-      zvuk->set_volume(kGromkostOshibki);
-      zvuk->play();
-    }
-    animatsiya("tryaska");
-    if (!dlya_save::vkluchatel_vibratora) engine().device().vibrate();
+    wrong_answer(engine(), zvuk, zvuk_nea, kGromkostOshibki, owner()->get<eng::Animator>());
     start_routine("Pauza2", Pauza2());
     return;
   }
-  sluchainii_molodes = engine().random().range(0, 9);
-  if (zvuk) {
-    zvuk->clip = zvuk_molodes[static_cast<std::size_t>(sluchainii_molodes)];
-    zvuk->set_volume(1);
-    zvuk->play();
-  }
+  sluchainii_molodes = praise(engine(), zvuk, zvuk_molodes);
   animatsiya("perevorot");
   if (vzriv) {
     // The burst stands on the letter, as its child, until its particles are gone.

@@ -6,6 +6,7 @@
 #include "engine/circle_collider.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
+#include "games/answer_feedback.h"
 #include "games/memory/zapominalka.h"
 #include "shell/dlya_save.h"
 
@@ -54,13 +55,12 @@ void stolknovenie::on_trigger_enter(eng::Object& mesto) {
   z->igrat(zvuk_chik);
   dlya_save::vibor_tsifri[static_cast<std::size_t>(zadanie)] = kZapolneno;
   proverka_kol_vibor_tsifri += 1;
-  if (!dlya_save::vkluchatel_vibratora) engine().device().vibrate();
+  vibrate_unless_off(engine());
 
   if (proverka_kol_vibor_tsifri >= z->kolmest_mestnoe) {
     proverka_kol_vibor_tsifri = 0;
     z->stop_routine("okonchanie_audio");  // nothing names a letter over the praise
-    sluchainii_molodes = engine().random().range(0, 9);
-    z->igrat(zvuk_molodes[static_cast<std::size_t>(sluchainii_molodes)]);
+    sluchainii_molodes = praise(engine(), z->audio_istochnik, zvuk_molodes);
     if (salut) {
       const eng::Vec3 p = tsifra_zadanie_x->world_position();
       // The copy removes itself once its effect is over.

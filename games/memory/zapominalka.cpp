@@ -5,6 +5,8 @@
 
 #include "engine/def_reader.h"
 #include "engine/engine.h"
+#include "games/answer_feedback.h"
+#include "games/letter_game.h"
 #include "platform/log.h"
 #include "shell/dlya_save.h"
 
@@ -41,14 +43,9 @@ void zapominalka::read_colours() {
 }
 
 void zapominalka::start() {
-  alphabet::refresh_cumulative_option(engine().store());
-  bar.capture();
-  bar.postroit_knopki();
-
-  const alphabet::letter_range r = alphabet::level_step(true);
+  const alphabet::letter_range r = start_letter_game(engine(), bar, text_uchim_bukvi);
   diapazon_nachalo = r.first;
   diapazon_kones = r.last;
-  text_uchim_bukvi->text = r.label;
   audio_istochnik = owner()->get<eng::AudioSource>();
 
   zadanie = engine().scene().find("x");
@@ -58,8 +55,7 @@ void zapominalka::start() {
   }
 
   auto& res = engine().resources();
-  zvuk_tsifri = alphabet::load_clips(res, "zvuki_tsifr_rus/", diapazon_nachalo, diapazon_kones);
-  bukvi = alphabet::load_sprites(res, "Bukvi/", diapazon_nachalo, diapazon_kones);
+  load_letters(res, diapazon_nachalo, diapazon_kones, bukvi, zvuk_tsifri);
   bukvi_pustie = alphabet::load_sprites(res, "Bukvi/pustie/", diapazon_nachalo, diapazon_kones);
   bukvi_belie = alphabet::load_sprites(res, "Bukvi/belie/", diapazon_nachalo, diapazon_kones);
   zvuk_naidi = res.clip("naidi");
@@ -113,15 +109,10 @@ void zapominalka::funksiya_dlya_okonchaniya_audio(int s) {
 }
 
 void zapominalka::igrat(const std::shared_ptr<platform::Clip>& clip) {
-  if (!audio_istochnik || !clip) return;
-  audio_istochnik->clip = clip;
-  audio_istochnik->set_volume(1);
-  audio_istochnik->play();
+  if (clip) play_clip(audio_istochnik, clip, 1);
 }
 
-double zapominalka::dlina_klipa() const {
-  return audio_istochnik && audio_istochnik->clip ? audio_istochnik->clip->length : 0;
-}
+double zapominalka::dlina_klipa() const { return clip_length(audio_istochnik); }
 
 eng::Routine zapominalka::okonchanie_audio(int s) {
   if (!alphabet::is_letter(s)) co_return;

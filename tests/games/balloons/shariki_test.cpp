@@ -17,34 +17,19 @@
 #include "games/balloons/telo.h"
 #include "shell/dlya_save.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/game_run.h"
 
 namespace talvesh::test {
 namespace {
 
 using d = dlya_save;
 
-struct Balloons {
-  AppRun run;
+struct Balloons : GameRun {
   explicit Balloons(int level, bool cumulative = false, bool vibration_off = false, std::uint32_t seed = 1)
-      : run(platform::SettingsStore::in_memory(), "en", seed) {
-    run.store().set_int("Uroven_igri", level);
-    run.store().set_int("flag_izmenit_diapazon_tsifr", cumulative ? 111 : 100);
-    d::Uroven_igri = level;
-    d::yazik = "_rus";
-    d::vkluchatel_vibratora = vibration_off;
-    run.load("shariki");
+      : GameRun("shariki", level, cumulative, vibration_off, seed) {
     run.frames(1);
   }
   shariki_start& game() { return run.controller<shariki_start>(); }
-  eng::AudioSource& source() { return run.get<eng::AudioSource>("Canvas"); }
-  std::size_t audio_mark() { return run.engine().audio().events().size(); }
-  std::vector<std::string> played_since(std::size_t mark) {
-    std::vector<std::string> out;
-    const auto& ev = run.engine().audio().events();
-    for (std::size_t i = mark; i < ev.size(); ++i)
-      if (ev[i].action == "play" && ev[i].source == "Canvas" && ev[i].clip != "fon") out.push_back(ev[i].clip);
-    return out;
-  }
   // The letters of slots 1 to 20 as the balloons show them.
   std::vector<int> letters() {
     std::vector<int> out;
@@ -299,12 +284,6 @@ TEST(BalloonPrompt, NaidiThenTheAskedLettersName) {
             (std::vector<std::string>{"naidi", "zvuki_tsifr_rus/" + std::to_string(d::shariki_tsifra_zadanie)}));
 }
 
-struct StarCase {
-  const char* name;
-  bool wrong_first;
-  float volume;
-};
-void PrintTo(const StarCase& c, std::ostream* os) { *os << c.name; }
 class BalloonStar : public ::testing::TestWithParam<StarCase> {};
 
 TEST_P(BalloonStar, TheStarReplaysThePromptAtTheVolumeLastSet) {
@@ -312,12 +291,7 @@ TEST_P(BalloonStar, TheStarReplaysThePromptAtTheVolumeLastSet) {
   Balloons b(2);
   b.run.seconds(3);
   if (c.wrong_first) b.touch(b.slot(false));
-  const std::size_t mark = b.audio_mark();
-  b.run.tap("Canvas/Zadanie/zvezda");
-  b.run.seconds(3);
-  EXPECT_EQ(b.played_since(mark),
-            (std::vector<std::string>{"naidi", "zvuki_tsifr_rus/" + std::to_string(d::shariki_tsifra_zadanie)}));
-  EXPECT_FLOAT_EQ(b.source().volume(), c.volume);
+  b.expect_star_replays_the_prompt(c.volume);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BalloonStar,

@@ -18,33 +18,17 @@
 #include "games/flight/start_polet.h"
 #include "shell/dlya_save.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/game_run.h"
 
 namespace talvesh::test {
 namespace {
 
 using d = dlya_save;
 
-struct Flight {
-  AppRun run;
+struct Flight : GameRun {
   explicit Flight(int level, bool cumulative = false, bool vibration_off = false, std::uint32_t seed = 1)
-      : run(platform::SettingsStore::in_memory(), "en", seed) {
-    run.store().set_int("Uroven_igri", level);
-    run.store().set_int("flag_izmenit_diapazon_tsifr", cumulative ? 111 : 100);
-    d::Uroven_igri = level;
-    d::yazik = "_rus";
-    d::vkluchatel_vibratora = vibration_off;
-    run.load("polet");
-  }
+      : GameRun("polet", level, cumulative, vibration_off, seed) {}
   start_polet& game() { return run.controller<start_polet>(); }
-  eng::AudioSource& source() { return run.get<eng::AudioSource>("Canvas"); }
-  std::size_t audio_mark() { return run.engine().audio().events().size(); }
-  std::vector<std::string> played_since(std::size_t mark) {
-    std::vector<std::string> out;
-    const auto& ev = run.engine().audio().events();
-    for (std::size_t i = mark; i < ev.size(); ++i)
-      if (ev[i].action == "play" && ev[i].source == "Canvas" && ev[i].clip != "fon") out.push_back(ev[i].clip);
-    return out;
-  }
   // Frames until the next pair is out; returns its two craft.
   std::pair<eng::Object*, eng::Object*> next_pair() {
     const int before = game().i;
@@ -241,12 +225,6 @@ TEST(FlightPrompt, AfterTheFifthHitThePromptWaitsForTheWholePraise) {
   (void)ev;
 }
 
-struct StarCase {
-  const char* name;
-  bool wrong_first;
-  float volume;
-};
-void PrintTo(const StarCase& c, std::ostream* os) { *os << c.name; }
 class FlightStar : public ::testing::TestWithParam<StarCase> {};
 
 TEST_P(FlightStar, TheStarReplaysThePromptAtTheVolumeLastSet) {
@@ -254,12 +232,7 @@ TEST_P(FlightStar, TheStarReplaysThePromptAtTheVolumeLastSet) {
   Flight f(2);
   f.run.seconds(3);
   if (c.wrong_first) f.hit(*f.some_craft(false));
-  const std::size_t mark = f.audio_mark();
-  f.run.tap("Canvas/Zadanie/zvezda");
-  f.run.seconds(3);
-  EXPECT_EQ(f.played_since(mark),
-            (std::vector<std::string>{"naidi", "zvuki_tsifr_rus/" + std::to_string(d::shariki_tsifra_zadanie)}));
-  EXPECT_FLOAT_EQ(f.source().volume(), c.volume);
+  f.expect_star_replays_the_prompt(c.volume);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FlightStar,
