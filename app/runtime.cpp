@@ -86,9 +86,10 @@ int Runtime::init() {
   m_engine->audio().open();
 
   // A window of a known size: the start screen loads (files read, pictures
-  // decoded, controllers started) while the window and its renderer are made,
-  // which takes as long. Its controllers see only the screen's aspect, the
-  // same in the window's pixels.
+  // decoded, controllers started) and its labels are rasterised while the
+  // window and its renderer are made, which takes as long. Its controllers see
+  // only the screen's aspect, the same in the window's pixels; a label laid out
+  // for other pixels is rasterised again when it is drawn.
 #ifdef __EMSCRIPTEN__
   const bool overlap = false;  // no threads in the browser build
 #else
@@ -97,11 +98,19 @@ int Runtime::init() {
   bool loaded = false;
   std::exception_ptr load_failure;
   std::thread loader;
+  eng::sdl::PreparedTexts first_texts;
   if (overlap) {
     m_engine->set_screen_size(m_opt.width ? m_opt.width : 1280, m_opt.width ? m_opt.height : 720);
     loader = std::thread([&] {
       try {
         loaded = m_engine->load_scene_now("zastavka");
+        // The fonts are not used elsewhere until the loader is joined.
+        m_fonts.load(data / "fonts");
+        if (loaded) {
+          eng::DrawList first;
+          first.build(*m_engine);
+          first_texts.add(first, m_fonts);
+        }
       } catch (...) {
         load_failure = std::current_exception();
       }
@@ -124,8 +133,9 @@ int Runtime::init() {
   }
   int w = 0, h = 0;
   m_window->output_size(w, h);
-  m_fonts.load(data / "fonts");
+  if (!overlap) m_fonts.load(data / "fonts");
   m_renderer = std::make_unique<eng::sdl::Renderer>(m_window->renderer(), m_fonts);
+  m_renderer->adopt(std::move(first_texts));
   m_engine->set_screen_size(w, h);
 
   if (!overlap) loaded = m_engine->load_scene_now("zastavka");

@@ -16,25 +16,74 @@ Renderer::~Renderer() {
   for (auto& [k, t] : m_texts) SDL_DestroyTexture(t.tex);
 }
 
-SDL_Texture* Renderer::text_texture(const std::string& text, int px, Color c, bool bold, int align, int wrap, int& w,
-                                    int& h) {
+namespace {
+
+// A label's cache key: its text and everything that changes its pixels.
+std::string text_key(const std::string& text, int px, Color c, bool bold, int align, int wrap) {
   std::string key = text;
   key += '\x1f';
   key += std::to_string(px) + ',' + std::to_string(c.r) + ',' + std::to_string(c.g) + ',' + std::to_string(c.b) + ',' +
          std::to_string(c.a) + ',' + (bold ? "b" : "r") + ',' + std::to_string(align) + ',' + std::to_string(wrap);
-  if (auto it = m_texts.find(key); it != m_texts.end()) {
-    m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
-    w = it->second.w;
-    h = it->second.h;
-    return it->second.tex;
-  }
+  return key;
+}
+
+SDL_Surface* rasterise(const platform::FontSet& fonts, const std::string& text, int px, Color c, bool bold, int align,
+                       int wrap) {
   platform::TextStyle style;
   style.px = px;
   style.color = SDL_Color{c.r, c.g, c.b, c.a};
   style.bold = bold;
   style.align = align;
   style.wrap_px = wrap;
-  SDL_Surface* s = m_fonts.render(text, style);
+  return fonts.render(text, style);
+}
+
+}  // namespace
+
+PreparedTexts::~PreparedTexts() { clear(); }
+
+PreparedTexts& PreparedTexts::operator=(PreparedTexts&& other) noexcept {
+  if (this != &other) {
+    clear();
+    m_surfaces = std::move(other.m_surfaces);
+    other.m_surfaces.clear();
+  }
+  return *this;
+}
+
+void PreparedTexts::clear() {
+  for (auto& [key, s] : m_surfaces) SDL_FreeSurface(s);
+  m_surfaces.clear();
+}
+
+void PreparedTexts::add(const DrawList& list, const platform::FontSet& fonts) {
+  for (const DrawItem& it : list.items()) {
+    if (it.type != DrawItem::Type::Text) continue;
+    const std::string& text = list.text_of(it);
+    std::string key = text_key(text, it.px, it.color, it.bold, it.align, it.wrap);
+    if (m_surfaces.count(key)) continue;
+    if (SDL_Surface* s = rasterise(fonts, text, it.px, it.color, it.bold, it.align, it.wrap))
+      m_surfaces.emplace(std::move(key), s);
+  }
+}
+
+SDL_Texture* Renderer::text_texture(const std::string& text, int px, Color c, bool bold, int align, int wrap, int& w,
+                                    int& h) {
+  std::string key = text_key(text, px, c, bold, align, wrap);
+  if (auto it = m_texts.find(key); it != m_texts.end()) {
+    m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
+    w = it->second.w;
+    h = it->second.h;
+    return it->second.tex;
+  }
+  SDL_Surface* s = nullptr;
+  if (auto p = m_prepared.m_surfaces.find(key); p != m_prepared.m_surfaces.end()) {
+    s = p->second;
+    m_prepared.m_surfaces.erase(p);
+  } else {
+    s = rasterise(m_fonts, text, px, c, bold, align, wrap);
+    ++m_rasterised;
+  }
   if (!s) return nullptr;
   SDL_Texture* tex = SDL_CreateTextureFromSurface(m_r, s);
   w = s->w;
@@ -215,7 +264,12 @@ void Renderer::draw(const DrawList& list) {
     SDL_RenderSetLogicalSize(m_r, 0, 0);
   }
   SDL_RenderClear(m_r);
-  if (!list.has_scene()) return;
+  if (list.has_scene()) draw_items(list);
+  // Texts prepared for this frame that it did not show are not kept.
+  m_prepared.clear();
+}
+
+void Renderer::draw_items(const DrawList& list) {
   const std::vector<DrawItem>& items = list.items();
   for (const DrawList::Batch& b : list.batches()) {
     const std::span<const DrawItem> run(items.data() + b.begin, b.end - b.begin);

@@ -19,6 +19,29 @@ class Engine;
 
 namespace eng::sdl {
 
+/// The texts of a draw list rasterised before any renderer exists (the start
+/// screen's labels, on the thread that loads it while the window and its
+/// renderer are made). Pixels only: the renderer that adopts them makes their
+/// textures when it first draws them.
+class PreparedTexts {
+ public:
+  PreparedTexts() = default;
+  ~PreparedTexts();
+  PreparedTexts(PreparedTexts&& other) noexcept : m_surfaces(std::move(other.m_surfaces)) {}
+  PreparedTexts& operator=(PreparedTexts&& other) noexcept;
+  PreparedTexts(const PreparedTexts&) = delete;
+  PreparedTexts& operator=(const PreparedTexts&) = delete;
+
+  /// Rasterises every text of the list, each label once.
+  void add(const DrawList& list, const platform::FontSet& fonts);
+  std::size_t size() const { return m_surfaces.size(); }
+
+ private:
+  friend class Renderer;
+  void clear();
+  std::map<std::string, SDL_Surface*> m_surfaces;
+};
+
 class Renderer {
  public:
   /// Does not own the SDL renderer or the fonts.
@@ -33,8 +56,13 @@ class Renderer {
   void draw(Engine& e);
   /// Textures cached for texts.
   std::size_t cached_texts() const { return m_texts.size(); }
+  /// Takes texts rasterised ahead; the next draw uses those it shows and lets the others go.
+  void adopt(PreparedTexts texts) { m_prepared = std::move(texts); }
+  /// Texts rasterised here rather than taken from prepared ones.
+  std::size_t rasterised_texts() const { return m_rasterised; }
 
  private:
+  void draw_items(const DrawList& list);
   void draw_sprites(std::span<const DrawItem> items);
   void draw_fills(std::span<const DrawItem> items);
   void draw_text(const DrawList& list, const DrawItem& it);
@@ -54,6 +82,8 @@ class Renderer {
   };
   std::map<std::string, TextEntry> m_texts;
   std::list<std::string> m_lru;
+  PreparedTexts m_prepared;
+  std::size_t m_rasterised = 0;
   std::vector<SDL_Vertex> m_vertices;  // pending geometry of one batch
   std::vector<int> m_indices;
 };
