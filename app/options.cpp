@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 
 #ifndef TALVESH_VERSION
@@ -27,6 +28,7 @@ const char* usage() {
          "  --screenshot FILE.png  write the last frame at exit\n"
          "  --frames N          headless run length without a script (default 1)\n"
          "  --monkey FRAMES     play like a child for FRAMES frames, checking the engine after each\n"
+         "  --monkey-scenes A,B the scenes the child plays in turn (default: every scene)\n"
          "  --report-startup    print the time from start to the window and to the first frame\n";
 }
 
@@ -111,6 +113,19 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
         return std::nullopt;
       }
       (a == "--frames" ? o.frames : o.monkey) = n;
+    } else if (a == "--monkey-scenes") {
+      if (!value(v)) return std::nullopt;
+      o.monkey_scenes.clear();
+      for (std::size_t from = 0; from <= v.size();) {
+        const std::size_t comma = std::min(v.find(',', from), v.size());
+        const std::string name = v.substr(from, comma - from);
+        if (name.empty() || name.find_first_of("/\\.") != std::string::npos) {
+          error = "--monkey-scenes needs scene names separated by commas";
+          return std::nullopt;
+        }
+        o.monkey_scenes.push_back(name);
+        from = comma + 1;
+      }
     } else if (a == "--report-startup") {
       o.report_startup = true;
     } else {

@@ -20,12 +20,13 @@ struct Options {
   bool mute = false;  // no sound for the run (the clips still time the games as with sound)
   bool headless = false;
   std::filesystem::path script;
-  std::filesystem::path dump;        // written at exit
-  std::filesystem::path screenshot;  // written at exit
-  long frames = -1;                  // headless run length without a script
-  long monkey = -1;                  // frames of random child-like play
-  bool report_startup = false;       // print the time to the first frame
-  bool show_version = false;         // --version: print version() and exit
+  std::filesystem::path dump;              // written at exit
+  std::filesystem::path screenshot;        // written at exit
+  long frames = -1;                        // headless run length without a script
+  long monkey = -1;                        // frames of random child-like play
+  std::vector<std::string> monkey_scenes;  // the scenes it plays in turn; empty = all
+  bool report_startup = false;             // print the time to the first frame
+  bool show_version = false;               // --version: print version() and exit
 };
 
 /// Parses argv. On a bad flag returns nothing and fills `error` (the caller prints usage, exits 2).

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -242,7 +243,13 @@ int Runtime::run() {
   if (!m_opt.script.empty()) {
     code = run_script_file();
   } else if (m_opt.monkey >= 0) {
-    Monkey monkey(*m_engine, m_seed, [this] { step(kFrame); });
+    for (const std::string& name : m_opt.monkey_scenes)
+      if (!std::filesystem::is_regular_file(m_engine->scenes_dir() / (name + ".json"))) {
+        std::fprintf(stderr, "--monkey-scenes: there is no scene \"%s\"\n", name.c_str());
+        return 2;
+      }
+    Monkey monkey(
+        *m_engine, m_seed, [this] { step(kFrame); }, m_opt.monkey_scenes);
     if (!print_monkey_report(monkey.run(m_opt.monkey), m_seed)) code = 3;
   } else if (m_opt.headless || m_opt.frames >= 0) {
     const long n = m_opt.frames >= 0 ? m_opt.frames : 1;

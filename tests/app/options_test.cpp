@@ -44,18 +44,22 @@ TEST_P(ParseOptions, GivesTheRunOrTheMessage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ParseOptions,
-                         ::testing::Values(Case{{}, Case::Run}, Case{{"--mute"}, Case::Run, true},
-                                           Case{{"--size", "1024x768", "--mute", "--fullscreen"}, Case::Run, true},
-                                           Case{{"--version"}, Case::Version},
-                                           // --version answers at once, like --help, whatever follows it.
-                                           Case{{"--version", "--size", "bad"}, Case::Version},
-                                           Case{{"--mute", "--version"}, Case::Version, true},
-                                           Case{{"--help", "--version"}, Case::Help},
-                                           Case{{"--size", "bad", "--version"}, Case::Bad, false, "--size needs WxH"},
-                                           Case{{"--mute=yes"}, Case::Bad, false, "unknown option --mute=yes"},
-                                           Case{{"--data"}, Case::Bad, false, "--data needs a value"},
-                                           Case{{"--seed", "4294967296"}, Case::Bad, false, "--seed needs a number"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ParseOptions,
+    ::testing::Values(Case{{}, Case::Run}, Case{{"--mute"}, Case::Run, true},
+                      Case{{"--size", "1024x768", "--mute", "--fullscreen"}, Case::Run, true},
+                      Case{{"--version"}, Case::Version},
+                      // --version answers at once, like --help, whatever follows it.
+                      Case{{"--version", "--size", "bad"}, Case::Version},
+                      Case{{"--mute", "--version"}, Case::Version, true}, Case{{"--help", "--version"}, Case::Help},
+                      Case{{"--size", "bad", "--version"}, Case::Bad, false, "--size needs WxH"},
+                      Case{{"--mute=yes"}, Case::Bad, false, "unknown option --mute=yes"},
+                      Case{{"--data"}, Case::Bad, false, "--data needs a value"},
+                      Case{{"--seed", "4294967296"}, Case::Bad, false, "--seed needs a number"},
+                      Case{{"--monkey", "10", "--monkey-scenes", "polet,shariki"}, Case::Run},
+                      Case{{"--monkey-scenes", "polet,,shariki"}, Case::Bad, false, "--monkey-scenes needs"},
+                      Case{{"--monkey-scenes", "polet,"}, Case::Bad, false, "--monkey-scenes needs"},
+                      Case{{"--monkey-scenes", "../polet"}, Case::Bad, false, "--monkey-scenes needs"}));
 
 TEST(Version, NamesTheProgramAndTheProjectVersion) {
   const std::string v = version();

@@ -18,13 +18,13 @@ shutil.rmtree(WORK, ignore_errors=True)
 os.makedirs(WORK)
 
 
-def run(args, script=None, env=None, expect=0):
+def run(args, script=None, env=None, expect=0, timeout=1200):
     cmd = [APP, "--data", DATA] + args
     if script is not None:
         path = os.path.join(WORK, "script.txt")
         open(path, "w").write(script)
         cmd += ["--script", path]
-    p = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=1200)
+    p = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=timeout)
     if expect is not None and p.returncode != expect:
         sys.exit(f"{cmd}: exit {p.returncode}, wanted {expect}\nstdout:\n{p.stdout}\nstderr:\n{p.stderr}")
     return p
@@ -119,6 +119,14 @@ elif CASE == "determinism":
         run(headless(seed="42"), script + f"dump {WORK}/run{i}.json\n")
     check(open(os.path.join(WORK, "run1.json"), "rb").read() == open(os.path.join(WORK, "run2.json"), "rb").read(),
           "same seed and script give the same dump")
+    # The monkey too: the same seed plays the same game, to the last count (only the time it took differs).
+    reports = []
+    for i in (1, 2):
+        shutil.rmtree(os.path.join(WORK, "cfg"), ignore_errors=True)
+        out = run(headless(seed="42") + ["--monkey", "2400", "--monkey-scenes", "zapominalka,shariki,polet"]).stdout
+        reports.append(re.sub(r" in [0-9.]+ s \([0-9]+ frames/s\)", "", out))
+    check(reports[0] == reports[1], f"same seed, same soak:\n{reports[0]}\n{reports[1]}")
+    check("monkey: game shariki:" in reports[0], "the soak reached the scenes it was given")
 
 elif CASE == "bad_input":
     p = run(["--headless", "--no-such-flag"], expect=2)
@@ -200,10 +208,29 @@ elif CASE == "monkey_soak":
     # A bounded soak: 20,000 frames per scene with a seed that changes from run to run (printed for replay).
     seed = os.environ.get("TALVESH_MONKEY_SEED") or str(int.from_bytes(os.urandom(4), "little"))
     frames = os.environ.get("TALVESH_MONKEY_FRAMES", "140000")
-    p = run(headless(seed=seed) + ["--monkey", frames], expect=None)
+    # Sanitized builds play a few hundred frames a second: long runs get the time they need.
+    p = run(headless(seed=seed) + ["--monkey", frames], expect=None, timeout=max(1200, int(frames) // 50))
     print(p.stdout)
     check(p.returncode == 0, f"soak failed (seed {seed}, exit {p.returncode}):\n{p.stdout}\n{p.stderr[-4000:]}")
     check("every invariant held" in p.stdout, "soak report")
+
+elif CASE.startswith("monkey_reach_"):
+    # A short soak in one game: the child reaches the game's own operations, and nothing breaks.
+    scene = CASE[len("monkey_reach_"):]
+    wanted = {"ugadaika": (["answer_right", "answer_wrong"], 6000), "zapominalka": (["place_filled", "board_done"], 3600),
+              "shariki": (["burst"], 3600), "polet": (["hit"], 3600)}
+    ops, frames = wanted[scene]
+    p = run(headless(seed="1") + ["--monkey", str(frames), "--monkey-scenes", scene], expect=None)
+    print(p.stdout)
+    check(p.returncode == 0, f"soak failed (exit {p.returncode}):\n{p.stdout}\n{p.stderr[-4000:]}")
+    check("every invariant held" in p.stdout, "soak report")
+    line = re.search(rf"^monkey: game {scene}:(.*)$", p.stdout, re.M)
+    check(line, f"the report counts the operations of {scene}")
+    counts = {k: int(v) for k, v in re.findall(r"(\w+)=(\d+)", line.group(1))}
+    for op in ops:
+        check(counts.get(op, 0) >= 1, f"{scene}: {op} reached ({counts})")
+    sampled = re.search(rf"^monkey:   {scene} \((\d+) samples.*objects (\d+)/(\d+)/(\d+) bodies", p.stdout, re.M)
+    check(sampled and int(sampled.group(1)) > 0 and int(sampled.group(4)) > 0, f"{scene}: objects sampled")
 
 elif CASE == "guess_play":
     # A child's play of the guessing game, checked from dumps. Each answer needs the task just
