@@ -95,6 +95,7 @@ void pishem::razlozhit_bukvi(const tracing::stroke_model& model) {
   if (!bukvi) return;
   m_box.size = bukvi->size().x > 0 ? bukvi->size().x : m_box.size;
   m_box.tile = model.tile;
+  m_reach_px = model.reach;
   const eng::Vec2 full{m_box.size, m_box.size};
   for (int n = 1; n <= alphabet::kol_bukv; ++n) {
     const tracing::letter_model& l = model.letters[static_cast<std::size_t>(n)];
@@ -301,7 +302,10 @@ void pishem::update() {
   mousePos = p;
   const tracing::Under under = pod_paltsem(p);
   const bool was_left = flag_vishel;
-  const tracing::StrokeStep s = tracing::stroke_step(p, under, pointsList, flag_vishel);
+  // The end circle counts only once the stroke has passed near most of the stage.
+  const bool covered = under != tracing::Under::end || pointsList.empty() ||
+                       m_pokrytie.share_with(pointsList.back(), p) >= tracing::kMinCoverage;
+  const tracing::StrokeStep s = tracing::stroke_step(p, under, pointsList, flag_vishel, covered);
   if (was_left && s.add && !pointsList.empty()) {
     const eng::Vec2 q = pointsList.back();
     const float dx = p.x - q.x, dy = p.y - q.y;
@@ -310,6 +314,7 @@ void pishem::update() {
   }
   flag_vishel = s.left;
   if (s.add) {
+    m_pokrytie.add(pointsList.empty() ? p : pointsList.back(), p);
     pointsList.push_back(p);
     prodlit_liniyu();
   }
@@ -328,6 +333,15 @@ void pishem::prodlit_liniyu() {
 void pishem::ochistit_liniyu() {
   if (line) line->set_vertex_count(0);
   pointsList.clear();
+  m_pokrytie = {};
+}
+
+// The samples along the current stage's centre line that a stroke must pass near.
+void pishem::nachat_pokrytie() {
+  m_pokrytie = {};
+  if (!Image_chast) return;
+  if (auto* centre = Image_chast->get<eng::LineRenderer>())
+    m_pokrytie = tracing::coverage(centre->world_points(), reach());
 }
 
 void pishem::udalit_kopii() {
@@ -363,6 +377,8 @@ void pishem::zapusk_linii() {
   hit = zapros_tochki(p);
   if (!hit || !Image_start || hit->name() != Image_start->name()) return;
   if (Image_chast && tracing::is_dot_part(Image_chast->name())) nnn();
+  nachat_pokrytie();
+  m_pokrytie.add(p, p);
   pointsList.push_back(p);
   prodlit_liniyu();
   start_ = true;

@@ -80,6 +80,10 @@ class pishem : public eng::Controller {
 
   /// The letter box used for the layout (world units).
   const tracing::letter_box& box() const { return m_box; }
+  /// The half width of the band the finger may draw in (world units).
+  float reach() const { return m_box.length(m_reach_px); }
+  /// How much of the current stage's centre line the stroke has passed near.
+  const tracing::coverage& pokrytie() const { return m_pokrytie; }
 
  private:
   eng::Routine okonchanie_napishi();
@@ -93,6 +97,7 @@ class pishem : public eng::Controller {
   eng::Object* kopiya_kruga(eng::Vec2 p);
   void prodlit_liniyu();
   void ochistit_liniyu();
+  void nachat_pokrytie();
   void pokazat_krug(eng::Image* krug, const std::shared_ptr<platform::Sprite>& sprite);
   void skryt_krug(eng::Image* krug);
   void skryt_chast(eng::Object* part);
@@ -105,6 +110,8 @@ class pishem : public eng::Controller {
   void kollaider(eng::Object* o, bool on);
 
   tracing::letter_box m_box;
+  float m_reach_px = 20;         // the band's half width in tile pixels
+  tracing::coverage m_pokrytie;  // of the stroke in progress over the current stage
 };
 
 }  // namespace talvesh

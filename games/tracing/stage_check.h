@@ -2,7 +2,9 @@
 // The stage check of a stroke, one frame at a time, and the line's width: pure
 // functions of what the point query found under the finger and the points
 // accepted so far, so the controller only acts on the answer.
+#include <cstddef>
 #include <span>
+#include <vector>
 
 #include "engine/geometry.h"
 
@@ -27,6 +29,43 @@ float line_width(int w, int h);
 /// Whether p is close enough to q, the last accepted point, to rejoin the path.
 bool rejoins(eng::Vec2 p, eng::Vec2 q);
 
+/// The share of a stage's centre line the drawn line must pass near before
+/// the end circle completes the stage: forgiving for a child's wobbles and
+/// the round ends, but a shortcut between two close circles (a loop) is not
+/// the letter.
+inline constexpr double kMinCoverage = 0.75;
+
+/// Which of the evenly spaced samples along a stage's centre line the drawn
+/// line has passed within `reach` (the band's half width) of. Only the
+/// stroke between its circles is sampled: samples within `reach` of either
+/// end are left out, since a finger on the start circle and on the end
+/// circle covers those whichever way it went. The drawn line counts as the
+/// segments between its accepted points, as it is drawn, so a fast stroke
+/// with points far apart covers what it crossed.
+class coverage {
+ public:
+  coverage() = default;
+  /// Samples every half `reach` along `centre` (a dot or a stroke shorter
+  /// than about two reaches has none).
+  coverage(std::span<const eng::Vec2> centre, float reach);
+
+  /// Marks the samples near the drawn segment a-b (a point when a == b).
+  void add(eng::Vec2 a, eng::Vec2 b);
+  /// The share of samples covered so far, and with the segment a-b as well
+  /// (not kept). With no samples there is nothing to miss: 1.
+  double share() const;
+  double share_with(eng::Vec2 a, eng::Vec2 b) const;
+  std::size_t samples() const { return m_samples.size(); }
+
+ private:
+  bool fresh(std::size_t i, eng::Vec2 a, eng::Vec2 b) const;  // sample i not yet covered, and near a-b
+
+  std::vector<eng::Vec2> m_samples;
+  std::vector<bool> m_covered;
+  std::size_t m_count = 0;
+  float m_reach = 0;
+};
+
 /// One frame of a stroke in progress, at finger point p.
 struct StrokeStep {
   bool add = false;       // p joins the accepted points and the line
@@ -35,7 +74,9 @@ struct StrokeStep {
   bool left = false;      // the new state: the finger has left the path
 };
 /// `points` are the accepted points so far (at least one while a stroke is in
-/// progress), `left` whether the finger has left the path.
-StrokeStep stroke_step(eng::Vec2 p, Under under, std::span<const eng::Vec2> points, bool left);
+/// progress), `left` whether the finger has left the path, `covered` whether
+/// the drawn line, with p, passes near enough of the stage's centre line
+/// (kMinCoverage): the end circle finishes the stage only then.
+StrokeStep stroke_step(eng::Vec2 p, Under under, std::span<const eng::Vec2> points, bool left, bool covered = true);
 
 }  // namespace talvesh::tracing

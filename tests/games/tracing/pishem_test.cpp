@@ -121,7 +121,40 @@ struct Tracing {
     return c;
   }
   bool shown(const eng::Image& i) { return i.shown; }
+  // Next letter until letter n is current (the range must hold it).
+  void go_to(int n) {
+    for (int i = 0; i < alphabet::kol_bukv && letter() != n; ++i) run.call("pishem.prav_button");
+    run.frames(1);
+  }
+  // The band's half width in window pixels.
+  float reach_px() { return game().reach() * run.engine().pixels_per_unit(); }
 };
+
+// A line of window pixels in steps of about 4 pixels.
+std::vector<eng::Vec2> dense(const std::vector<eng::Vec2>& l) {
+  std::vector<eng::Vec2> out{l.front()};
+  for (std::size_t i = 0; i + 1 < l.size(); ++i) {
+    const int steps = std::max(1, static_cast<int>(std::hypot(l[i + 1].x - l[i].x, l[i + 1].y - l[i].y) / 4));
+    for (int k = 1; k <= steps; ++k) out.push_back(l[i] + (l[i + 1] - l[i]) * (static_cast<float>(k) / steps));
+  }
+  return out;
+}
+
+// The line with a child's wobble across it: up to `amplitude` pixels to either
+// side, a swing every few reaches, none at the two circles.
+std::vector<eng::Vec2> wobbly(const std::vector<eng::Vec2>& l, float amplitude) {
+  const std::vector<eng::Vec2> d = dense(l);
+  std::vector<eng::Vec2> out;
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    const eng::Vec2 a = d[i == 0 ? 0 : i - 1], b = d[std::min(i + 1, d.size() - 1)];
+    const float len = std::max(1e-3f, std::hypot(b.x - a.x, b.y - a.y));
+    const eng::Vec2 across{-(b.y - a.y) / len, (b.x - a.x) / len};
+    const float u = static_cast<float>(i) / static_cast<float>(d.size() - 1);
+    const float off = amplitude * std::sin(u * 3.14159265f) * std::sin(static_cast<float>(i) * 0.35f);
+    out.push_back(d[i] + across * off);
+  }
+  return out;
+}
 
 TEST(TracingSetUp, BeginsWithTheGroupsFirstLetterAndLoadsTheRangesNames) {
   struct Case {
@@ -211,6 +244,94 @@ TEST(TracingLetters, EveryLetterTracedAlongItsLinesIsFinishedWithPraise) {
     t.run.frames(1);
   }
   EXPECT_EQ(t.letter(), 24);
+}
+
+// The point at share u of a line's length.
+eng::Vec2 along(const std::vector<eng::Vec2>& l, double u) {
+  double total = 0;
+  for (std::size_t i = 0; i + 1 < l.size(); ++i) total += std::hypot(l[i + 1].x - l[i].x, l[i + 1].y - l[i].y);
+  double want = u * total;
+  for (std::size_t i = 0; i + 1 < l.size(); ++i) {
+    const double len = std::hypot(l[i + 1].x - l[i].x, l[i + 1].y - l[i].y);
+    if (want <= len && len > 0) return l[i] + (l[i + 1] - l[i]) * static_cast<float>(want / len);
+    want -= len;
+  }
+  return l.back();
+}
+
+// The line from share u0 to share u1 of its length, in steps of about 4 pixels.
+std::vector<eng::Vec2> piece(const std::vector<eng::Vec2>& l, double u0, double u1) {
+  std::vector<eng::Vec2> out;
+  const std::vector<eng::Vec2> d = dense(l);
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    const double u = static_cast<double>(i) / static_cast<double>(d.size() - 1);
+    if (u >= u0 && u <= u1) out.push_back(d[i]);
+  }
+  return out;
+}
+
+// Where a stroke bends back close to itself (a loop, a bowl, a head), the
+// finger can cut across from one part of it to a later one without leaving
+// the band and reach the end circle without writing the stroke: that is not
+// the letter. The whole stroke, wobbly or not, is.
+struct ShortcutCase {
+  int letter, stage;
+  double from, to;  // the finger cuts straight across from this share of the stroke to that one
+};
+
+TEST(TracingCoverage, ACutAcrossABendDoesNotWriteTheStageTheWholeStrokeDoes) {
+  const ShortcutCase cases[] = {
+      {26, 0, 0, 1},        // the loop of ha: its circles lie close together
+      {14, 0, 0.025, 0.9},  // sad's loop
+      {15, 0, 0.025, 0.9},  // dad's loop
+      {16, 0, 0, 0.925},    // ta's loop
+      {24, 0, 0, 0.975},    // mim's head
+      {27, 1, 0, 0.875},    // the tail of waw
+      {20, 1, 0, 0.5},      // the bowl of fa after its head
+      {21, 1, 0, 0.525},    // the bowl of qaf after its head
+  };
+  Tracing t(7, true);  // letters 1 to 28
+  for (const ShortcutCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.letter) + "." + std::to_string(c.stage));
+    t.go_to(c.letter);
+    ASSERT_EQ(t.letter(), c.letter);
+    const tracing::stage_row& s = stroke_table[static_cast<std::size_t>(c.letter)].stage[c.stage];
+    const std::vector<eng::Vec2> l = t.line(c.letter, c.stage);
+    const eng::Vec2 to = t.circle_px(c.letter, s.to);
+    std::vector<eng::Vec2> cut = piece(l, 0, c.from);
+    const std::vector<eng::Vec2> jump = dense({along(l, c.from), along(l, c.to)});
+    cut.insert(cut.end(), jump.begin(), jump.end());
+    const std::vector<eng::Vec2> rest = piece(l, c.to, 1);
+    cut.insert(cut.end(), rest.begin(), rest.end());
+    cut.push_back(to);
+    // The stroke and a wobble across it of most of the band's half width.
+    const std::vector<eng::Vec2> whole = dense(l), wobbling = wobbly(l, t.reach_px() * 0.7f);
+    struct Stroke {
+      const char* what;
+      const std::vector<eng::Vec2>& points;
+      bool writes;
+    } strokes[] = {{"cut across", cut, false}, {"whole", whole, true}, {"wobbly", wobbling, true}};
+    for (const Stroke& st : strokes) {
+      SCOPED_TRACE(st.what);
+      for (int k = 0; k < c.stage; ++k) t.write_stage(k);
+      ASSERT_EQ(t.game().nomer_etapa, c.stage);
+      t.down(st.points.front());
+      for (eng::Vec2 p : st.points) t.move(p);
+      t.move(to);
+      EXPECT_EQ(t.tinted_parts(c.letter), c.stage + (st.writes ? 1 : 0));
+      if (!st.writes) {
+        // On the band all the way and on the end circle now, yet not written.
+        EXPECT_TRUE(t.game().start_);
+        EXPECT_FALSE(t.game().flag_vishel);
+        EXPECT_LT(t.game().pokrytie().share(), tracing::kMinCoverage);
+        EXPECT_EQ(t.game().nomer_etapa, c.stage);
+        EXPECT_TRUE(t.circle(c.letter, s.to).shown);
+      }
+      t.up(to);
+      t.run.call("pishem.steret");
+      t.run.frames(1);
+    }
+  }
 }
 
 struct OffPathCase {

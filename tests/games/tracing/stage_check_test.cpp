@@ -1,9 +1,13 @@
-// The stage check of one frame of a stroke, the rejoin distance, and the line
-// width on every shape of screen (a portrait screen once got no line at all).
+// The stage check of one frame of a stroke, the rejoin distance, how much of
+// a stage's centre line a stroke covers, and the line width on every shape of
+// screen (a portrait screen once got no line at all).
 #include "games/tracing/stage_check.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <numbers>
 #include <vector>
 
 namespace talvesh::tracing {
@@ -98,6 +102,102 @@ TEST(StrokeStep, DecidesFromWhatLiesUnderTheFinger) {
     EXPECT_EQ(s.move_tip, c.move_tip);
     EXPECT_EQ(s.finish, c.finish);
     EXPECT_EQ(s.left, c.left_after);
+  }
+}
+
+// A loop like the head of a letter: from its start round nearly the whole
+// circle, so its start and end lie close together (a tenth of the way apart).
+std::vector<eng::Vec2> loop_line() {
+  std::vector<eng::Vec2> l;
+  for (int i = 0; i <= 30; ++i) {
+    const double a = 2 * std::numbers::pi * 0.9 * i / 30;
+    l.push_back({static_cast<float>(100 * std::cos(a)), static_cast<float>(100 * std::sin(a))});
+  }
+  return l;
+}
+
+// The loop's centre line at u (0 to 1 of its turn), off it by `off` outwards.
+eng::Vec2 on_loop(double u, double off = 0) {
+  const double a = 2 * std::numbers::pi * 0.9 * u, r = 100 + off;
+  return {static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))};
+}
+
+std::vector<eng::Vec2> drawn(int count, const std::function<eng::Vec2(double)>& at) {
+  std::vector<eng::Vec2> out;
+  for (int i = 0; i <= count; ++i) out.push_back(at(static_cast<double>(i) / count));
+  return out;
+}
+
+TEST(Coverage, AShortcutBetweenCloseEndsIsNotTheStrokeButAWobblyOrFastTraceIs) {
+  constexpr float kReach = 20;
+  const std::vector<eng::Vec2> centre = loop_line();
+  struct Case {
+    const char* what;
+    std::vector<eng::Vec2> points;
+    bool enough;
+  } cases[] = {
+      {"the shortcut from start to end", {on_loop(0), on_loop(1)}, false},
+      {"the shortcut with many points", drawn(40, [](double u) { return on_loop(0) + (on_loop(1) - on_loop(0)) * u; }),
+       false},
+      {"the whole loop", drawn(200, [](double u) { return on_loop(u); }), true},
+      {"the whole loop, wobbling within the band",
+       drawn(200, [](double u) { return on_loop(u, 0.8 * kReach * std::sin(u * 40)); }), true},
+      {"the whole loop, a fast finger: points far apart", drawn(9, [](double u) { return on_loop(u); }), true},
+      {"four fifths of it", drawn(160, [](double u) { return on_loop(u * 0.8); }), true},
+      {"three fifths of it, then straight to the end",
+       [] {
+         std::vector<eng::Vec2> v = drawn(120, [](double u) { return on_loop(u * 0.6); });
+         v.push_back(on_loop(1));
+         return v;
+       }(),
+       false},
+      {"round it beside the band", drawn(200, [](double u) { return on_loop(u, 1.5 * kReach); }), false},
+      {"round it inside the loop, beside the band", drawn(200, [](double u) { return on_loop(u, -1.5 * kReach); }),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    coverage cov(centre, kReach);
+    ASSERT_GT(cov.samples(), 40u);  // about every half reach along the line's 565 units
+    cov.add(c.points.front(), c.points.front());
+    for (std::size_t i = 0; i + 2 < c.points.size(); ++i) cov.add(c.points[i], c.points[i + 1]);
+    // The last segment is the finger reaching the end: asked for, not kept.
+    const eng::Vec2 a = c.points[c.points.size() - 2], b = c.points.back();
+    const double before = cov.share(), with = cov.share_with(a, b);
+    EXPECT_GE(with, before);
+    EXPECT_EQ(cov.share(), before);
+    EXPECT_EQ(with >= kMinCoverage, c.enough) << with;
+    cov.add(a, b);
+    EXPECT_EQ(cov.share(), with);
+  }
+}
+
+TEST(Coverage, OnlyTheStrokeBetweenItsCirclesIsSampled) {
+  EXPECT_EQ(coverage().share(), 1);  // no centre line: nothing to miss
+  EXPECT_EQ(coverage().share_with({0, 0}, {1, 1}), 1);
+  const std::vector<eng::Vec2> dot{{5, 5}};
+  EXPECT_EQ(coverage(dot, 10).samples(), 0u);
+  const std::vector<eng::Vec2> short_stroke{{0, 0}, {30, 0}};  // both circles cover it all
+  EXPECT_EQ(coverage(short_stroke, 15).samples(), 0u);
+  EXPECT_EQ(coverage(short_stroke, 15).share(), 1);
+  // Every half reach along the 40 units, across the segments' joins, but not
+  // within 4 of either end: 6 to 34 along it.
+  const std::vector<eng::Vec2> bent{{0, 0}, {7, 0}, {7, 33}};
+  coverage b(bent, 4);
+  EXPECT_EQ(b.samples(), 15u);
+  EXPECT_EQ(b.share_with({7, 20}, {7, 20}), 4.0 / 15);  // 24 to 30 along it lie within 4 of (7, 20)
+  EXPECT_EQ(b.share_with({7, 40}, {7, 40}), 0);
+  const std::vector<eng::Vec2> repeated{{0, 0}, {0, 0}, {0, 20}};
+  EXPECT_EQ(coverage(repeated, 4).samples(), 5u);  // 6 to 14
+}
+
+TEST(StrokeStep, TheEndCircleFinishesOnlyAStrokeThatCoveredTheStage) {
+  const std::vector<eng::Vec2> pts{{0, 0}, {10, 0}};
+  for (bool covered : {true, false}) {
+    const StrokeStep s = stroke_step({20, 0}, Under::end, pts, false, covered);
+    EXPECT_EQ(s.finish, covered);
+    EXPECT_FALSE(s.left);  // still drawing: the child may go on and cover the rest
+    EXPECT_FALSE(s.add);
   }
 }
 
