@@ -65,6 +65,10 @@ pishem::pishem() : bar(*bar_row_of("pishem")) {}
 void pishem::fields(eng::FieldBinder& b) {
   b.ref("text_uchim_bukvi", text_uchim_bukvi);
   b.ref("bukvi", bukvi);
+  b.ref("doska", doska);
+  b.ref("strelka_lev", strelka_lev);
+  b.ref("strelka_prav", strelka_prav);
+  b.ref("knopka_steret", knopka_steret);
   b.value("shablon_kruga", shablon_kruga);
   bar.fields(b);
   // The state of the game, for the dump.
@@ -87,6 +91,54 @@ eng::Object* pishem::chast(int n, int k) const {
 }
 
 eng::AudioSource* pishem::istochnik() const { return Camerass ? Camerass->get<eng::AudioSource>() : nullptr; }
+
+// On a portrait screen the scene's layout leaves the letter small in much
+// empty space: the paper and the letter box grow to the widest square that
+// fits between the corner buttons at the top and the navigation bar, the level's
+// label sits above it, and the arrows and erase go in a row below the bar.
+// Everything of the letters is laid out from the box afterwards, so the band,
+// the circles and the line grow with it.
+void pishem::razmetka_portreta() {
+  if (engine().landscape() || !bukvi || !doska) return;
+  const float ppu = engine().pixels_per_unit();
+  if (!(ppu > 0)) return;
+  const eng::Vec2 view{static_cast<float>(engine().screen_w()) / ppu, static_cast<float>(engine().screen_h()) / ppu};
+  // The corner buttons grow with the view's short side (see the screen fit);
+  // at the top they take this band, and this much from the right edge.
+  const float grow = std::max(1.0f, std::min(view.x, view.y) / eng::Engine::kViewH);
+  const float corner_h = 300 * grow, corner_w = 200 * grow, label_h = 110 * grow, margin = 60;
+  float bar_top = -335, bar_bottom = -535;
+  if (eng::Object* b = engine().scene().find("Bar")) {
+    const float y = b->world_position().y, h = b->size().y * b->world_scale().y;
+    bar_top = y + h / 2;
+    bar_bottom = y - h / 2;
+  }
+  const float bottom = bar_top + 40, top = view.y / 2;
+  // Below the corner buttons across the whole width, or between them from the top.
+  const float below = std::min(view.x - 2 * margin, top - corner_h - label_h - bottom);
+  const float between = std::min(view.x - 2 * corner_w - margin, top - margin - label_h - bottom);
+  const float side = std::max(below, between);
+  const float s = side / doska->size().x;
+  if (!(s > 1)) return;
+  const float board_top = below >= between ? top - corner_h - label_h : top - margin - label_h;
+  const float y = board_top - side / 2;
+  const auto place = [](eng::Object* o, eng::Vec2 at, float scale) {
+    if (!o) return;
+    o->set_anchor({0, 0});
+    o->set_local_position({at.x, at.y, o->local_position().z});
+    o->set_local_scale({o->local_scale().x * scale, o->local_scale().y * scale});
+  };
+  doska->set_local_position({0, y, doska->local_position().z});
+  doska->set_size(doska->size() * s);
+  if (auto* img = doska->get<eng::Image>()) img->corner_radius *= s;
+  bukvi->set_local_position({0, y, bukvi->local_position().z});
+  bukvi->set_size(bukvi->size() * s);
+  if (text_uchim_bukvi) place(text_uchim_bukvi->owner(), {0, board_top + label_h / 2}, grow);
+  const float row = (bar_bottom - view.y / 2) / 2;
+  place(strelka_lev, {-0.3f * view.x, row}, grow);
+  place(knopka_steret, {0, row}, grow);
+  place(strelka_prav, {0.3f * view.x, row}, grow);
+}
 
 // The letters as the stroke model draws them: letter n's parts fill the box
 // (the part images are whole tiles), its circles sit where its stages start and end.
@@ -129,12 +181,12 @@ void pishem::razlozhit_bukvi(const tracing::stroke_model& model) {
     }
     auto group = std::make_unique<eng::Object>(name_of(n) + "k");
     for (std::size_t c = 0; c < l.circles.size(); ++c) {
-      auto krug = image_object("Krug_" + name_of(n) + "_" + std::to_string(c), m_box.local(l.circles[c]),
-                               {kKrugRazmer, kKrugRazmer});
+      const float size = kKrugRazmer * m_box.scale();
+      auto krug = image_object("Krug_" + name_of(n) + "_" + std::to_string(c), m_box.local(l.circles[c]), {size, size});
       if (touchable) {
         auto* collider = krug->add<eng::CircleCollider>();
         collider->def.shape = eng::physics::ShapeKind::Circle;
-        collider->def.radius = kKrugRadius;
+        collider->def.radius = kKrugRadius * m_box.scale();
         collider->def.trigger = true;
       }
       group->add_child(std::move(krug));
@@ -166,6 +218,7 @@ void pishem::create() {
   nomer_etapa = 0;
   nomer_tsifri = dlya_save::obuchalka_tsifra;
 
+  razmetka_portreta();
   razlozhit_bukvi(read_model(res));
 
   // The circles of every stage, from the stroke table.
@@ -221,7 +274,7 @@ void pishem::start() {
   }
   if (e >= 0 && e < tracing::kMaxStages) {
     pokazat_krug(krug_start[ni][static_cast<std::size_t>(e)], sinii_krug);
-    const float width = tracing::line_width(engine().screen_w(), engine().screen_h());
+    const float width = tracing::line_width(engine().screen_w(), engine().screen_h()) * m_box.scale();
     if (line) line->start_width = line->end_width = width;
     pokazat_krug(krug_end[ni][static_cast<std::size_t>(e)], krasnii_krug);
   }
@@ -355,8 +408,13 @@ eng::Object* pishem::kopiya_kruga(eng::Vec2 p) {
   eng::Object* t = shablon_kruga.empty() ? nullptr : engine().scene().template_object(shablon_kruga);
   if (!t) return nullptr;
   eng::Object* c = engine().scene().instantiate(*t, owner(), {p.x, p.y, 0}, owner()->world_rotation());
-  if (c)
-    if (auto* img = c->get<eng::Image>()) img->color = color;
+  if (c) {
+    c->set_size(t->size() * m_box.scale());
+    if (auto* img = c->get<eng::Image>()) {
+      img->color = color;
+      img->corner_radius *= m_box.scale();
+    }
+  }
   return c;
 }
 

@@ -32,7 +32,11 @@ class pishem : public eng::Controller {
   // Set in the scene.
   eng::Text* text_uchim_bukvi = nullptr;
   eng::Object* bukvi = nullptr;  // the box the letters are laid out in (its width is the letter size)
-  std::string shablon_kruga;     // the template of the circle copies
+  eng::Object* doska = nullptr;  // the paper under the letter
+  eng::Object* strelka_lev = nullptr;
+  eng::Object* strelka_prav = nullptr;
+  eng::Object* knopka_steret = nullptr;
+  std::string shablon_kruga;  // the template of the circle copies
   navigation_bar bar;
 
   alphabet::per_letter<std::shared_ptr<platform::Clip>> zvuk_tsifri{};
@@ -87,6 +91,7 @@ class pishem : public eng::Controller {
 
  private:
   eng::Routine okonchanie_napishi();
+  void razmetka_portreta();
   void razlozhit_bukvi(const tracing::stroke_model& model);
   eng::Object* chast(int n, int k) const;
   eng::Object* bukva(int n) const;

@@ -38,8 +38,12 @@ stroke_model read_stroke_model(const nlohmann::json& doc, std::vector<std::strin
 /// Where the letters are shown: a square box of `size` world units, its
 /// centre at the letter object's origin.
 struct letter_box {
+  /// The box size the scene is laid out for: circles and the line's width
+  /// grow and shrink with the box from there.
+  static constexpr float kAuthored = 720;
   float size = 640;
   float tile = 256;
+  float scale() const { return size / kAuthored; }
   /// A tile pixel as a position relative to the box centre, y up.
   eng::Vec2 local(eng::Vec2 tile_px) const {
     const float k = size / tile;

@@ -611,8 +611,11 @@ TEST(TracingLine, TheLineFollowsTheFingerAtItsWidthAndColour) {
       {{1920, 1080}, 18}, {{1024, 768}, tracing::line_width(1024, 768)}, {{720, 1280}, tracing::kMinLineWidth}};
   for (const Case& c : cases) {
     Tracing t(1, false, c.screen);
-    EXPECT_FLOAT_EQ(t.game().line->start_width, c.width);
-    EXPECT_FLOAT_EQ(t.game().line->end_width, c.width);
+    // The line grows with the letter where a portrait screen lays it out larger.
+    const float width = c.width * t.game().box().scale();
+    EXPECT_GE(width, c.width);
+    EXPECT_FLOAT_EQ(t.game().line->start_width, width);
+    EXPECT_FLOAT_EQ(t.game().line->end_width, width);
     const std::vector<eng::Vec2> l = t.line(1, 0);
     t.down(l[0]);
     t.slide(l[0], l[0] + (l[1] - l[0]) * 0.5f);
@@ -642,13 +645,109 @@ TEST(TracingLine, TheLineFollowsTheFingerAtItsWidthAndColour) {
       }
     }
     EXPECT_GT(corners, 3 * pts.size());
-    EXPECT_LE(nearest, c.width * t.run.engine().pixels_per_unit() * 0.5f + 0.01f);
+    EXPECT_LE(nearest, width * t.run.engine().pixels_per_unit() * 0.5f + 0.01f);
     // Lifted and touched down elsewhere: the line is gone from the picture.
     t.up(l[0]);
     t.down({5, 5});
     for (const eng::DrawItem& it : t.run.engine().build_draw_list().items())
       EXPECT_NE(it.type, eng::DrawItem::Type::Triangles);
     t.up({5, 5});
+  }
+}
+
+// Where an object is drawn, in window pixels: left, top, right, bottom.
+struct PxRect {
+  float l, t, r, b;
+};
+PxRect px_rect(Tracing& t, const std::string& path) {
+  const eng::Object& o = t.run.obj(path);
+  const eng::Vec3 c = o.world_position();
+  const eng::Vec2 half = {o.size().x * o.world_scale().x / 2, o.size().y * o.world_scale().y / 2};
+  const eng::Vec2 a = t.run.engine().world_to_screen({c.x - half.x, c.y + half.y});
+  const eng::Vec2 b = t.run.engine().world_to_screen({c.x + half.x, c.y - half.y});
+  return {a.x, a.y, b.x, b.y};
+}
+
+// On a portrait screen the letter is laid out larger, between the corner
+// buttons and the bar, with the arrows and erase below the bar; the band, the
+// circles and the line grow with it, and every letter is still written along
+// its lines. Landscape screens keep the scene's layout.
+TEST(TracingPortrait, TheLetterIsLaidOutLargerAndItsBandCirclesAndLineGrowWithIt) {
+  struct Case {
+    std::pair<int, int> screen;
+    float at_least;  // the letter box's width over that of the scene's layout on this screen
+  } cases[] = {{{720, 1280}, 1.4f}, {{1080, 1920}, 1.4f}, {{768, 1024}, 1.2f}, {{1280, 720}, 1}, {{1024, 768}, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.screen.first) + "x" + std::to_string(c.screen.second));
+    Tracing t(7, true, c.screen);  // letters 1 to 28
+    pishem& g = t.game();
+    const float ppu = t.run.engine().pixels_per_unit(), w = static_cast<float>(c.screen.first),
+                h = static_cast<float>(c.screen.second);
+    const PxRect box = px_rect(t, "Canvas/Bukvi"), board = px_rect(t, "Canvas/Doska"), bar = px_rect(t, "Canvas/Bar");
+    const float grown = (box.r - box.l) / (tracing::letter_box::kAuthored * ppu);
+    EXPECT_NEAR(grown, g.box().scale(), 1e-3);
+    const bool portrait = c.at_least > 1;
+    if (portrait) {
+      EXPECT_GE(grown, c.at_least);
+    } else {
+      EXPECT_FLOAT_EQ(g.box().scale(), 1);
+    }
+    // Portrait: the board on the screen, above the bar and below the corner
+    // buttons; the arrows and erase in a row below the bar.
+    const PxRect lev = px_rect(t, "Canvas/Strelka_lev"), steret = px_rect(t, "Canvas/Steret"),
+                 prav = px_rect(t, "Canvas/Strelka_prav");
+    for (const PxRect& k : {board, lev, steret, prav}) EXPECT_TRUE(k.l >= 0 && k.r <= w && k.t >= 0 && k.b <= h);
+    if (portrait) {
+      EXPECT_LE(board.b, bar.t);
+      for (const char* corner : {"Canvas/Nastroiki", "Canvas/Podelitsya"}) {
+        const PxRect k = px_rect(t, corner);
+        EXPECT_TRUE(k.b <= board.t || k.l >= board.r) << corner;
+      }
+      for (const PxRect& k : {lev, steret, prav}) EXPECT_GE(k.t, bar.b);
+      EXPECT_LE(lev.r, steret.l);
+      EXPECT_LE(steret.r, prav.l);
+    }
+    // Circles, their colliders, the band and the line in proportion to the box.
+    const float s = g.box().scale();
+    for (int k = 0; k < 2; ++k) {
+      eng::Object* krug = t.circle(24, k).owner();
+      EXPECT_NEAR(krug->size().x, 64 * s, 1e-3);
+      EXPECT_NEAR(krug->get<eng::CircleCollider>()->def.radius, 40 * s, 1e-3);
+    }
+    EXPECT_NEAR(g.reach(), 20 * s * tracing::letter_box::kAuthored / g.box().tile, 1e-2);
+    EXPECT_FLOAT_EQ(g.line->start_width, tracing::line_width(c.screen.first, c.screen.second) * s);
+    EXPECT_GE(g.line->start_width, tracing::kMinLineWidth);
+    t.go_to(1);  // alif: one straight stroke, its band switched on
+    const std::vector<eng::Vec2> l = t.line(1, 0);
+    const eng::Vec2 mid = along(l, 0.5), next = along(l, 0.52);
+    const float len = std::hypot(next.x - mid.x, next.y - mid.y);
+    const eng::Vec2 across{-(next.y - mid.y) / len, (next.x - mid.x) / len};
+    const auto on_band = [&](float off) {
+      eng::Object* o = t.run.engine().collider_object_at(t.run.engine().screen_to_world(mid + across * off));
+      return o && o->parent() == &t.part(1, 0);
+    };
+    EXPECT_TRUE(on_band(0.9f * t.reach_px()));
+    EXPECT_TRUE(on_band(-0.9f * t.reach_px()));
+    EXPECT_FALSE(on_band(1.3f * t.reach_px()));
+    EXPECT_FALSE(on_band(-1.3f * t.reach_px()));
+    // The arrows and erase answer taps where they are drawn.
+    const int shown = t.letter();
+    t.tap({(prav.l + prav.r) / 2, (prav.t + prav.b) / 2});
+    EXPECT_EQ(t.letter(), shown % 28 + 1);
+    t.tap({(lev.l + lev.r) / 2, (lev.t + lev.b) / 2});
+    EXPECT_EQ(t.letter(), shown);
+    t.write_stage(0);
+    ASSERT_EQ(t.tinted_parts(shown), 1);
+    t.tap({(steret.l + steret.r) / 2, (steret.t + steret.b) / 2});
+    EXPECT_EQ(t.tinted_parts(shown), 0);
+    // A few letters written along their lines on this layout.
+    for (int n : {24, 26, 5}) {
+      t.go_to(n);
+      const int before = t.praises();
+      t.write_letter();
+      EXPECT_TRUE(t.tinted(n)) << n;
+      EXPECT_EQ(t.praises(), before + 1) << n;
+    }
   }
 }
 
