@@ -194,6 +194,42 @@ TEST(Zastavka, RateCountsDownWhileHeldAndNotOnceThePanelIsGone) {
   EXPECT_TRUE(run.engine().device().opened_urls().empty());
 }
 
+// The rating request is modal like the parents' panels: while it is shown, a touch
+// beside it reaches neither help nor a game of the ring below it; once it has gone,
+// they take touches again.
+TEST(Zastavka, TheRatingRequestTakesEveryTouchBesideItUntilItHasGone) {
+  auto store = platform::SettingsStore::in_memory();
+  store.set_int("kolich_zapuskov", 49);
+  store.set_int("eto_vajno", 1);
+  AppRun run(std::move(store));
+  run.load("zastavka");
+  run.seconds(1.0);
+  ASSERT_TRUE(run.get<eng::Animator>("Panel_osenki").get_bool("vihod"));
+  // A game button of the ring where the panel does not cover it.
+  eng::Engine& e = run.engine();
+  const eng::Object& panel = run.obj("Panel_osenki");
+  const eng::Vec3 pc = panel.world_position();
+  int beside = 0;
+  for (const char* go : {"go1", "go2", "go3", "go4", "go5", "go6"}) {
+    const eng::Vec3 w = run.obj(std::string("Canvas/Ring/") + go).world_position();
+    if (std::abs(w.x - pc.x) < panel.size().x / 2 + 60 && std::abs(w.y - pc.y) < panel.size().y / 2 + 60) continue;
+    ++beside;
+    const eng::Vec2 px = e.world_to_screen({w.x, w.y});
+    e.pointer({eng::PointerEvent::Down, 0, px});
+    e.pointer({eng::PointerEvent::Up, 0, px});
+    run.frames(2);
+    ASSERT_EQ(e.scene_name(), "zastavka") << go << " started its game below the request";
+  }
+  EXPECT_GT(beside, 0) << "no game button beside the panel";
+  run.tap("Canvas/Help_button");
+  EXPECT_FALSE(run.get<eng::Animator>("Panel_spravki").get_bool("Esti")) << "help opened below the request";
+  EXPECT_TRUE(run.get<eng::Animator>("Panel_osenki").get_bool("vihod"));
+  run.tap("Panel_osenki/Later");
+  run.seconds(1.0);
+  run.tap("Canvas/Help_button");
+  EXPECT_TRUE(run.get<eng::Animator>("Panel_spravki").get_bool("Esti")) << "the request left its sheet behind";
+}
+
 TEST(Zastavka, SwitchedOffGamesAreHidden) {
   auto store = platform::SettingsStore::in_memory();
   store.set_int("flag_vikl_shariki", 1);
