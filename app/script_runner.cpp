@@ -43,7 +43,8 @@ class Runner {
     eng::Object* o = m_e.scene().find(name);
     if (!o || !o->active_in_hierarchy()) return false;
     const eng::Vec3 w = o->world_position();
-    px = m_e.world_to_screen({w.x + o->anim_offset.x, w.y + o->anim_offset.y});
+    const eng::Vec2 off = o->drawn_offset();
+    px = m_e.world_to_screen({w.x + off.x, w.y + off.y});
     return true;
   }
 

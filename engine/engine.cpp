@@ -106,14 +106,15 @@ Vec2 Engine::world_to_screen(Vec2 w) const {
 
 namespace {
 
-// The object's rectangle, turned with it about its centre, scaled with it.
+// The object's rectangle where it is drawn, turned with it about its centre, scaled with it.
 bool contains(const Object& o, Vec2 world) {
   Vec2 sz = o.size();
   if (sz.x <= 0 || sz.y <= 0) return false;
   Vec3 c = o.world_position();
   Vec2 s = o.world_scale();
   const float hw = sz.x * std::abs(s.x) * 0.5f, hh = sz.y * std::abs(s.y) * 0.5f;
-  const float cx = c.x + o.anim_offset.x, cy = c.y + o.anim_offset.y;
+  const Vec2 off = o.drawn_offset();
+  const float cx = c.x + off.x, cy = c.y + off.y;
   const float rot = o.world_rotation();
   if (rot == 0) return world.x >= cx - hw && world.x <= cx + hw && world.y >= cy - hh && world.y <= cy + hh;
   // Into the rectangle's own axes: turn the offset back by the rotation.

@@ -65,6 +65,11 @@ Vec2 Object::world_scale() const {
   return {p.x * m_scale.x, p.y * m_scale.y};
 }
 
+Vec2 Object::drawn_offset() const {
+  const Vec2 above = m_parent ? m_parent->drawn_offset() : Vec2{};
+  return above + anim_offset;
+}
+
 float Object::world_alpha() const { return m_parent ? m_parent->world_alpha() * m_alpha : m_alpha; }
 
 Object* Object::find_child(std::string_view name) const {

@@ -106,8 +106,11 @@ class Object {
   bool pending_removal() const { return m_pending_removal; }
   void mark_removal() { m_pending_removal = true; }
 
-  // Visual offset added by animations and the window shake, not part of the transform.
+  // Visual offset added by animations, not part of the transform; it moves the children too.
   Vec2 anim_offset{};
+  /// The offset the object is drawn and hit at: the animation offsets of its parents
+  /// and its own, added from the root down as the drawing adds them.
+  Vec2 drawn_offset() const;
 
  private:
   template <class T>

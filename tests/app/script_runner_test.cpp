@@ -51,7 +51,8 @@ int run(Host& host, const std::string& text) {
 eng::Vec2 centre(AppRun& app, const std::string& name) {
   const eng::Object& o = app.obj(name);
   const eng::Vec3 w = o.world_position();
-  return app.engine().world_to_screen({w.x + o.anim_offset.x, w.y + o.anim_offset.y});
+  const eng::Vec2 off = o.drawn_offset();
+  return app.engine().world_to_screen({w.x + off.x, w.y + off.y});
 }
 
 float distance(eng::Vec2 a, eng::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }

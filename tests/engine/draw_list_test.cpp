@@ -1,6 +1,7 @@
 // The draw list in drawing order with overlays last, what it leaves out, its
-// batches; hit tests in turned and scaled rectangles; an open list's rows, the
-// same for drawing and for taps.
+// batches; hit tests in turned and scaled rectangles and where animations have
+// moved a control or its parents; an open list's rows, the same for drawing and
+// for taps.
 #include "engine/draw_list.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,46 @@ TEST(HitTest, TurnedAndScaledControlsAreHitInsideTheirTurnedRectangleOnly) {
     } else {
       EXPECT_EQ(p, nullptr) << p->owner()->name();
     }
+  }
+}
+
+// An animation's offset moves what it drives and everything on it (a shaken
+// balloon and its letter): a control is hit where it is drawn, not where its
+// parents stand.
+TEST(HitTest, ControlsAreHitWhereTheyAreDrawnWithEveryParentsAnimationOffset) {
+  const struct {
+    const char* what;
+    Vec2 outer, inner, own;  // animation offsets, world units
+  } rows[] = {
+      {"at rest", {}, {}, {}},
+      {"its own offset", {}, {}, {120, -40}},
+      {"its parent shaken", {}, {-230, 0}, {}},
+      {"its grandparent moved", {0, 260}, {}, {}},
+      {"all three", {180, 0}, {0, -150}, {-35, 20}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    EngineRig rig;
+    rig.load("o", R"({"format": 1, "scene": "o", "objects": [
+      {"name": "Outer", "pos": [100, 50], "children": [{"name": "Inner", "pos": [-20, 10], "children": [
+        {"name": "Key", "size": [100, 80], "button": {}, "image": {"fill": true, "color": [1, 0, 0, 255]}}]}]}
+    ]})");
+    Object& key = *rig.scene().find_any("Key");
+    key.parent()->parent()->anim_offset = row.outer;
+    key.parent()->anim_offset = row.inner;
+    key.anim_offset = row.own;
+    const DrawItem* drawn = nullptr;
+    for (const DrawItem& it : rig.engine().build_draw_list().items())
+      if (it.type == DrawItem::Type::Fill && it.color.r == 1) drawn = &it;
+    ASSERT_NE(drawn, nullptr);
+    const ScreenRect r = drawn->rect;
+    const Vec2 inside[] = {{r.x + r.w / 2, r.y + r.h / 2}, {r.x + 2, r.y + 2}, {r.x + r.w - 2, r.y + r.h - 2}};
+    for (Vec2 px : inside) EXPECT_EQ(rig.engine().control_at(px), key.get<Button>()) << px.x << ", " << px.y;
+    const Vec2 outside[] = {{r.x - 2, r.y + r.h / 2},
+                            {r.x + r.w + 2, r.y + r.h / 2},
+                            {r.x + r.w / 2, r.y - 2},
+                            {r.x + r.w / 2, r.y + r.h + 2}};
+    for (Vec2 px : outside) EXPECT_EQ(rig.engine().control_at(px), nullptr) << px.x << ", " << px.y;
   }
 }
 

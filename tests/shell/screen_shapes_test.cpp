@@ -27,7 +27,8 @@ struct Rect {
 Rect on_screen(const eng::Engine& e, const eng::Object& o) {
   const eng::Vec3 c = o.world_position();
   const eng::Vec2 s = o.world_scale();
-  const eng::Vec2 p = e.world_to_screen({c.x + o.anim_offset.x, c.y + o.anim_offset.y});
+  const eng::Vec2 off = o.drawn_offset();
+  const eng::Vec2 p = e.world_to_screen({c.x + off.x, c.y + off.y});
   const float hw = o.size().x * std::abs(s.x) * e.pixels_per_unit() / 2;
   const float hh = o.size().y * std::abs(s.y) * e.pixels_per_unit() / 2;
   return {p.x - hw, p.y - hh, p.x + hw, p.y + hh};

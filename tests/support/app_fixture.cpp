@@ -51,7 +51,8 @@ eng::Vec2 AppRun::centre(const std::string& name) {
     return {};
   }
   const eng::Vec3 w = o->world_position();
-  return m_engine->world_to_screen({w.x + o->anim_offset.x, w.y + o->anim_offset.y});
+  const eng::Vec2 off = o->drawn_offset();
+  return m_engine->world_to_screen({w.x + off.x, w.y + off.y});
 }
 
 void AppRun::press(const std::string& name) {

@@ -48,10 +48,11 @@ struct Balloons : GameRun {
   std::optional<eng::Vec2> free_point(eng::Object& o) {
     eng::Object& b = *o.child(0);
     const eng::Vec3 w = b.world_position();
+    const eng::Vec2 off = b.drawn_offset();
     const auto* button = b.get<eng::Button>();
     for (float dy : {0.0f, 30.0f, -30.0f, 50.0f, -50.0f})
       for (float dx : {0.0f, 30.0f, -30.0f, 50.0f, -50.0f}) {
-        const eng::Vec2 px = run.engine().world_to_screen({w.x + b.anim_offset.x + dx, w.y + b.anim_offset.y + dy});
+        const eng::Vec2 px = run.engine().world_to_screen({w.x + off.x + dx, w.y + off.y + dy});
         if (run.engine().control_at(px) == button) return px;
       }
     return std::nullopt;

@@ -60,7 +60,8 @@ struct Guess {
   void answer_now(int n) {
     eng::Object& o = run.obj(std::to_string(n));
     const eng::Vec3 w = o.world_position();
-    const eng::Vec2 px = run.engine().world_to_screen({w.x + o.anim_offset.x, w.y + o.anim_offset.y});
+    const eng::Vec2 off = o.drawn_offset();
+    const eng::Vec2 px = run.engine().world_to_screen({w.x + off.x, w.y + off.y});
     run.engine().pointer({eng::PointerEvent::Down, 0, px});
     run.engine().pointer({eng::PointerEvent::Up, 0, px});
     run.frames(1);
