@@ -12,7 +12,7 @@ enum class KeyAction { none, toggle_fullscreen, close_panel };
 KeyAction key_action(SDL_Keycode key);
 
 /// Closes what is open on top of the scene: an open drop-down list, else the
-/// open panel of the parents' area (share, switches, help, the gate, the
+/// open panel of the parents' area drawn on top (share, switches, help, the gate, the
 /// rating request as "Later", the settings menu as its Close button). False
 /// when nothing was open.
 bool close_open_panel(eng::Engine& e);

@@ -112,6 +112,19 @@ void Object::set_sibling_index(std::size_t i) {
   sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(i), std::move(me));
 }
 
+bool drawn_over(const Object& a, const Object& b) {
+  // The chains from each object up to its root, then compared from the root down.
+  std::vector<const Object*> up_a, up_b;
+  for (const Object* o = &a; o; o = o->parent()) up_a.push_back(o);
+  for (const Object* o = &b; o; o = o->parent()) up_b.push_back(o);
+  if (up_a.back() != up_b.back()) return false;
+  auto ia = up_a.rbegin(), ib = up_b.rbegin();
+  while (ia != up_a.rend() && ib != up_b.rend() && *ia == *ib) ++ia, ++ib;
+  if (ia == up_a.rend()) return false;  // a is b or one of b's parents: drawn before it
+  if (ib == up_b.rend()) return true;   // a lies inside b
+  return (*ia)->sibling_index() > (*ib)->sibling_index();
+}
+
 std::string Object::path() const {
   // Top-level objects hang off the scene's unnamed root and start the path.
   if (!m_parent || !m_parent->m_parent) return m_name;

@@ -138,4 +138,8 @@ class Object {
   static std::uint64_t s_next_id;
 };
 
+/// Whether `a` is drawn after `b`, over it: later in the tree's order, where children
+/// come after their parent and in sibling order. False for objects of different trees.
+bool drawn_over(const Object& a, const Object& b);
+
 }  // namespace eng

@@ -1,5 +1,8 @@
 #include "parents/obrab_knopok.h"
 
+#include <functional>
+#include <vector>
+
 #include "engine/engine.h"
 #include "parents/ShareApp.h"
 #include "parents/dlya_menu.h"
@@ -108,37 +111,41 @@ void obrab_knopok::vihod() {
 
 bool obrab_knopok::zakrit_otkrituyu_panel() {
   eng::Engine& e = engine();
-  if (ShareApp* s = naiti<ShareApp>(e); s && s->otkrita()) {
-    s->zakrit();
-    return true;
-  }
-  if (pokazana(panel_otkluch_knopok, "esti")) {
-    if (vkl_vikl_knopki* v = naiti<vkl_vikl_knopki>(e))
-      v->zakrit();
-    else
-      panel_otkluch_knopok->set_bool("esti", false);
-    return true;
-  }
-  if (pokazana(spravka_anim, "Esti")) {
-    zakrit_spravku();
-    return true;
-  }
-  if (pokazana(panelZashitaOtDetei, "vihodPanelProverkiDetei")) {
-    panelZashitaOtDetei->set_bool("vihodPanelProverkiDetei", false);
-    return true;
-  }
-  if (zastavka* z = naiti<zastavka>(e); z && pokazana(z->Panel_osenki, "vihod")) {
-    z->zakrit_panel_otsenki();  // as Later: the rating panel comes back at the next launch
-    return true;
-  }
-  if (pokazana(menu, "vihod_menu")) {
-    if (dlya_menu* m = naiti<dlya_menu>(e))
-      m->zakrit_menu();
-    else
-      menu->set_bool("vihod_menu", false);
-    return true;
-  }
-  return false;
+  // Every open panel with the way it closes; the one drawn over the others closes.
+  struct otkritaya {
+    const eng::Object* panel;
+    std::function<void()> zakrit;
+  };
+  std::vector<otkritaya> otkritie;
+  if (ShareApp* s = naiti<ShareApp>(e); s && s->otkrita())
+    otkritie.push_back({s->panel->owner(), [s] { s->zakrit(); }});
+  if (pokazana(panel_otkluch_knopok, "esti"))
+    otkritie.push_back({panel_otkluch_knopok->owner(), [this, &e] {
+                          if (vkl_vikl_knopki* v = naiti<vkl_vikl_knopki>(e))
+                            v->zakrit();
+                          else
+                            panel_otkluch_knopok->set_bool("esti", false);
+                        }});
+  if (pokazana(spravka_anim, "Esti")) otkritie.push_back({spravka_anim->owner(), [this] { zakrit_spravku(); }});
+  if (pokazana(panelZashitaOtDetei, "vihodPanelProverkiDetei"))
+    otkritie.push_back(
+        {panelZashitaOtDetei->owner(), [this] { panelZashitaOtDetei->set_bool("vihodPanelProverkiDetei", false); }});
+  // As Later: the rating panel comes back at the next launch.
+  if (zastavka* z = naiti<zastavka>(e); z && pokazana(z->Panel_osenki, "vihod"))
+    otkritie.push_back({z->Panel_osenki->owner(), [z] { z->zakrit_panel_otsenki(); }});
+  if (pokazana(menu, "vihod_menu"))
+    otkritie.push_back({menu->owner(), [this, &e] {
+                          if (dlya_menu* m = naiti<dlya_menu>(e))
+                            m->zakrit_menu();
+                          else
+                            menu->set_bool("vihod_menu", false);
+                        }});
+  if (otkritie.empty()) return false;
+  const otkritaya* verh = &otkritie.front();
+  for (const otkritaya& o : otkritie)
+    if (drawn_over(*o.panel, *verh->panel)) verh = &o;
+  verh->zakrit();
+  return true;
 }
 
 }  // namespace talvesh

@@ -36,8 +36,8 @@ class obrab_knopok : public eng::Controller {
 
   /// Closes help without storing its switch-off.
   void zakrit_spravku();
-  /// Closes the open panel that lies on top: share, switches, help, gate, the rating
-  /// panel (as Later), then the menu (as its Close button); false when none is open.
+  /// Closes the open panel drawn over the others: share, switches, help, gate, the
+  /// rating panel (as Later) or the menu (as its Close button); false when none is open.
   bool zakrit_otkrituyu_panel();
 };
 

@@ -89,6 +89,35 @@ INSTANTIATE_TEST_SUITE_P(
              [](AppRun& a) { open(a, kGate, "vihodPanelProverkiDetei"); },
              {{kGate, "vihodPanelProverkiDetei"}}},
         Case{"the menu", "zastavka", 1, true, [](AppRun& a) { open(a, kMenu, "vihod_menu"); }, {{kMenu, "vihod_menu"}}},
+        // The topmost first, as they are drawn: the gate lies over help, the menu over the rating request.
+        Case{"the gate over help",
+             "zastavka",
+             1,
+             false,
+             [](AppRun& a) { open(a, kGate, "vihodPanelProverkiDetei"); },
+             {{kGate, "vihodPanelProverkiDetei"}, {kHelp, "Esti"}}},
+        Case{"the menu over the rating request",
+             "zastavka",
+             50,
+             true,
+             [](AppRun& a) { open(a, kMenu, "vihod_menu"); },
+             {{kMenu, "vihod_menu"}, {kRating, "vihod"}}},
+        Case{"everything at once",
+             "zastavka",
+             50,
+             false,
+             [](AppRun& a) {
+               open(a, kMenu, "vihod_menu");
+               open(a, kGate, "vihodPanelProverkiDetei");
+               open(a, "Canvas/Panel_otkluch_knopok", "esti");
+               open(a, "Canvas/Panel_podelitsya", "esti");
+             },
+             {{"Canvas/Panel_podelitsya", "esti"},
+              {kGate, "vihodPanelProverkiDetei"},
+              {kHelp, "Esti"},
+              {"Canvas/Panel_otkluch_knopok", "esti"},
+              {kMenu, "vihod_menu"},
+              {kRating, "vihod"}}},
         Case{"the menu in a game",
              "shariki",
              1,

@@ -257,10 +257,12 @@ TEST(ClosingThePanelOnTop, GoesFromTheTopPanelDownAndSaysWhenNoneIsOpen) {
   run.call("obrab_knopok.otkluch_knopok");
   run.seconds(0.6);
   auto& o = run.controller<obrab_knopok>();
-  const std::vector<std::pair<const char*, const char*>> order = {{"Canvas/Panel_otkluch_knopok", "esti"},
-                                                                  {"Canvas/Panel_spravki", "Esti"},
-                                                                  {"Canvas/Panel_osenki", "vihod"},
-                                                                  {"Canvas/Panel_menu", "vihod_menu"}};
+  // As they are drawn, the topmost first: help over the switches over the menu, all
+  // of the parents' area over the start screen's rating panel.
+  const std::vector<std::pair<const char*, const char*>> order = {{"Canvas/Panel_spravki", "Esti"},
+                                                                  {"Canvas/Panel_otkluch_knopok", "esti"},
+                                                                  {"Canvas/Panel_menu", "vihod_menu"},
+                                                                  {"Canvas/Panel_osenki", "vihod"}};
   for (std::size_t i = 0; i < order.size(); ++i) {
     for (std::size_t j = i; j < order.size(); ++j)
       ASSERT_TRUE(shown(run, order[j].first, order[j].second)) << order[j].first << " before step " << i;
