@@ -129,6 +129,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, ZastavkaLaunches,
                            return (n < 0 ? "minus" : "launch") + std::to_string(n < 0 ? -n : n);
                          });
 
+// The start screen of a launch with help switched off, once the rating request
+// (from the 50th launch on) has slid in.
+struct RatingShown : AppRun {
+  explicit RatingShown(int stored_launches) : AppRun(settings(stored_launches)) {
+    load("zastavka");
+    seconds(1.0);
+  }
+  static platform::SettingsStore settings(int stored_launches) {
+    auto s = platform::SettingsStore::in_memory();
+    s.set_int("kolich_zapuskov", stored_launches);
+    s.set_int("eto_vajno", 1);
+    return s;
+  }
+};
+
 // Later and Never are one tap; Rate opens the store page, a way out of the app, so
 // only a 3-second hold (counting down on the panel) rates.
 struct RatingCase {
@@ -142,12 +157,7 @@ class RatingButtons : public ::testing::TestWithParam<RatingCase> {};
 
 TEST_P(RatingButtons, LaterAndNeverTapRateIsHeld) {
   const RatingCase c = GetParam();
-  auto store = platform::SettingsStore::in_memory();
-  store.set_int("kolich_zapuskov", 49);
-  store.set_int("eto_vajno", 1);
-  AppRun run(std::move(store));
-  run.load("zastavka");
-  run.seconds(1.0);  // the panel has slid in
+  RatingShown run(49);
   const std::string button = std::string("Panel_osenki/") + c.button;
   if (c.held == 0) {
     run.tap(button);
@@ -176,12 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, RatingButtons,
                          });
 
 TEST(Zastavka, RateCountsDownWhileHeldAndNotOnceThePanelIsGone) {
-  auto store = platform::SettingsStore::in_memory();
-  store.set_int("kolich_zapuskov", 60);
-  store.set_int("eto_vajno", 1);
-  AppRun run(std::move(store));
-  run.load("zastavka");
-  run.seconds(1.0);
+  RatingShown run(60);
   run.press("Panel_osenki/Rate");
   EXPECT_EQ(run.get<eng::Text>("Panel_osenki/Taimer").text, "Hold the button for 3 seconds");
   run.seconds(1.2);
@@ -198,12 +203,7 @@ TEST(Zastavka, RateCountsDownWhileHeldAndNotOnceThePanelIsGone) {
 // beside it reaches neither help nor a game of the ring below it; once it has gone,
 // they take touches again.
 TEST(Zastavka, TheRatingRequestTakesEveryTouchBesideItUntilItHasGone) {
-  auto store = platform::SettingsStore::in_memory();
-  store.set_int("kolich_zapuskov", 49);
-  store.set_int("eto_vajno", 1);
-  AppRun run(std::move(store));
-  run.load("zastavka");
-  run.seconds(1.0);
+  RatingShown run(49);
   ASSERT_TRUE(run.get<eng::Animator>("Panel_osenki").get_bool("vihod"));
   // A game button of the ring where the panel does not cover it.
   eng::Engine& e = run.engine();
