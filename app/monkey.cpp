@@ -114,7 +114,7 @@ std::vector<Monkey::Spot> Monkey::controls() {
       const eng::Vec2 at = m_e.world_to_screen({c.x + o->anim_offset.x + m_rng.range(-hw, hw + 1e-3f),
                                                 c.y + o->anim_offset.y + m_rng.range(-hh, hh + 1e-3f)});
       if (at.x < 0 || at.y < 0 || at.x >= w || at.y >= h || m_e.control_at(at) != p) continue;
-      out.push_back({at, o, leads_away(*p) ? kAwayWeight : brightness(*o)});
+      out.push_back({at, leads_away(*p) ? kAwayWeight : brightness(*o)});
       break;
     }
   }
@@ -145,7 +145,7 @@ std::vector<Monkey::Spot> Monkey::colliders(bool movable_only, bool triggers_onl
     // What carries a control under the finger is there to be touched, not picked up;
     // and a control drawn over the object takes the touch instead.
     if (const eng::Pressable* c = m_e.control_at(at); c && (movable_only || !part_of(c, *o))) continue;
-    out.push_back({at, o, 1.0f});
+    out.push_back({at, 1.0f});
   }
   return out;
 }

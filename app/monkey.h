@@ -44,7 +44,6 @@ class Monkey {
   // Something a finger can land on: a point on it and how strongly a child is drawn to it.
   struct Spot {
     eng::Vec2 at;
-    const eng::Object* object;
     float weight;
   };
   std::vector<Spot> controls();
