@@ -29,8 +29,8 @@ site=$root/build/web/site
 next=$site.next
 rm -rf "$next"
 mkdir -p "$next/icons"
-cp web/index.html "$next/"
-cp "$app/talvesh.js" "$app/talvesh.wasm" "$app/talvesh.data" "$next/"
+cp -p web/index.html "$next/"
+cp -p "$app/talvesh.js" "$app/talvesh.wasm" "$app/talvesh.data" "$next/"
 
 # Every size of the pack's icon, for the browser's tab and the home screen.
 icons=()
@@ -38,7 +38,7 @@ for png in "$data"/icon/talvesh_*.png; do
   size=${png##*_}
   size=${size%.png}
   [[ $size =~ ^[0-9]+$ ]] || continue
-  cp "$png" "$next/icons/"
+  cp -p "$png" "$next/icons/"
   icons+=("{\"src\": \"icons/talvesh_$size.png\", \"sizes\": \"${size}x$size\", \"type\": \"image/png\"}")
 done
 ((${#icons[@]})) || { echo "web: no icons in $data/icon" >&2; exit 1; }
@@ -59,7 +59,9 @@ cat > "$next/manifest.webmanifest" <<JSON
 }
 JSON
 
-# The service worker lists every file and is versioned by their content.
+# The service worker lists every file and is versioned by their content; the
+# files keep their times, so a server answers "not modified" for those that an
+# update leaves as they were.
 files=$(cd "$next" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 version=$(cd "$next" && printf '%s\n' "$files" | tr '\n' '\0' | xargs -0 sha256sum | sha256sum | cut -c1-16)
 file_list=$(printf '%s\n' "$files" | sed 's/.*/"&"/' | paste -sd, -)
