@@ -2,7 +2,9 @@
 # scripts/web_deps.sh builds from Debian's source packages into the user's cache.
 include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 
-if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+if(DEFINED ENV{TALVESH_WEB_CACHE} AND NOT "$ENV{TALVESH_WEB_CACHE}" STREQUAL "")
+  set(TALVESH_WEB_SYSROOT "$ENV{TALVESH_WEB_CACHE}/sysroot")
+elseif(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
   set(TALVESH_WEB_SYSROOT "$ENV{XDG_CACHE_HOME}/talvesh-web/sysroot")
 else()
   set(TALVESH_WEB_SYSROOT "$ENV{HOME}/.cache/talvesh-web/sysroot")

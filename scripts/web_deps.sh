@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the C libraries of the browser build with emscripten from Debian's own
 # source packages (no other downloads), as static libraries, once per source
-# version: each lands in ${XDG_CACHE_HOME:-$HOME/.cache}/talvesh-web/<package>-<version>-<recipe>
-# and all of them are gathered into .../talvesh-web/sysroot, which the `web`
-# preset reads. Idempotent: a second run only checks versions and takes seconds.
-#   JOBS=N   parallel compile jobs (default: the number of processors)
+# version: each lands in the cache folder as <package>-<version>-<recipe> and
+# all of them are gathered into its sysroot/, which the `web` preset reads.
+# Idempotent: a second run only checks versions and takes seconds.
+#   JOBS=N                 parallel compile jobs (default: the number of processors)
+#   TALVESH_WEB_CACHE=DIR  the cache folder (default ${XDG_CACHE_HOME:-~/.cache}/talvesh-web)
 set -euo pipefail
 
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/talvesh-web
+cache=${TALVESH_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/talvesh-web}
 jobs=${JOBS:-$(nproc)}
 sysroot=$cache/sysroot
 src_list=/etc/apt/sources.list.d/talvesh-web-src.sources

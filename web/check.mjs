@@ -18,7 +18,8 @@ const LIMITS = { firstVisitBytes: 15e6, firstFrameMs: 1500 };
 
 const failures = [];
 const fail = (what) => { failures.push(what); console.log(`  FAIL ${what}`); };
-const check = (ok, what) => { if (!ok) fail(what); return ok; };
+let passed = 0;
+const check = (ok, what) => { if (ok) ++passed; else fail(what); return ok; };
 
 // --- a static server that counts what it sends and answers "not modified" ----
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
@@ -310,5 +311,5 @@ if (figures.frames)
   console.log(`  start screen frame: median ${figures.frameMedian.toFixed(2)} ms, 95% ${figures.frame95.toFixed(2)} ms over ${figures.frames} frames in 3 s`);
 console.log('steps');
 for (const [name, ms] of timings) console.log(`  ${(ms / 1000).toFixed(2)} s  ${name}`);
-console.log(failures.length ? `web_check: ${failures.length} failed` : 'web_check: all good');
+console.log(`web_check: ${passed} passed, ${failures.length} failed`);
 process.exit(failures.length ? 1 : 0);
