@@ -32,6 +32,16 @@ mkdir -p "$next/icons"
 cp -p web/index.html "$next/"
 cp -p "$app/talvesh.js" "$app/talvesh.wasm" "$app/talvesh.data" "$next/"
 
+# The loader names its data package with an id drawn at random at every link;
+# an id made from the package's content keeps an unchanged build's files, and so
+# its version, the same.
+uuid_pattern='"package_uuid": *"[0-9a-f-]{36}"'
+count=$(grep -Eo "$uuid_pattern" "$next/talvesh.js" | wc -l)
+[[ $count -eq 1 ]] || { echo "web: talvesh.js names $count data package ids, not one" >&2; exit 1; }
+uuid=$(sha256sum "$next/talvesh.data" | cut -c1-32 | sed -E 's/(.{8})(.{4})(.{4})(.{4})(.{12})/\1-\2-\3-\4-\5/')
+sed -E -i "s/$uuid_pattern/\"package_uuid\":\"$uuid\"/" "$next/talvesh.js"
+touch -r "$app/talvesh.js" "$next/talvesh.js"
+
 # Every size of the pack's icon, for the browser's tab and the home screen.
 icons=()
 for png in "$data"/icon/talvesh_*.png; do
@@ -66,6 +76,12 @@ files=$(cd "$next" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 version=$(cd "$next" && printf '%s\n' "$files" | tr '\n' '\0' | xargs -0 sha256sum | sha256sum | cut -c1-16)
 file_list=$(printf '%s\n' "$files" | sed 's/.*/"&"/' | paste -sd, -)
 sed -e "s/@VERSION@/$version/" -e "s|@FILES@|$file_list|" web/sw.js > "$next/sw.js"
+
+# A file made again (the program relinked, the manifest and the service worker
+# written anew) with the same content as the one it replaces keeps that one's time.
+while IFS= read -r f; do
+  if [[ -f $site/$f ]] && cmp -s "$site/$f" "$next/$f"; then touch -r "$site/$f" "$next/$f"; fi
+done < <(cd "$next" && find . -type f -printf '%P\n')
 
 rm -rf "$site"
 mv "$next" "$site"
