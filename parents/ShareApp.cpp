@@ -31,10 +31,22 @@ void ShareApp::fields(eng::FieldBinder& b) {
   b.ref("text_soobshenie", text_soobshenie, false);
 }
 
-// The system's share sheet where there is one (a browser's); else the panel
-// shows what would be shared and offers copying it or an e-mail draft.
+// The system's share sheet where there is one (a browser's); else, or when the
+// sheet fails later, the panel shows what would be shared and offers copying it
+// or an e-mail draft.
 void ShareApp::shareText() {
-  if (engine().device().share_sheet(subject, body, kZagolovok)) return;
+  m_sheet_offered = engine().device().share_sheet(subject, body, kZagolovok);
+  if (!m_sheet_offered) pokazat();
+}
+
+void ShareApp::update() {
+  if (m_sheet_offered && engine().device().take_share_sheet_failure()) {
+    m_sheet_offered = false;
+    pokazat();
+  }
+}
+
+void ShareApp::pokazat() {
   text_tema->text = subject;
   text_tekst->text = body;
   if (text_soobshenie) text_soobshenie->text = "";

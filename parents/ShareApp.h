@@ -25,12 +25,17 @@ class ShareApp : public eng::Controller {
   eng::Text* text_soobshenie = nullptr;  // optional: tells that the body was copied
 
   void fields(eng::FieldBinder& b) override;
+  void update() override;
 
   void shareText();
   void kopirovat();  // Copy: the body to the clipboard; the panel stays
   void pochta();     // E-mail: a draft with the subject and the body; the panel closes
   void zakrit();
   bool otkrita() const { return panel && panel->get_bool("esti"); }
+
+ private:
+  void pokazat();                // opens the panel with the texts
+  bool m_sheet_offered = false;  // the last share went to the system's sheet, which may still fail
 };
 
 class button_share : public eng::Controller {

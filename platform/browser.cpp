@@ -22,13 +22,28 @@ EM_JS(int, talvesh_js_open, (const char* url), {
   tab.opener = null;
   return 1;
 });
-// The sheet is a promise the user settles later; closing it is no failure.
+// The sheet is a promise the user settles later. Closing it is no failure; any
+// other refusal (no share target, no recent touch) is kept for the program to
+// take (talvesh_js_take_share_failure), which then offers its own ways.
 EM_JS(int, talvesh_js_share, (const char* title, const char* text), {
   var data = { title: UTF8ToString(title), text: UTF8ToString(text) };
   if (!navigator.share || (navigator.canShare && !navigator.canShare(data))) return 0;
-  navigator.share(data).catch(function(e) {
-    if (e.name != 'AbortError') console.warn('talvesh: sharing failed: ' + e);
-  });
+  Module['talveshShareFailed'] = false;
+  try {
+    navigator.share(data).catch(function(e) {
+      if (e && e.name == 'AbortError') return;
+      console.warn('talvesh: sharing failed: ' + e);
+      Module['talveshShareFailed'] = true;
+    });
+  } catch (e) {
+    console.warn('talvesh: sharing failed: ' + e);
+    return 0;
+  }
+  return 1;
+});
+EM_JS(int, talvesh_js_take_share_failure, (), {
+  if (!Module['talveshShareFailed']) return 0;
+  Module['talveshShareFailed'] = false;
   return 1;
 });
 EM_JS(int, talvesh_js_copy, (const char* text), {
@@ -47,6 +62,7 @@ bool open_in_tab(const std::string& url) { return talvesh_js_open(url.c_str()) !
 bool share(const std::string& title, const std::string& text) {
   return talvesh_js_share(title.c_str(), text.c_str()) != 0;
 }
+bool take_share_failure() { return talvesh_js_take_share_failure() != 0; }
 bool copy(const std::string& text) { return talvesh_js_copy(text.c_str()) != 0; }
 }  // namespace platform::browser
 
@@ -57,6 +73,7 @@ void save_storage() {}
 bool vibrate(int) { return false; }
 bool open_in_tab(const std::string&) { return false; }
 bool share(const std::string&, const std::string&) { return false; }
+bool take_share_failure() { return false; }
 bool copy(const std::string&) { return false; }
 }  // namespace platform::browser
 

@@ -14,6 +14,8 @@ bool vibrate(int ms);
 bool open_in_tab(const std::string& url);
 /// Offers the text to the browser's share sheet; false where there is none.
 bool share(const std::string& title, const std::string& text);
+/// True once after a sheet offered by share() failed (other than closed by the user).
+bool take_share_failure();
 /// Puts the text on the clipboard; false where the page cannot.
 bool copy(const std::string& text);
 

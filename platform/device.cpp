@@ -89,6 +89,7 @@ void ChildProcesses::reap() {
 void Device::advance(double dt) {
   m_shake_left = m_shake_left > dt ? m_shake_left - dt : 0;
   m_children.reap();
+  if (m_launch && browser::take_share_failure()) m_sheet_failed = true;
 }
 
 void Device::vibrate() {
@@ -159,7 +160,10 @@ bool Device::copy_text(std::string_view text) {
 }
 
 bool Device::share_sheet(std::string_view subject, std::string_view body, std::string_view chooser_title) {
-  if (!m_launch || !browser::share(std::string(chooser_title), std::string(body))) return false;
+  m_sheet_failed = false;
+  const bool offered = m_sheet ? m_sheet(std::string(chooser_title), std::string(body))
+                               : m_launch && browser::share(std::string(chooser_title), std::string(body));
+  if (!offered) return false;
   m_shares.push_back({std::string(subject), std::string(body), std::string(chooser_title), ShareWay::sheet, {}});
   return true;
 }

@@ -2,8 +2,10 @@
 // The device: vibration, system language, web addresses, quitting.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -62,6 +64,15 @@ class Device {
   /// Offers a text to the system's share sheet. False where there is none (the desktop,
   /// headless runs): the caller then offers the other ways. Recorded when offered.
   bool share_sheet(std::string_view subject, std::string_view body, std::string_view chooser_title);
+  /// The sheet answers later: one offered may still fail (no share target, or the browser
+  /// refused it), which is no user's choice. Such a failure is taken once, by the caller
+  /// that offered the sheet, which then offers the other ways. A new offer clears it.
+  bool take_share_sheet_failure() { return std::exchange(m_sheet_failed, false); }
+  /// Noted by advance() from the browser; a test notes it itself.
+  void share_sheet_failed() { m_sheet_failed = true; }
+  /// Replaces the system's share sheet (tests): it returns whether the sheet was offered.
+  using ShareSheet = std::function<bool(const std::string& title, const std::string& text)>;
+  void set_share_sheet(ShareSheet sheet) { m_sheet = std::move(sheet); }
   /// Shares a text: as an e-mail draft (a mailto: address opened by the opener) or by
   /// putting the body on the clipboard. Every share is recorded; with launching off
   /// (headless runs) nothing else happens. False when the draft or the copy failed.
@@ -90,6 +101,8 @@ class Device {
   double m_shake_left = 0;
   std::vector<std::string> m_urls;
   std::vector<Share> m_shares;
+  ShareSheet m_sheet;
+  bool m_sheet_failed = false;
   std::string m_clipboard;
   bool m_launch = true;
   std::vector<std::string> m_opener{"xdg-open"};

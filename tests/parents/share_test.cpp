@@ -1,6 +1,7 @@
-// Sharing the app on the desktop: the share button's 3-second hold, the share
-// panel's texts, Copy (the body on the clipboard) and E-mail (a percent-encoded
-// mailto: draft), each share recorded in the dump.
+// Sharing the app: the share button's 3-second hold, the share panel's texts,
+// Copy (the body on the clipboard) and E-mail (a percent-encoded mailto:
+// draft), each share recorded in the dump; the system's share sheet and the
+// panel when that sheet fails.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -137,6 +138,62 @@ TEST(ShareWays, CopyPutsTheBodyOnTheClipboardAndEmailOpensADraft) {
   EXPECT_EQ(d["shares"][1]["address"], shares[1].address);
   EXPECT_EQ(d["clipboard"], s.body);
 }
+
+// A browser's share sheet answers after the call: when it fails for any reason
+// but the user closing it, the panel opens instead; a failure left from an
+// earlier sheet, or noted with no sheet offered, opens nothing.
+struct SheetCase {
+  const char* name;
+  bool sheet;          // the system has a share sheet
+  bool stale_failure;  // a failure is noted before the share
+  bool fails;          // the offered sheet fails later
+  bool panel;          // the panel shows at the end
+};
+class ShareSheet : public ::testing::TestWithParam<SheetCase> {};
+
+TEST_P(ShareSheet, OpensThePanelWhenTheSheetFailsOrIsMissing) {
+  const SheetCase& c = GetParam();
+  auto store = platform::SettingsStore::in_memory();
+  store.set_int("eto_vajno", 1);
+  AppRun run(std::move(store));
+  run.load("shariki");
+  platform::Device& device = run.engine().device();
+  int offers = 0;
+  device.set_share_sheet([&](const std::string& title, const std::string& text) {
+    ++offers;
+    EXPECT_EQ(title, "Orsinet");
+    EXPECT_EQ(text, run.controller<ShareApp>().body);
+    return c.sheet;
+  });
+  if (c.stale_failure) device.share_sheet_failed();
+  run.frames(2);
+  EXPECT_FALSE(panel_shown(run)) << "a failure with no sheet of ours offered opens nothing";
+  run.call("ShareApp.shareText");
+  run.frames(2);
+  EXPECT_EQ(panel_shown(run), !c.sheet) << "the panel at once only where there is no sheet";
+  if (c.fails) device.share_sheet_failed();
+  run.seconds(0.6);
+  EXPECT_EQ(offers, 1);
+  EXPECT_EQ(panel_shown(run), c.panel);
+  EXPECT_EQ(device.shares().size(), c.sheet ? 1u : 0u);
+  if (c.sheet) {
+    EXPECT_EQ(device.shares()[0].way, platform::Device::ShareWay::sheet);
+  }
+  EXPECT_FALSE(device.take_share_sheet_failure()) << "the failure was taken by the share panel or cleared";
+  if (c.panel) {
+    EXPECT_EQ(text(run, "Canvas/Panel_podelitsya/Tekst"), run.controller<ShareApp>().body);
+    run.tap("Canvas/Panel_podelitsya/Kopirovat");
+    EXPECT_EQ(device.clipboard(), run.controller<ShareApp>().body);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ShareSheet,
+                         ::testing::Values(SheetCase{"NoSheet", false, false, false, true},
+                                           SheetCase{"SheetShared", true, false, false, false},
+                                           SheetCase{"SheetFailed", true, false, true, true},
+                                           SheetCase{"EarlierFailureCleared", true, true, false, false},
+                                           SheetCase{"NoSheetAfterFailure", false, true, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShareWays, TheDraftGoesToTheOpenerAsOneArgument) {
   platform::test::ScratchDir dir;
