@@ -232,21 +232,42 @@ await step('a tap on the cards game opens the cards and the letter\'s name is re
   drawn(await picture('cards'), 'the cards');
 });
 
-await step('a 3-second hold on share in the cards: the share sheet, or the copy and e-mail panel where there is none', async () => {
-  const start = await dump();
-  const share = find(start, (o) => (o.binds || []).includes('button_share.najatie'));
-  if (!check(share, 'the share button is on the screen')) return;
+// The page's share sheet is replaced by one that answers as asked: closed by the
+// user (nothing more happens), or refused (no share target, no recent touch),
+// when the copy and e-mail panel opens instead.
+async function sheetAnswers(error) {
+  await ask((name) => {
+    const share = () => {
+      window.talveshSheetOffers = (window.talveshSheetOffers || 0) + 1;
+      return Promise.reject(new DOMException(`the sheet answers ${name}`, name));
+    };
+    Object.defineProperty(navigator, 'share', { value: share, configurable: true });
+    Object.defineProperty(navigator, 'canShare', { value: () => true, configurable: true });
+  }, error);
+}
+async function holdShare() {
+  const share = find(await dump(), (o) => (o.binds || []).includes('button_share.najatie'));
+  if (!check(share, 'the share button is on the screen')) return false;
   const point = [{ x: share.screen[0] + share.screen[2] / 2, y: share.screen[1] + share.screen[3] / 2 }];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
   await page.waitForTimeout(3300);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  const sheet = await ask(() => !!navigator.share);
-  const d = await until((x) => x.shares.length || find(x, (o) => (o.binds || []).includes('ShareApp.kopirovat')), 3000,
-    'a share sheet or the share panel');
-  if (sheet) {
-    check(d.shares.some((x) => x.way === 'sheet'), 'the text went to the share sheet');
-    return;
-  }
+  return true;
+}
+const panelOpen = (x) => !!find(x, (o) => (o.binds || []).includes('ShareApp.kopirovat'));
+const sheets = (x) => x.shares.filter((y) => y.way === 'sheet').length;
+
+await step('a 3-second hold on share in the cards: a sheet closed by the user leaves the cards, a refused one opens the copy and e-mail panel', async () => {
+  await sheetAnswers('AbortError');
+  if (!await holdShare()) return;
+  await until((x) => sheets(x) === 1, 3000, 'the text offered to the share sheet');
+  await page.waitForTimeout(1000);
+  check(!panelOpen(await dump()), 'a sheet closed by the user opens no panel');
+
+  await sheetAnswers('NotAllowedError');
+  if (!await holdShare()) return;
+  await until((x) => sheets(x) === 2 && panelOpen(x), 3000, 'the panel after the refused sheet');
+  check(await ask(() => window.talveshSheetOffers) === 2, 'the sheet was offered twice');
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: base });
   await page.waitForTimeout(1000);  // the panel slides in
   await tapObject(await dump(), (o) => (o.binds || []).includes('ShareApp.kopirovat'), 'the panel\'s copy button');
@@ -254,6 +275,7 @@ await step('a 3-second hold on share in the cards: the share sheet, or the copy 
   const body = copied.shares.find((y) => y.way === 'clipboard').body;
   const clip = await ask(() => navigator.clipboard.readText()).catch((e) => `(${e.message})`);
   check(clip === body, `the clipboard holds the recommendation (${clip})`);
+  drawn(await picture('share_panel'), 'the share panel');
 });
 
 await step('warm visit: the settings survive a reload', async () => {
