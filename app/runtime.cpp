@@ -84,9 +84,9 @@ int Runtime::init() {
 
   dlya_save::nachalo_zapuska();
   m_engine = std::make_unique<eng::Engine>(app_registry(), data / "scenes", std::move(services));
-  m_engine->audio().open();
 
-  // A window of a known size: the start screen loads (files read, pictures
+  // A window of a known size: audio opens (the mixer library loaded, the
+  // device found), the start screen loads (files read, pictures and clips
   // decoded, controllers started) and its labels are rasterised while the
   // window and its renderer are made, which takes as long. Its controllers see
   // only the screen's aspect, the same in the window's pixels; a label laid out
@@ -96,6 +96,7 @@ int Runtime::init() {
 #else
   const bool overlap = !m_opt.headless && !m_opt.fullscreen;
 #endif
+  if (!overlap) m_engine->audio().open();
   bool loaded = false;
   std::exception_ptr load_failure;
   std::thread loader;
@@ -104,6 +105,7 @@ int Runtime::init() {
     m_engine->set_screen_size(m_opt.width ? m_opt.width : 1280, m_opt.width ? m_opt.height : 720);
     loader = std::thread([&] {
       try {
+        m_engine->audio().open();  // before the scene's clips are decoded, as without the window
         loaded = m_engine->load_scene_now("zastavka");
         // The fonts are not used elsewhere until the loader is joined.
         m_fonts.load(data / "fonts");

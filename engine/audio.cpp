@@ -1,7 +1,6 @@
 #include "engine/audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 
@@ -9,24 +8,28 @@
 #include "engine/field_copy.h"
 #include "engine/object.h"
 #include "platform/log.h"
+#include "platform/mixer.h"
 
 namespace eng {
 
 namespace {
 AudioSystem* g_current = nullptr;
-}
+// Called only once audio has been opened (or a channel taken), so the mixer is loaded.
+const platform::Mixer& mix() { return *platform::mixer(); }
+}  // namespace
 AudioSystem* AudioSystem::current() { return g_current; }
 void AudioSystem::set_current(AudioSystem* a) { g_current = a; }
 
 bool AudioSystem::open() {
   if (m_open) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (!platform::mixer()) return false;  // logged where it failed to load
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     platform::log_line(std::string("audio: no audio output (") + SDL_GetError() + "), running silently");
     return false;
   }
-  Mix_Init(MIX_INIT_OGG);
+  mix().Init(MIX_INIT_OGG);
   m_channels = 16;
-  Mix_AllocateChannels(m_channels);
+  mix().AllocateChannels(m_channels);
   m_free.clear();
   for (int i = m_channels - 1; i >= 0; --i) m_free.push_back(i);
   m_open = true;
@@ -35,9 +38,9 @@ bool AudioSystem::open() {
 
 void AudioSystem::close() {
   if (!m_open) return;
-  Mix_HaltChannel(-1);
-  Mix_HaltMusic();
-  Mix_CloseAudio();
+  mix().HaltChannel(-1);
+  mix().HaltMusic();
+  mix().CloseAudio();
   m_open = false;
 }
 
@@ -45,11 +48,11 @@ void AudioSystem::set_paused(bool paused) {
   m_paused = paused;
   if (!m_open) return;
   if (paused) {
-    Mix_Pause(-1);
-    Mix_PauseMusic();
+    mix().Pause(-1);
+    mix().PauseMusic();
   } else {
-    Mix_Resume(-1);
-    Mix_ResumeMusic();
+    mix().Resume(-1);
+    mix().ResumeMusic();
   }
 }
 
@@ -69,7 +72,7 @@ int AudioSystem::take_channel() {
   if (m_free.empty()) {
     const int more = m_channels;
     m_channels += more;
-    Mix_AllocateChannels(m_channels);
+    mix().AllocateChannels(m_channels);
     for (int i = m_channels - 1; i >= m_channels - more; --i) m_free.push_back(i);
   }
   int ch = m_free.back();
@@ -79,7 +82,7 @@ int AudioSystem::take_channel() {
 
 void AudioSystem::give_back_channel(int ch) {
   if (ch < 0 || !m_open) return;
-  Mix_HaltChannel(ch);
+  mix().HaltChannel(ch);
   m_free.push_back(ch);
 }
 
@@ -100,7 +103,7 @@ AudioSource::~AudioSource() {
   if (AudioSystem* sys = AudioSystem::current()) {
     sys->give_back_channel(m_channel);
     if (sys->music_owner == this) {
-      if (sys->is_open()) Mix_HaltMusic();
+      if (sys->is_open()) mix().HaltMusic();
       sys->music_owner = nullptr;
     }
   }
@@ -108,9 +111,9 @@ AudioSource::~AudioSource() {
 
 void AudioSource::apply_volume() {
   const int v = m_mute ? 0 : static_cast<int>(std::clamp(m_volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
-  if (m_channel >= 0) Mix_Volume(m_channel, v);
+  if (m_channel >= 0) mix().Volume(m_channel, v);
   AudioSystem* sys = AudioSystem::current();
-  if (sys && sys->is_open() && sys->music_owner == this) Mix_VolumeMusic(v);
+  if (sys && sys->is_open() && sys->music_owner == this) mix().VolumeMusic(v);
 }
 
 void AudioSource::set_volume(float v) {
@@ -130,27 +133,27 @@ void AudioSource::play() {
   m_playing = clip && !clip->empty();
   if (sys) m_started = sys->play_clock();
   if (!sys || !sys->is_open() || !m_playing) {
-    if (m_channel >= 0) Mix_HaltChannel(m_channel);
-    if (sys && sys->music_owner == this && sys->is_open()) Mix_HaltMusic();
+    if (m_channel >= 0) mix().HaltChannel(m_channel);
+    if (sys && sys->music_owner == this && sys->is_open()) mix().HaltMusic();
     return;
   }
   if (clip->music) {
-    if (m_channel >= 0) Mix_HaltChannel(m_channel);
+    if (m_channel >= 0) mix().HaltChannel(m_channel);
     sys->music_owner = this;
     apply_volume();
-    Mix_PlayMusic(clip->music, loop ? -1 : 0);
-    if (sys->paused()) Mix_PauseMusic();
+    mix().PlayMusic(clip->music, loop ? -1 : 0);
+    if (sys->paused()) mix().PauseMusic();
     return;
   }
   if (sys->music_owner == this) {
-    Mix_HaltMusic();
+    mix().HaltMusic();
     sys->music_owner = nullptr;
   }
   if (m_channel < 0) m_channel = sys->take_channel();
   if (m_channel < 0) return;
   apply_volume();
-  Mix_PlayChannel(m_channel, clip->chunk, loop ? -1 : 0);
-  if (sys->paused()) Mix_Pause(m_channel);
+  mix().PlayChannelTimed(m_channel, clip->chunk, loop ? -1 : 0, -1);
+  if (sys->paused()) mix().Pause(m_channel);
 }
 
 void AudioSource::stop() {
@@ -158,9 +161,9 @@ void AudioSource::stop() {
   if (sys && m_playing)
     sys->record(owner() ? owner()->path() : std::string(), clip ? clip->path : std::string(), "stop", m_volume);
   m_playing = false;
-  if (m_channel >= 0) Mix_HaltChannel(m_channel);
+  if (m_channel >= 0) mix().HaltChannel(m_channel);
   if (sys && sys->music_owner == this) {
-    if (sys->is_open()) Mix_HaltMusic();
+    if (sys->is_open()) mix().HaltMusic();
     sys->music_owner = nullptr;
   }
 }

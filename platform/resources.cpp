@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <array>
 
 #include "platform/log.h"
+#include "platform/mixer.h"
 
 namespace platform {
 
@@ -45,8 +45,9 @@ SDL_Texture* Sprite::texture(SDL_Renderer* r) {
 }
 
 Clip::~Clip() {
-  if (chunk) Mix_FreeChunk(chunk);
-  if (music) Mix_FreeMusic(music);
+  // A clip holds sound only when the mixer was loaded.
+  if (chunk) mixer()->FreeChunk(chunk);
+  if (music) mixer()->FreeMusic(music);
 }
 
 std::optional<std::string> check_resource_path(std::string_view path) {
@@ -129,7 +130,8 @@ std::shared_ptr<Sprite> Resources::sprite(std::string_view path) {
 bool Resources::audio_ready() {
   int freq = 0, channels = 0;
   Uint16 format = 0;
-  return Mix_QuerySpec(&freq, &format, &channels) != 0;
+  const Mixer* mix = mixer();
+  return mix && mix->QuerySpec(&freq, &format, &channels) != 0;
 }
 
 std::shared_ptr<Clip> Resources::clip(std::string_view path) {
@@ -143,32 +145,33 @@ std::shared_ptr<Clip> Resources::clip(std::string_view path) {
     Uint16 format = 0;
     std::error_code ec;
     const auto bytes = std::filesystem::file_size(*file, ec);
-    if (!Mix_QuerySpec(&freq, &format, &channels)) {
+    const Mixer* mix = mixer();
+    if (!mix || !mix->QuerySpec(&freq, &format, &channels)) {
       log_line("resource: audio is not open, clip \"" + std::string(path) + "\" stays silent");
     } else if (!ec && bytes > kStreamBytes) {
       // Long clips are streamed: decoding a whole melody up front would delay the first frame.
       ++m_decoded;
-      c->music = Mix_LoadMUS(file->c_str());
+      c->music = mix->LoadMUS(file->c_str());
       if (!c->music) {
-        log_line("resource: cannot read clip " + file->string() + ": " + Mix_GetError());
+        log_line("resource: cannot read clip " + file->string() + ": " + SDL_GetError());
       } else {
-        c->length = Mix_MusicDuration(c->music);
+        c->length = mix->MusicDuration(c->music);
         if (c->length <= 0) {
           log_line("resource: clip " + file->string() + " holds no sound");
-          Mix_FreeMusic(c->music);
+          mix->FreeMusic(c->music);
           c->music = nullptr;
           c->length = 0;
         }
       }
-    } else if (++m_decoded, (c->chunk = Mix_LoadWAV(file->c_str())) == nullptr) {
-      log_line("resource: cannot read clip " + file->string() + ": " + Mix_GetError());
+    } else if (++m_decoded, (c->chunk = mix->LoadWAV_RW(SDL_RWFromFile(file->c_str(), "rb"), 1)) == nullptr) {
+      log_line("resource: cannot read clip " + file->string() + ": " + SDL_GetError());
     } else {
       const int bytes_per_sample = SDL_AUDIO_BITSIZE(format) / 8;
       const double frames = static_cast<double>(c->chunk->alen) / (bytes_per_sample * channels);
       c->length = frames / freq;
       if (c->chunk->alen == 0) {
         log_line("resource: clip " + file->string() + " holds no sound");
-        Mix_FreeChunk(c->chunk);
+        mix->FreeChunk(c->chunk);
         c->chunk = nullptr;
       }
     }

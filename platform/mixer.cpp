@@ -1,0 +1,77 @@
+#include "platform/mixer.h"
+
+#include <string>
+
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
+
+#include "platform/log.h"
+
+namespace platform {
+
+namespace {
+
+#ifdef __EMSCRIPTEN__
+const Mixer* load() {
+  static const Mixer linked{
+      &Mix_OpenAudio,        &Mix_CloseAudio, &Mix_Init,        &Mix_QuerySpec, &Mix_AllocateChannels,
+      &Mix_LoadWAV_RW,       &Mix_FreeChunk,  &Mix_LoadMUS,     &Mix_FreeMusic, &Mix_MusicDuration,
+      &Mix_PlayChannelTimed, &Mix_PlayMusic,  &Mix_HaltChannel, &Mix_HaltMusic, &Mix_Pause,
+      &Mix_Resume,           &Mix_PauseMusic, &Mix_ResumeMusic, &Mix_Volume,    &Mix_VolumeMusic};
+  return &linked;
+}
+#else
+template <class F>
+bool find(void* lib, const char* name, F& fn, std::string& missing) {
+  fn = reinterpret_cast<F>(dlsym(lib, name));
+  if (!fn) missing += std::string(missing.empty() ? "" : ", ") + name;
+  return fn != nullptr;
+}
+
+const Mixer* load() {
+  constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
+  void* lib = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    const char* why = dlerror();
+    log_line(std::string("audio: cannot load ") + kLibrary + " (" + (why ? why : "?") + "), running silently");
+    return nullptr;
+  }
+  static Mixer m{};
+  std::string missing;
+  find(lib, "Mix_OpenAudio", m.OpenAudio, missing);
+  find(lib, "Mix_CloseAudio", m.CloseAudio, missing);
+  find(lib, "Mix_Init", m.Init, missing);
+  find(lib, "Mix_QuerySpec", m.QuerySpec, missing);
+  find(lib, "Mix_AllocateChannels", m.AllocateChannels, missing);
+  find(lib, "Mix_LoadWAV_RW", m.LoadWAV_RW, missing);
+  find(lib, "Mix_FreeChunk", m.FreeChunk, missing);
+  find(lib, "Mix_LoadMUS", m.LoadMUS, missing);
+  find(lib, "Mix_FreeMusic", m.FreeMusic, missing);
+  find(lib, "Mix_MusicDuration", m.MusicDuration, missing);
+  find(lib, "Mix_PlayChannelTimed", m.PlayChannelTimed, missing);
+  find(lib, "Mix_PlayMusic", m.PlayMusic, missing);
+  find(lib, "Mix_HaltChannel", m.HaltChannel, missing);
+  find(lib, "Mix_HaltMusic", m.HaltMusic, missing);
+  find(lib, "Mix_Pause", m.Pause, missing);
+  find(lib, "Mix_Resume", m.Resume, missing);
+  find(lib, "Mix_PauseMusic", m.PauseMusic, missing);
+  find(lib, "Mix_ResumeMusic", m.ResumeMusic, missing);
+  find(lib, "Mix_Volume", m.Volume, missing);
+  find(lib, "Mix_VolumeMusic", m.VolumeMusic, missing);
+  if (!missing.empty()) {
+    log_line(std::string("audio: ") + kLibrary + " lacks " + missing + ", running silently");
+    return nullptr;  // the library stays loaded: nothing of it is called
+  }
+  return &m;
+}
+#endif
+
+}  // namespace
+
+const Mixer* mixer() {
+  static const Mixer* const loaded = load();  // the first caller loads, any others wait for it
+  return loaded;
+}
+
+}  // namespace platform
