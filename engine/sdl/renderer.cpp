@@ -12,6 +12,11 @@ namespace {
 constexpr std::size_t kMaxTexts = 256;
 }
 
+bool texel_for_texel(const DrawItem& it, int picture_w, int picture_h) {
+  return it.angle == 0 && it.rect.w == static_cast<float>(picture_w) && it.rect.h == static_cast<float>(picture_h) &&
+         it.rect.x == std::floor(it.rect.x) && it.rect.y == std::floor(it.rect.y);
+}
+
 Renderer::~Renderer() {
   for (auto& [k, t] : m_texts) SDL_DestroyTexture(t.tex);
 }
@@ -184,7 +189,13 @@ void Renderer::draw_sprites(std::span<const DrawItem> items) {
     return;
   }
   SDL_SetTextureBlendMode(tex, to_sdl(items.front().blend));
+  const platform::Sprite& pic = *items.front().sprite;
   for (const DrawItem& it : items) {
+    // Sampling the nearest texel gives the same pixels there, at a fraction
+    // of a software rasteriser's work (the full-screen background).
+    const SDL_ScaleMode mode = texel_for_texel(it, pic.w, pic.h) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    SDL_ScaleMode now = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(tex, &now) == 0 && now != mode) SDL_SetTextureScaleMode(tex, mode);
     SDL_SetTextureColorMod(tex, it.color.r, it.color.g, it.color.b);
     SDL_SetTextureAlphaMod(tex, it.color.a);
     const SDL_FRect dst = to_sdl(it.rect);

@@ -42,6 +42,11 @@ class PreparedTexts {
   std::map<std::string, SDL_Surface*> m_surfaces;
 };
 
+/// Whether a picture is copied texel for texel: unturned (flipped or not), at
+/// the picture's own size, to whole pixels. Linear filtering then gives each
+/// pixel its texel as it is, as sampling the nearest does.
+bool texel_for_texel(const DrawItem& it, int picture_w, int picture_h);
+
 class Renderer {
  public:
   /// Does not own the SDL renderer or the fonts.
