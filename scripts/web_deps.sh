@@ -171,29 +171,41 @@ if [[ -f $sysroot/.builds && "$(cat "$sysroot/.builds")" == "${prefixes[*]}" ]];
   exit 0
 fi
 
+declare -A prefix_of
+for i in "${!PACKAGES[@]}"; do prefix_of[${PACKAGES[$i]}]=${prefixes[$i]}; done
+
+# The sources of every library still to build, in one call.
+todo=()
+for pkg in "${PACKAGES[@]}"; do
+  [[ -f ${prefix_of[$pkg]}/.done ]] || todo+=("$pkg")
+done
 mkdir -p "$cache/src"
+if ((${#todo[@]})); then
+  echo "web_deps: fetching the sources of ${todo[*]}"
+  (cd "$cache/src" && apt-get source -qq --download-only -o APT::Sandbox::User=root "${todo[@]}" >/dev/null)
+fi
 rm -rf "$sysroot"
 mkdir -p "$sysroot"
-for i in "${!PACKAGES[@]}"; do
-  pkg=${PACKAGES[$i]}
-  prefix=${prefixes[$i]}
+
+# Builds one library unless built before, then adds it to the sysroot.
+build_one() { # PACKAGE
+  local pkg=$1 prefix=${prefix_of[$1]} version work start
   version=${dsc[$pkg]#*_}
   version=${version%.dsc}
   if [[ ! -f $prefix/.done ]]; then
     echo "web_deps: building $pkg $version"
     start=$SECONDS
-    (cd "$cache/src" && apt-get source -qq --download-only -o APT::Sandbox::User=root "$pkg" >/dev/null)
     work=$cache/work/$pkg-$version
     rm -rf "$work" "$prefix"
     mkdir -p "$work"
     # apt checked the files against the signed archive index; dpkg-source
     # would only add a warning that it has no key for the uploader.
     dpkg-source -x "$cache/src/${dsc[$pkg]}" "$work/src" >"$work/unpack.log" 2>&1 ||
-      { cat "$work/unpack.log" >&2; exit 1; }
+      { cat "$work/unpack.log" >&2; return 1; }
     if ! "recipe_$pkg" "$work/src" "$work/build" "$prefix" "$version"; then
       echo "web_deps: $pkg failed, see $work/build.log" >&2
       tail -20 "$work/build.log" >&2
-      exit 1
+      return 1
     fi
     touch "$prefix/.done"
     rm -rf "$work"
@@ -201,15 +213,38 @@ for i in "${!PACKAGES[@]}"; do
   fi
   # Hard links: the sysroot costs no space and nothing is copied. The
   # pkg-config files become copies that name the sysroot, so that every path
-  # they give lies in the one folder the web build searches.
-  cp -al "$prefix/." "$sysroot/"
-  rm -f "$sysroot/.done"
-  for pc in "$prefix"/lib/pkgconfig/*.pc "$prefix"/share/pkgconfig/*.pc; do
-    [[ -f $pc ]] || continue
-    out=$sysroot/${pc#"$prefix"/}
-    rm -f "$out"
-    sed "s|$prefix|$sysroot|g" "$pc" >"$out"
+  # they give lies in the one folder the web build searches. One library at a
+  # time: two copies would race to make the same folders.
+  (
+    flock 9
+    cp -al "$prefix/." "$sysroot/"
+    rm -f "$sysroot/.done"
+    for pc in "$prefix"/lib/pkgconfig/*.pc "$prefix"/share/pkgconfig/*.pc; do
+      [[ -f $pc ]] || continue
+      out=$sysroot/${pc#"$prefix"/}
+      rm -f "$out"
+      sed "s|$prefix|$sysroot|g" "$pc" >"$out"
+    done
+  ) 9>"$cache/.sysroot.lock"
+}
+chain() { # PACKAGE... built one after another; runs as a job of its own, which stops at the first failure
+  local pkg
+  for pkg in "$@"; do build_one "$pkg"; done
+}
+# Chains that share no library run side by side, so that one library's
+# single-threaded steps (configure checks, HarfBuzz's one large file) overlap
+# another's build. Each starts only once what it links against is in the sysroot.
+together() { # "CHAIN" "CHAIN"...: each a space-separated list of packages
+  local pids=() c failed=0
+  for c in "$@"; do
+    # shellcheck disable=SC2086 # a chain is a list of words
+    chain $c &
+    pids+=($!)
   done
-done
+  for c in "${pids[@]}"; do wait "$c" || failed=1; done
+  return $failed
+}
+together "libsdl2 libsdl2-image" "libogg libvorbis freetype harfbuzz fribidi box2d nlohmann-json3"
+together "libsdl2-ttf" "libsdl2-mixer"
 echo "${prefixes[*]}" >"$sysroot/.builds"
 echo "web_deps: libraries ready in $sysroot"
