@@ -2,14 +2,27 @@
 // and renderer, one full-window texture copied and presented per frame, paced
 // like the app where the display gives no vertical sync. Prints when the window
 // is shown and when the first frame is presented; runs until it is closed or
-// sent SIGTERM.
+// sent SIGTERM, or for FRAMES frames when given, then prints the CPU time a
+// frame took after the first (for comparisons and instruction counts).
+// Usage: talvesh_bench_bare [FRAMES]
 #include <SDL.h>
+#include <time.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
-int main() {
+namespace {
+double process_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long frames = argc > 1 ? std::atol(argv[1]) : -1;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "bare: cannot start SDL: %s\n", SDL_GetError());
     return 1;
@@ -42,7 +55,8 @@ int main() {
   SDL_UpdateTexture(tex, nullptr, pixels.data(), w * 4);
   bool first = true, quit = false;
   Uint64 last = 0;
-  while (!quit) {
+  double cpu_after_first = 0;
+  for (long n = 0; !quit && n != frames; ++n) {
     if (last != 0) {
       const double spent = static_cast<double>(SDL_GetPerformanceCounter() - last) / freq;
       if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
@@ -56,8 +70,12 @@ int main() {
       first = false;
       std::printf("startup: first frame after %.1f ms\n", since_start_ms());
       std::fflush(stdout);
+      cpu_after_first = process_cpu_ms();
     }
   }
+  if (frames > 1)
+    std::printf("counted: %ld frames, %.2f ms of CPU a frame\n", frames,
+                (process_cpu_ms() - cpu_after_first) / static_cast<double>(frames - 1));
   SDL_DestroyTexture(tex);
   SDL_DestroyRenderer(r);
   SDL_DestroyWindow(win);

@@ -1,12 +1,19 @@
 // The app in a real window beside the bare SDL program (bench/bare_window.cpp),
 // both in the same 1280x720 window of one virtual X display drawn by Mesa's
 // software renderer: window shown and first frame, CPU of a core for the start
-// screen with its turning ring and for the learning cards at rest, the scene
-// switch to the first presented frame, and peak memory.
+// screen with its turning ring and for the learning cards at rest, CPU of the
+// balloon and flight games kept at their busiest (every frame differs, so
+// every frame is drawn and presented), the scene switch to the first
+// presented frame, and peak memory.
 // Prints figures only; the targets are checked by reading them.
-// Usage: talvesh_bench_window [SECONDS]   (the length of each CPU measurement, default 10)
+// Usage: talvesh_bench_window [SECONDS] [--games]   (the length of each CPU measurement, default 10;
+//        --games: only the bare program and the two games)
+//        talvesh_bench_window --live balloons|flight CONFIG_DIR FRAMES   (one game at its busiest for
+//        FRAMES frames on the virtual clock, under DISPLAY: for instruction counts beside
+//        talvesh_bench_bare FRAMES)
 #include <SDL.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +30,11 @@
 #include "app/runtime.h"
 #include "app/script_runner.h"
 #include "bench/child_process.h"
+#include "engine/animator.h"
+#include "engine/ui.h"
+#include "games/balloons/sal.h"
+#include "games/flight/start_polet.h"
+#include "shell/dlya_save.h"
 
 namespace fs = std::filesystem;
 
@@ -67,9 +79,69 @@ double switch_ms(talvesh::Runtime& rt, const std::string& to) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+std::vector<eng::Object*> children_named(eng::Object* parent, const std::string& prefix) {
+  std::vector<eng::Object*> out;
+  if (!parent) return out;
+  for (std::size_t i = 0; i < parent->child_count(); ++i)
+    if (eng::Object* c = parent->child(i); c->active_self() && c->name().rfind(prefix, 0) == 0) out.push_back(c);
+  return out;
+}
+
+// Keeps a game at its busiest before each frame; says whether the frame about to run is.
+//   balloons: the task's 20 balloons drift, a burst where one of them is (the
+//             burst template a pop leaves) and the fireworks of the game's launcher;
+//   flight:   the craft rise as the game sends them, and whenever three pairs are up and
+//             none flips a finger hits one with the asked letter (flip, explosion, then a burst).
+bool keep_busy(eng::Engine& e, const std::string& mode) {
+  eng::Object* group = e.scene().find("Groop_Sharik");
+  if (!group) return false;
+  eng::Object* root = &e.scene().root();
+  if (mode == "balloons") {
+    const std::vector<eng::Object*> balloons = children_named(group, "Sharik");
+    if (children_named(group, "Salut").empty())
+      if (auto* launcher = group->get<talvesh::sal>()) launcher->salutik();
+    if (children_named(root, "Vzriv").empty() && !balloons.empty())
+      if (eng::Object* burst = e.scene().template_object("Vzriv")) {
+        const eng::Vec3 p = balloons[static_cast<std::size_t>(e.frame_count()) % balloons.size()]->world_position();
+        e.scene().instantiate(*burst, nullptr, {p.x, p.y, -50}, 0);
+      }
+    return balloons.size() == 20;
+  }
+  const std::vector<eng::Object*> craft = children_named(group, "Apparat");
+  bool flip = false;
+  for (eng::Object* c : craft)
+    if (const auto* a = c->get<eng::Animator>(); a && a->get_bool("perevorot")) flip = true;
+  if (!flip && craft.size() >= 6)
+    for (eng::Object* c : craft) {
+      if (talvesh::start_polet::bukva_apparata(c) != talvesh::dlya_save::shariki_tsifra_zadanie) continue;
+      const eng::Vec3 w = c->world_position();
+      const eng::Vec2 px = e.world_to_screen({w.x, w.y});
+      const eng::Pressable* under = e.control_at(px);
+      if (!under || under->owner() != c) continue;
+      e.pointer({eng::PointerEvent::Down, 0, px});
+      e.pointer({eng::PointerEvent::Up, 0, px});
+      break;
+    }
+  return craft.size() >= 6 && flip && !children_named(root, "Vzriv").empty();
+}
+
+// The counted frames on their own, so that callgrind can count only them
+// (--collect-atstart=no --toggle-collect='*counted_frames*').
+[[gnu::noinline]] long counted_frames(talvesh::Runtime& rt, const std::string& mode, long frames) {
+  long busy = 0;
+  for (long i = 0; i < frames; ++i) {
+    if (keep_busy(rt.engine(), mode)) ++busy;
+    rt.step(talvesh::Runtime::kFrame);
+  }
+  return busy;
+}
+
 // mode: "start" (the start screen, help closed), "cards" (the learning cards
-// once the card is spoken) or "switch" (scene switches, measured here).
-int live(const std::string& mode, const fs::path& config) {
+// once the card is spoken), "balloons" or "flight" (the game kept at its
+// busiest) or "switch" (scene switches, measured here).
+// With `frames` (>= 0) a game runs that many frames on the virtual clock, each
+// drawn and presented, and ends: the same work every run, for instruction counts.
+int live(const std::string& mode, const fs::path& config, long frames = -1) {
   talvesh::Options o;
   o.data_dir = TALVESH_DATA_DIR;
   o.config_dir = config;
@@ -82,7 +154,15 @@ int live(const std::string& mode, const fs::path& config) {
   if (int code = rt.init()) return code;
   std::string script = "wait 0.6\ntap Canvas/Panel_spravki/OK\nwait 1\n";
   if (mode == "cards") script += "tap go3\nwait 5\n";
+  const bool game = mode == "balloons" || mode == "flight";
+  if (mode == "balloons") script += "tap go2\nwait 3\n";
+  if (mode == "flight") script += "tap go1\nwait 8\n";  // the first pairs are up
   if (!drive(rt, script)) return 2;
+  if (game && rt.engine().scene_name() != (mode == "balloons" ? "shariki" : "polet")) {
+    std::fprintf(stderr, "bench: the start screen led to %s, not the %s\n", rt.engine().scene_name().c_str(),
+                 mode.c_str());
+    return 2;
+  }
   if (mode == "cards" && rt.engine().scene_name() != "obuchalka") {
     std::fprintf(stderr, "bench: go3 led to %s, not the cards\n", rt.engine().scene_name().c_str());
     return 2;
@@ -101,14 +181,29 @@ int live(const std::string& mode, const fs::path& config) {
     std::fflush(stdout);
     return 0;
   }
+  if (game && frames >= 0) {
+    timespec c0{}, c1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+    const long busy = counted_frames(rt, mode, frames);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+    const double ms =
+        (static_cast<double>(c1.tv_sec - c0.tv_sec) * 1e3 + static_cast<double>(c1.tv_nsec - c0.tv_nsec) / 1e6);
+    std::printf("counted: %ld frames, %ld at the busiest, %.2f ms of CPU a frame\n", frames, busy,
+                frames > 0 ? ms / static_cast<double>(frames) : 0.0);
+    return 0;
+  }
   const std::uint64_t before = rt.presented();
   const auto t0 = std::chrono::steady_clock::now();
   std::printf("live: %s\n", rt.engine().scene_name().c_str());
   std::fflush(stdout);
-  while (rt.frame()) {
+  std::uint64_t ran = 0, busy = 0;
+  for (bool on = true; on; ++ran) {
+    if (game && keep_busy(rt.engine(), mode)) ++busy;
+    on = rt.frame();
   }
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("presented: %.1f frames a second\n", static_cast<double>(rt.presented() - before) / s);
+  if (game) std::printf("busiest: %.0f %% of the frames\n", ran ? 100.0 * static_cast<double>(busy) / ran : 0.0);
   std::fflush(stdout);
   return 0;
 }
@@ -171,6 +266,9 @@ std::string load_average() {
   return one.empty() ? "?" : one;
 }
 
+// Frames of each counted run (CPU time a frame on the virtual clock).
+constexpr int kCountedFrames = 300;
+
 std::string find_program(const char* name) {
   for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
     const fs::path p = fs::path(dir) / name;
@@ -182,8 +280,16 @@ std::string find_program(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--live") return live(argv[2], argv[3]);
-  const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 10.0;
+  if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--live")
+    return live(argv[2], argv[3], argc == 5 ? std::atol(argv[4]) : -1);
+  bool games_only = false;
+  double seconds = 10.0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--games")
+      games_only = true;
+    else
+      seconds = std::max(1.0, std::atof(argv[i]));
+  }
 
   const std::string xvfb = find_program("Xvfb");
   if (xvfb.empty()) {
@@ -209,18 +315,32 @@ int main(int argc, char** argv) {
 
   Startup bare_start, app_start;
   const std::string load_before = load_average();
-  for (int i = 0; i < 9; ++i) {
+  for (int i = 0; i < (games_only ? 0 : 9); ++i) {
     start_once({bare}, bare_start);
     start_once({TALVESH_APP_PATH, "--data", TALVESH_DATA_DIR, "--config", config(), "--size", "1280x720", "--seed", "1",
                 "--lang-system", "en", "--report-startup"},
                app_start);
   }
   const Load bare_load = measure({bare}, "startup: first frame", seconds);
-  const Load ring = measure({self.string(), "--live", "start", config()}, "live:", seconds);
-  const Load cards = measure({self.string(), "--live", "cards", config()}, "live:", seconds);
-  bench::Running sw({self.string(), "--live", "switch", config()});
-  const std::string switched = sw.wait_line("switch:", 120000);
-  const long switch_peak = sw.stop(SIGTERM);
+  Load ring, cards;
+  std::string switched;
+  long switch_peak = 0;
+  if (!games_only) {
+    ring = measure({self.string(), "--live", "start", config()}, "live:", seconds);
+    cards = measure({self.string(), "--live", "cards", config()}, "live:", seconds);
+  }
+  const Load balloons = measure({self.string(), "--live", "balloons", config()}, "live:", seconds);
+  const Load flight = measure({self.string(), "--live", "flight", config()}, "live:", seconds);
+  // The same work every run: a fixed number of frames on the virtual clock, CPU time a frame.
+  const std::string frames = std::to_string(kCountedFrames);
+  const bench::Child bare_counted = bench::run({bare, frames});
+  const bench::Child balloons_counted = bench::run({self.string(), "--live", "balloons", config(), frames});
+  const bench::Child flight_counted = bench::run({self.string(), "--live", "flight", config(), frames});
+  if (!games_only) {
+    bench::Running sw({self.string(), "--live", "switch", config()});
+    switched = sw.wait_line("switch:", 120000);
+    switch_peak = sw.stop(SIGTERM);
+  }
   x.stop(SIGTERM);
   fs::remove_all(work);
 
@@ -230,32 +350,62 @@ int main(int argc, char** argv) {
                ? std::string("?")
                : text.substr(p + key.size(), text.find_first_of(" \n", p + key.size()) - p - key.size());
   };
+  auto times_bare = [&](const Load& l) {
+    return bare_load.cpu_percent > 0 ? l.cpu_percent / bare_load.cpu_percent : 0.0;
+  };
   const double bare_mb = bare_load.peak_kb / 1024.0;
-  const long app_peak = std::max({ring.peak_kb, cards.peak_kb, switch_peak, app_start.peak_kb});
   std::printf(
       "window figures (1280x720 on a virtual X display, Mesa software rendering, %.0f s per CPU figure; "
       "load average %s before, %s after)\n",
       seconds, load_before.c_str(), load_average().c_str());
-  std::printf("  window shown:   app median %.1f ms, bare program %.1f ms\n", median(app_start.shown),
-              median(bare_start.shown));
-  std::printf("  first frame:    app median %.1f ms, bare program %.1f ms  (target: no later than the bare program)\n",
-              median(app_start.first), median(bare_start.first));
+  if (!games_only) {
+    std::printf("  window shown:   app median %.1f ms, bare program %.1f ms\n", median(app_start.shown),
+                median(bare_start.shown));
+    std::printf(
+        "  first frame:    app median %.1f ms, bare program %.1f ms  (target: no later than the bare program)\n",
+        median(app_start.first), median(bare_start.first));
+  }
   std::printf("  CPU, bare program copying one full-window texture a frame: %.1f %% of a core\n",
               bare_load.cpu_percent);
+  if (!games_only) {
+    std::printf(
+        "  CPU, start screen with its turning ring: %.1f %% of a core, %.2f times the bare program, %s frames "
+        "presented a second  (target <= 1.3 times)\n",
+        ring.cpu_percent, times_bare(ring), after(ring.output, "presented: ").c_str());
+    std::printf("  CPU, learning cards at rest: %.2f %% of a core, %s frames presented a second  (target <= 2 %%)\n",
+                cards.cpu_percent, after(cards.output, "presented: ").c_str());
+  }
   std::printf(
-      "  CPU, start screen with its turning ring: %.1f %% of a core, %.2f times the bare program, %s frames "
-      "presented a second  (target <= 1.3 times)\n",
-      ring.cpu_percent, bare_load.cpu_percent > 0 ? ring.cpu_percent / bare_load.cpu_percent : 0.0,
-      after(ring.output, "presented: ").c_str());
-  std::printf("  CPU, learning cards at rest: %.2f %% of a core, %s frames presented a second  (target <= 2 %%)\n",
-              cards.cpu_percent, after(cards.output, "presented: ").c_str());
+      "  CPU, balloons at their busiest (20 balloons, a burst and fireworks, in %s %% of the frames): %.1f %% of a "
+      "core, %.2f times the bare program, %s frames presented a second  (target <= 1.5 times)\n",
+      after(balloons.output, "busiest: ").c_str(), balloons.cpu_percent, times_bare(balloons),
+      after(balloons.output, "presented: ").c_str());
   std::printf(
-      "  scene switch to its first presented frame: first %s ms, median %s ms, worst %s ms  (target median "
-      "<= 16.7 ms)\n",
-      after(switched, "first ").c_str(), after(switched, "median ").c_str(), after(switched, "worst ").c_str());
-  std::printf(
-      "  peak memory: bare program %.1f MB; app %.1f MB on the start screen, %.1f MB through the cards, "
-      "%.1f MB through the switches: at most %.1f MB above  (target <= 25 MB above)\n",
-      bare_mb, ring.peak_kb / 1024.0, cards.peak_kb / 1024.0, switch_peak / 1024.0, app_peak / 1024.0 - bare_mb);
+      "  CPU, flight at its busiest (6 craft or more, a flip with its explosion and a burst, in %s %% of the "
+      "frames): %.1f %% of a core, %.2f times the bare program, %s frames presented a second  (target <= 1.5 "
+      "times)\n",
+      after(flight.output, "busiest: ").c_str(), flight.cpu_percent, times_bare(flight),
+      after(flight.output, "presented: ").c_str());
+  const double per_bare = std::atof(after(bare_counted.out, "frames, ").c_str());
+  auto counted_line = [&](const char* what, const bench::Child& c) {
+    const double ms = std::atof(after(c.out, "busiest, ").c_str());
+    std::printf(
+        "  CPU a frame, %s (%s of %d frames at the busiest): %.2f ms, %.2f times the bare program's %.2f ms  "
+        "(target <= 1.5 times)\n",
+        what, after(c.out, "frames, ").c_str(), kCountedFrames, ms, per_bare > 0 ? ms / per_bare : 0.0, per_bare);
+  };
+  counted_line("balloons at their busiest", balloons_counted);
+  counted_line("flight at its busiest", flight_counted);
+  if (!games_only) {
+    const long app_peak = std::max({ring.peak_kb, cards.peak_kb, switch_peak, app_start.peak_kb});
+    std::printf(
+        "  scene switch to its first presented frame: first %s ms, median %s ms, worst %s ms  (target median "
+        "<= 16.7 ms)\n",
+        after(switched, "first ").c_str(), after(switched, "median ").c_str(), after(switched, "worst ").c_str());
+    std::printf(
+        "  peak memory: bare program %.1f MB; app %.1f MB on the start screen, %.1f MB through the cards, "
+        "%.1f MB through the switches: at most %.1f MB above  (target <= 25 MB above)\n",
+        bare_mb, ring.peak_kb / 1024.0, cards.peak_kb / 1024.0, switch_peak / 1024.0, app_peak / 1024.0 - bare_mb);
+  }
   return 0;
 }
