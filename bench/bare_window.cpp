@@ -7,6 +7,9 @@
 // Usage: talvesh_bench_bare [FRAMES]
 #include <SDL.h>
 #include <time.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -71,6 +74,9 @@ int main(int argc, char** argv) {
       std::printf("startup: first frame after %.1f ms\n", since_start_ms());
       std::fflush(stdout);
       cpu_after_first = process_cpu_ms();
+#ifdef CALLGRIND_START_INSTRUMENTATION
+      if (frames > 1) CALLGRIND_START_INSTRUMENTATION;  // callgrind --instr-atstart=no counts the frames after
+#endif
     }
   }
   if (frames > 1)

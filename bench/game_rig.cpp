@@ -100,8 +100,9 @@ bool print_switch(eng::Engine& e, const std::string& label, const std::string& s
     return false;
   }
   const Figures w = figures_of(warm);
-  std::printf("%s scene switch to first frame: first %.2f ms, median %.2f ms, worst %.2f ms of %zu (target < 16.7 ms)\n",
-              label.c_str(), cold, w.median, w.worst, w.count);
+  std::printf(
+      "%s scene switch to first frame: first %.2f ms, median %.2f ms, worst %.2f ms of %zu (target < 16.7 ms)\n",
+      label.c_str(), cold, w.median, w.worst, w.count);
   return true;
 }
 

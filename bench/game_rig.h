@@ -45,7 +45,6 @@ bool print_switch(eng::Engine& e, const std::string& label, const std::string& s
                   int repeats = 20);
 /// Prints a series of frame times under `label`, against the 0.3 ms target when `target`; `what` says what the
 /// frames held.
-void print_frames(const std::string& label, const std::string& what, const std::vector<double>& ms,
-                  bool target = true);
+void print_frames(const std::string& label, const std::string& what, const std::vector<double>& ms, bool target = true);
 
 }  // namespace bench

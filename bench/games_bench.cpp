@@ -86,8 +86,9 @@ void memory(eng::Engine& e, int boards) {
     std::fprintf(stderr, "memory: no board was filled\n");
     return;
   }
-  bench::print_frames("memory", "during the fireworks of a full board (" + std::to_string(full) + " boards, up to " +
-                                    std::to_string(most) + " particles)",
+  bench::print_frames("memory",
+                      "during the fireworks of a full board (" + std::to_string(full) + " boards, up to " +
+                          std::to_string(most) + " particles)",
                       fireworks);
 }
 
@@ -172,8 +173,8 @@ void flight(eng::Engine& e, int hits) {
   for (int frame = 0; frame < 60 * 60 && hit < hits * 5; ++frame) {
     const std::vector<eng::Object*> craft = children_named(group, "Apparat");
     const bool flip = std::any_of(craft.begin(), craft.end(), [](eng::Object* c) { return flipping(*c); });
-    const bool explosion = std::any_of(craft.begin(), craft.end(),
-                                       [](eng::Object* c) { return !children_named(c, "Vzriv").empty(); });
+    const bool explosion =
+        std::any_of(craft.begin(), craft.end(), [](eng::Object* c) { return !children_named(c, "Vzriv").empty(); });
     const bool burst = !children_named(&e.scene().root(), "Vzriv").empty();
     if (craft.size() >= 6 && flip && explosion && burst) {
       most = std::max(most, e.effects().system().live_particles());
@@ -184,8 +185,7 @@ void flight(eng::Engine& e, int hits) {
     // Three pairs up and no flip running: a finger on a craft with the asked letter that is on the screen.
     if (!flip && craft.size() >= 6)
       for (eng::Object* c : craft)
-        if (talvesh::start_polet::bukva_apparata(c) == dlya_save::shariki_tsifra_zadanie &&
-            bench::tap_object(e, *c)) {
+        if (talvesh::start_polet::bukva_apparata(c) == dlya_save::shariki_tsifra_zadanie && bench::tap_object(e, *c)) {
           ++hit;
           break;
         }

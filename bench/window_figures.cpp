@@ -27,6 +27,10 @@
 #include <thread>
 #include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
+
 #include "app/runtime.h"
 #include "app/script_runner.h"
 #include "bench/child_process.h"
@@ -125,14 +129,20 @@ bool keep_busy(eng::Engine& e, const std::string& mode) {
   return craft.size() >= 6 && flip && !children_named(root, "Vzriv").empty();
 }
 
-// The counted frames on their own, so that callgrind can count only them
-// (--collect-atstart=no --toggle-collect='*counted_frames*').
+// The counted frames on their own, so that callgrind counts only them (run it
+// with --instr-atstart=no: the frames before go at nearly full speed).
 [[gnu::noinline]] long counted_frames(talvesh::Runtime& rt, const std::string& mode, long frames) {
+#ifdef CALLGRIND_START_INSTRUMENTATION
+  CALLGRIND_START_INSTRUMENTATION;
+#endif
   long busy = 0;
   for (long i = 0; i < frames; ++i) {
     if (keep_busy(rt.engine(), mode)) ++busy;
     rt.step(talvesh::Runtime::kFrame);
   }
+#ifdef CALLGRIND_STOP_INSTRUMENTATION
+  CALLGRIND_STOP_INSTRUMENTATION;
+#endif
   return busy;
 }
 
