@@ -27,6 +27,27 @@ SDL_Surface* decode_rgba(const std::filesystem::path& file, bool* opaque = nullp
 }
 }  // namespace
 
+std::optional<TexelRect> opacity_bounds(const std::uint8_t* pixels, int w, int h, int pitch, int alpha_byte) {
+  if (!pixels || w <= 0 || h <= 0) return std::nullopt;
+  int x0 = w, y0 = h, x1 = -1, y1 = -1;
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+    for (int x = 0; x < w; ++x)
+      if (row[x * 4 + alpha_byte] != 0) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  }
+  if (x1 < 0) return std::nullopt;  // wholly clear: nothing to leave out that matters
+  // A texel with some opacity reaches the texels next to it through filtering.
+  const TexelRect r{std::max(0, x0 - 1), std::max(0, y0 - 1), 0, 0};
+  const TexelRect b{r.x, r.y, std::min(w, x1 + 2) - r.x, std::min(h, y1 + 2) - r.y};
+  if (static_cast<long long>(b.w) * b.h * 10 > static_cast<long long>(w) * h * 9) return std::nullopt;
+  return b;
+}
+
 SDL_Texture* Sprite::texture(SDL_Renderer* r) {
   if (empty()) return nullptr;
   if (m_texture && m_renderer == r) return m_texture;
@@ -115,6 +136,12 @@ std::shared_ptr<Sprite> Resources::sprite(std::string_view path) {
     if (s->surface) {
       s->w = s->surface->w;
       s->h = s->surface->h;
+      if (!s->opaque && SDL_LockSurface(s->surface) == 0) {
+        // RGBA32 keeps its bytes in the order R, G, B, A whatever the machine.
+        s->shows =
+            opacity_bounds(static_cast<const std::uint8_t*>(s->surface->pixels), s->w, s->h, s->surface->pitch, 3);
+        SDL_UnlockSurface(s->surface);
+      }
     } else {
       log_line("resource: cannot read sprite " + file->string() + ": " + IMG_GetError());
     }

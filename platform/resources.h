@@ -22,6 +22,19 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace platform {
 
+/// A rectangle of a picture's texels.
+struct TexelRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  friend bool operator==(TexelRect, TexelRect) = default;
+};
+
+/// Where a picture (32-bit pixels with alpha, `pitch` bytes a row) is not wholly
+/// clear: the rectangle around every texel with some opacity and the texels next
+/// to it, so that a copy drawn with bilinear filtering changes nothing outside it.
+/// None when it would hold nearly the whole picture, or the picture is all clear
+/// (nothing worth leaving out).
+std::optional<TexelRect> opacity_bounds(const std::uint8_t* pixels, int w, int h, int pitch, int alpha_byte);
+
 struct Sprite {
   std::string name;                // last path component: "Bukvi/3" is named "3"
   std::string path;                // the path it was asked for
@@ -29,6 +42,8 @@ struct Sprite {
   SDL_Surface* surface = nullptr;  // the decoded pixels, until a texture holds them
   int w = 0, h = 0;
   bool opaque = false;  // the file has no transparency: drawn at full opacity it needs no blending
+  /// Where drawing it can change what lies beneath (opacity_bounds); none: anywhere.
+  std::optional<TexelRect> shows;
   bool empty() const { return w <= 0 || h <= 0; }
 
   /// The texture for a renderer, made on first use and kept with the sprite.

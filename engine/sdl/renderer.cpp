@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "platform/resources.h"
 
 namespace eng::sdl {
 
@@ -15,6 +16,11 @@ constexpr std::size_t kMaxTexts = 256;
 bool texel_for_texel(const DrawItem& it, int picture_w, int picture_h) {
   return it.angle == 0 && it.rect.w == static_cast<float>(picture_w) && it.rect.h == static_cast<float>(picture_h) &&
          it.rect.x == std::floor(it.rect.x) && it.rect.y == std::floor(it.rect.y);
+}
+
+Renderer::Renderer(SDL_Renderer* r, const platform::FontSet& fonts) : m_r(r), m_fonts(fonts) {
+  SDL_RendererInfo info{};
+  m_trim = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
 
 Renderer::~Renderer() {
@@ -176,8 +182,41 @@ void Renderer::draw_fills(std::span<const DrawItem> items) {
   flush_geometry(nullptr);
 }
 
+void Renderer::set_scale_mode(SDL_Texture* tex, SDL_ScaleMode mode) {
+  SDL_ScaleMode now = SDL_ScaleModeLinear;
+  if (SDL_GetTextureScaleMode(tex, &now) != 0 || now == mode) return;
+  // Copies still waiting in SDL's queue would be sampled the new way: they go out first.
+  SDL_RenderFlush(m_r);
+  SDL_SetTextureScaleMode(tex, mode);
+}
+
+void Renderer::add_picture(const DrawItem& it, const platform::Sprite& s) {
+  // As SDL copies a picture: into it.rect, flipped within it, turned clockwise about its centre.
+  const SDL_Color col{it.color.r, it.color.g, it.color.b, it.color.a};
+  const ScreenRect d = it.rect;
+  const float cx = d.x + d.w / 2, cy = d.y + d.h / 2;
+  const double rad = static_cast<double>(it.angle) * 3.14159265358979323846 / 180.0;
+  const auto cs = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
+  const auto tw = static_cast<float>(s.w), th = static_cast<float>(s.h);
+  auto vertex = [&](float u, float v) {
+    const float lx = ((it.flip & 1) ? 1 - u : u) * d.w - d.w / 2;
+    const float ly = ((it.flip & 2) ? 1 - v : v) * d.h - d.h / 2;
+    m_vertices.push_back({{cx + lx * cs - ly * sn, cy + lx * sn + ly * cs}, col, {u, v}});
+  };
+  const platform::TexelRect r = *s.shows;
+  const int base = static_cast<int>(m_vertices.size());
+  const float u0 = static_cast<float>(r.x) / tw, u1 = static_cast<float>(r.x + r.w) / tw;
+  const float v0 = static_cast<float>(r.y) / th, v1 = static_cast<float>(r.y + r.h) / th;
+  vertex(u0, v0);
+  vertex(u1, v0);
+  vertex(u1, v1);
+  vertex(u0, v1);
+  for (int k : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + k);
+}
+
 void Renderer::draw_sprites(std::span<const DrawItem> items) {
-  SDL_Texture* tex = items.front().sprite->texture(m_r);
+  platform::Sprite& sprite = *items.front().sprite;
+  SDL_Texture* tex = sprite.texture(m_r);
   if (!tex) {
     // A picture that cannot be read shows its fill, if it has one.
     for (const DrawItem& it : items) {
@@ -189,13 +228,19 @@ void Renderer::draw_sprites(std::span<const DrawItem> items) {
     return;
   }
   SDL_SetTextureBlendMode(tex, to_sdl(items.front().blend));
-  const platform::Sprite& pic = *items.front().sprite;
+  if (m_trim && sprite.shows) {
+    // The run in one call: the tint goes with the vertices.
+    set_scale_mode(tex, SDL_ScaleModeLinear);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    for (const DrawItem& it : items) add_picture(it, sprite);
+    flush_geometry(tex);
+    return;
+  }
   for (const DrawItem& it : items) {
     // Sampling the nearest texel gives the same pixels there, at a fraction
     // of a software rasteriser's work (the full-screen background).
-    const SDL_ScaleMode mode = texel_for_texel(it, pic.w, pic.h) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
-    SDL_ScaleMode now = SDL_ScaleModeLinear;
-    if (SDL_GetTextureScaleMode(tex, &now) == 0 && now != mode) SDL_SetTextureScaleMode(tex, mode);
+    set_scale_mode(tex, texel_for_texel(it, sprite.w, sprite.h) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_SetTextureColorMod(tex, it.color.r, it.color.g, it.color.b);
     SDL_SetTextureAlphaMod(tex, it.color.a);
     const SDL_FRect dst = to_sdl(it.rect);
@@ -228,8 +273,16 @@ void Renderer::draw_quads(const DrawList& list, std::span<const DrawItem> items)
     SDL_SetRenderDrawBlendMode(m_r, blend);
   if (tex) SDL_SetTextureColorMod(tex, 255, 255, 255);
   if (tex) SDL_SetTextureAlphaMod(tex, 255);
-  constexpr float kUv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  constexpr float kCorner[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  // Each square over the part of its texture that can show (all of it without one).
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  if (const platform::Sprite* sprite = tex ? items.front().sprite : nullptr; m_trim && sprite && sprite->shows) {
+    const platform::TexelRect b = *sprite->shows;
+    u0 = static_cast<float>(b.x) / static_cast<float>(sprite->w);
+    u1 = static_cast<float>(b.x + b.w) / static_cast<float>(sprite->w);
+    v0 = static_cast<float>(b.y) / static_cast<float>(sprite->h);
+    v1 = static_cast<float>(b.y + b.h) / static_cast<float>(sprite->h);
+  }
+  const float corner[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
   for (const DrawItem& it : items)
     for (const DrawQuad& q : list.quads_of(it)) {
       // Counter-clockwise on the screen, whose y axis points down.
@@ -237,10 +290,9 @@ void Renderer::draw_quads(const DrawList& list, std::span<const DrawItem> items)
       const float cs = std::cos(r) * q.size * 0.5f, sn = std::sin(r) * q.size * 0.5f;
       const SDL_Color col{q.color.r, q.color.g, q.color.b, q.color.a};
       const int base = static_cast<int>(m_vertices.size());
-      for (int k = 0; k < 4; ++k) {
-        const float x = kCorner[k][0], y = kCorner[k][1];
-        m_vertices.push_back(
-            {{q.centre.x + x * cs - y * sn, q.centre.y + x * sn + y * cs}, col, {kUv[k][0], kUv[k][1]}});
+      for (const auto& uv : corner) {
+        const float x = uv[0] * 2 - 1, y = uv[1] * 2 - 1;
+        m_vertices.push_back({{q.centre.x + x * cs - y * sn, q.centre.y + x * sn + y * cs}, col, {uv[0], uv[1]}});
       }
       for (int k : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + k);
     }

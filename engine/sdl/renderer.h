@@ -50,7 +50,7 @@ bool texel_for_texel(const DrawItem& it, int picture_w, int picture_h);
 class Renderer {
  public:
   /// Does not own the SDL renderer or the fonts.
-  Renderer(SDL_Renderer* r, const platform::FontSet& fonts) : m_r(r), m_fonts(fonts) {}
+  Renderer(SDL_Renderer* r, const platform::FontSet& fonts);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -69,6 +69,10 @@ class Renderer {
  private:
   void draw_items(const DrawList& list);
   void draw_sprites(std::span<const DrawItem> items);
+  /// Sets how a texture is sampled, after the drawing queued with it so far.
+  void set_scale_mode(SDL_Texture* tex, SDL_ScaleMode mode);
+  /// Adds the part of a picture's item that can show (its sprite's `shows`) to the pending geometry.
+  void add_picture(const DrawItem& it, const platform::Sprite& s);
   void draw_fills(std::span<const DrawItem> items);
   void draw_text(const DrawList& list, const DrawItem& it);
   void draw_quads(const DrawList& list, std::span<const DrawItem> items);
@@ -80,6 +84,11 @@ class Renderer {
 
   SDL_Renderer* m_r;
   const platform::FontSet& m_fonts;
+  // Pictures and particles go out as triangles over the part of their texture
+  // that can show, not as whole squares: a renderer that shades pixel by pixel
+  // then skips the clear margins. Not with SDL's own software renderer, whose
+  // triangles sample differently from its copies.
+  bool m_trim = false;
   struct TextEntry {
     SDL_Texture* tex;
     int w, h;

@@ -6,13 +6,16 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/log.h"
 #include "tests/platform/media_files.h"
@@ -249,6 +252,66 @@ TEST_F(Loader, APictureWithoutTransparencyIsOpaque) {
   EXPECT_FALSE(res.sprite("rgba")->opaque);
   EXPECT_FALSE(res.sprite("missing")->opaque);
 }
+
+// Pictures drawn only over the part that can show: bilinear filtering anywhere
+// outside it must read nothing but clear texels, so leaving it out changes no pixel.
+struct BoundsCase {
+  const char* name;
+  int w, h;
+  std::vector<std::array<int, 3>> opaque;  // x, y, alpha of the texels with some opacity
+  bool everywhere;                         // all texels have some opacity (alpha 1)
+  std::optional<TexelRect> bounds;
+  friend void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OpacityBounds : public ::testing::TestWithParam<BoundsCase> {};
+
+TEST_P(OpacityBounds, FilteringOutsideThemReadsOnlyClearTexels) {
+  const BoundsCase& c = GetParam();
+  const int pitch = c.w * 4 + 8;  // rows padded, as surfaces may be
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(pitch) * c.h, 0);
+  auto alpha = [&](int x, int y) -> std::uint8_t& {
+    return px[static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x) * 4 + 3];
+  };
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) {
+      px[static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(x) * 4] = 200;  // colour under clear texels
+      if (c.everywhere) alpha(x, y) = 1;
+    }
+  for (const auto& t : c.opaque) alpha(t[0], t[1]) = static_cast<std::uint8_t>(t[2]);
+  const std::optional<TexelRect> b = opacity_bounds(px.data(), c.w, c.h, pitch, 3);
+  ASSERT_EQ(b, c.bounds);
+  if (!b) return;  // drawn whole
+  // Sample points in quarter texels, between texel edges; the four texels a
+  // bilinear sample reads, clamped at the picture's edges.
+  for (double v = 0.125; v < c.h; v += 0.25)
+    for (double u = 0.125; u < c.w; u += 0.25) {
+      if (u >= b->x && u <= b->x + b->w && v >= b->y && v <= b->y + b->h) continue;
+      const int x0 = static_cast<int>(std::floor(u - 0.5)), y0 = static_cast<int>(std::floor(v - 0.5));
+      for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+          const int x = std::clamp(x0 + dx, 0, c.w - 1), y = std::clamp(y0 + dy, 0, c.h - 1);
+          ASSERT_EQ(alpha(x, y), 0) << "a sample at " << u << "," << v << " outside reads texel " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OpacityBounds,
+    ::testing::Values(
+        BoundsCase{"one_dot", 64, 64, {{30, 33, 255}}, false, TexelRect{29, 32, 3, 3}},
+        BoundsCase{"faint_dot_in_a_corner", 40, 40, {{0, 0, 1}}, false, TexelRect{0, 0, 2, 2}},
+        BoundsCase{"dots_at_the_far_edge", 40, 30, {{39, 29, 9}, {20, 29, 255}}, false, TexelRect{19, 28, 21, 2}},
+        BoundsCase{"a_letter_and_its_dot",
+                   100,
+                   100,
+                   {{20, 40, 255}, {80, 40, 255}, {50, 90, 128}},
+                   false,
+                   TexelRect{19, 39, 63, 53}},
+        BoundsCase{"nearly_all", 20, 20, {{0, 1, 255}, {19, 18, 255}}, false, std::nullopt},
+        BoundsCase{"faint_everywhere", 16, 16, {}, true, std::nullopt},
+        BoundsCase{"clear_everywhere", 16, 16, {}, false, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoaderWithoutAudio, ClipsStaySilentWithALogLine) {
   log_set_quiet(true);
