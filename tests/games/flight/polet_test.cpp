@@ -356,5 +356,39 @@ INSTANTIATE_TEST_SUITE_P(Rows, FlightLeave,
                                            LeaveCase{"another_trigger_is_ignored", "Apparat", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Drawing ----
+
+// Craft rise from below the screen through the navigation bar: the bar's panel,
+// its buttons and the parents' buttons are drawn after (over) every craft, a
+// flipping one included.
+TEST(FlightDrawing, TheBarAndTheParentsAreaDrawOverTheCraft) {
+  Flight f(1);
+  const eng::Object& bar = f.run.obj("Canvas/Bar");
+  const eng::Image& panel = *bar.get<eng::Image>();
+  int checked = 0;
+  for (int frame = 0; frame < 60 * 8; ++frame) {
+    f.run.frames(1);
+    if (frame == 200)
+      if (eng::Object* c = f.some_craft(true)) c->get<eng::Animator>()->set_bool("perevorot", true);
+    if (frame % 20) continue;
+    const eng::DrawList& list = f.run.engine().build_draw_list();
+    std::ptrdiff_t last_craft = -1, first_over = -1;
+    for (std::size_t i = 0; i < list.items().size(); ++i) {
+      const eng::DrawItem& it = list.items()[i];
+      const std::string path = it.sprite ? it.sprite->path : std::string();
+      if (path.rfind("letat_apparati/", 0) == 0) last_craft = static_cast<std::ptrdiff_t>(i);
+      const bool over =
+          (it.type == eng::DrawItem::Type::Fill && it.color.a == panel.color.a && it.color.r == panel.color.r) ||
+          path == "ui/gear" || path == "ui/share" || path.rfind("ui/go", 0) == 0;
+      if (over && first_over < 0) first_over = static_cast<std::ptrdiff_t>(i);
+    }
+    ASSERT_GE(first_over, 0) << "the bar is drawn";
+    if (last_craft < 0) continue;
+    ++checked;
+    EXPECT_LT(last_craft, first_over) << "a craft is drawn over the bar at frame " << frame;
+  }
+  EXPECT_GT(checked, 10);
+}
+
 }  // namespace
 }  // namespace talvesh::test
