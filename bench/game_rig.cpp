@@ -20,6 +20,14 @@ double ms_since(clock_type::time_point t0) {
 }
 }  // namespace
 
+std::vector<eng::Object*> children_named(eng::Object* parent, const std::string& prefix) {
+  std::vector<eng::Object*> out;
+  if (!parent) return out;
+  for (std::size_t i = 0; i < parent->child_count(); ++i)
+    if (eng::Object* c = parent->child(i); c->active_self() && c->name().rfind(prefix, 0) == 0) out.push_back(c);
+  return out;
+}
+
 std::unique_ptr<eng::Engine> game_engine(const std::string& data, int level) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   platform::log_set_quiet(true);

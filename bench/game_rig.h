@@ -33,6 +33,9 @@ void tap(eng::Engine& e, eng::Vec2 px);
 /// Taps the object's control where nothing covers it; false when it is covered everywhere tried.
 bool tap_object(eng::Engine& e, const eng::Object& o);
 
+/// The active children of `parent` whose names start with `prefix` (none for a null parent).
+std::vector<eng::Object*> children_named(eng::Object* parent, const std::string& prefix);
+
 struct Figures {
   double median = 0, p99 = 0, worst = 0;
   std::size_t count = 0;

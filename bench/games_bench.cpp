@@ -24,15 +24,9 @@
 
 namespace {
 
-using talvesh::dlya_save;
+using bench::children_named;
 
-std::vector<eng::Object*> children_named(eng::Object* parent, const std::string& prefix) {
-  std::vector<eng::Object*> out;
-  if (!parent) return out;
-  for (std::size_t i = 0; i < parent->child_count(); ++i)
-    if (eng::Object* c = parent->child(i); c->active_self() && c->name().rfind(prefix, 0) == 0) out.push_back(c);
-  return out;
-}
+using talvesh::dlya_save;
 
 /// Runs frames until `done` holds (at most `limit`); false when it never did.
 template <class Done>

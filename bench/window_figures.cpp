@@ -34,6 +34,7 @@
 #include "app/runtime.h"
 #include "app/script_runner.h"
 #include "bench/child_process.h"
+#include "bench/game_rig.h"
 #include "engine/animator.h"
 #include "engine/ui.h"
 #include "games/balloons/sal.h"
@@ -43,6 +44,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using bench::children_named;
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -81,14 +84,6 @@ double switch_ms(talvesh::Runtime& rt, const std::string& to) {
   rt.engine().load_scene(to);
   rt.step(talvesh::Runtime::kFrame);  // the scene is replaced at the end of this frame, then drawn and presented
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-std::vector<eng::Object*> children_named(eng::Object* parent, const std::string& prefix) {
-  std::vector<eng::Object*> out;
-  if (!parent) return out;
-  for (std::size_t i = 0; i < parent->child_count(); ++i)
-    if (eng::Object* c = parent->child(i); c->active_self() && c->name().rfind(prefix, 0) == 0) out.push_back(c);
-  return out;
 }
 
 // Keeps a game at its busiest before each frame; says whether the frame about to run is.
