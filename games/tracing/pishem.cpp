@@ -562,24 +562,18 @@ void pishem::skryt_bukvu() {
 }
 
 void pishem::prav_button() {
-  stop_all_routines();
-  skryt_bukvu();
-  dlya_save::obuchalka_tsifra =
-      dlya_save::obuchalka_tsifra == diapazon_kones ? diapazon_nachalo : dlya_save::obuchalka_tsifra + 1;
-  nomer_tsifri = dlya_save::obuchalka_tsifra;
-  skazat_zvuk_tsifri();
-  nomer_etapa = 0;
-  ust_svet();
-  start();
-  zapusk_linii();
+  k_bukve(dlya_save::obuchalka_tsifra == diapazon_kones ? diapazon_nachalo : dlya_save::obuchalka_tsifra + 1);
 }
 
 void pishem::lev_button() {
+  k_bukve(dlya_save::obuchalka_tsifra == diapazon_nachalo ? diapazon_kones : dlya_save::obuchalka_tsifra - 1);
+}
+
+void pishem::k_bukve(int tsifra) {
   stop_all_routines();
   skryt_bukvu();
-  dlya_save::obuchalka_tsifra =
-      dlya_save::obuchalka_tsifra == diapazon_nachalo ? diapazon_kones : dlya_save::obuchalka_tsifra - 1;
-  nomer_tsifri = dlya_save::obuchalka_tsifra;
+  dlya_save::obuchalka_tsifra = tsifra;
+  nomer_tsifri = tsifra;
   skazat_zvuk_tsifri();
   nomer_etapa = 0;
   ust_svet();

@@ -111,6 +111,8 @@ class pishem : public eng::Controller {
   void zakrit_chast(eng::Object* chast);
   void pohvala();
   void skryt_bukvu();
+  /// Leaves the letter shown and starts letter `tsifra` from its first stage, naming it.
+  void k_bukve(int tsifra);
   eng::AudioSource* istochnik() const;
   void kollaider(eng::Object* o, bool on);
 
