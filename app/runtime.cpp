@@ -31,7 +31,9 @@ namespace talvesh {
 
 namespace fs = std::filesystem;
 
-Runtime::Runtime(Options o) : m_opt(std::move(o)), m_t0(std::chrono::steady_clock::now()) {
+Runtime::Runtime(Options o)
+    : m_opt(std::move(o)), m_t0(std::chrono::steady_clock::now()), m_report(m_opt.report_startup) {
+  m_report.stage("main");
 #ifdef __GLIBC__
   // Large buffers (decoded pictures, textures, sounds) get mappings of their
   // own that go back to the system when freed, instead of a heap that keeps
@@ -59,6 +61,7 @@ int Runtime::init() {
     std::fprintf(stderr, "talvesh: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }
+  m_report.stage("sdl");
   IMG_Init(IMG_INIT_PNG);
 
   const fs::path data = find_data_dir(m_opt.data_dir);
@@ -84,6 +87,7 @@ int Runtime::init() {
 
   dlya_save::nachalo_zapuska();
   m_engine = std::make_unique<eng::Engine>(app_registry(), data / "scenes", std::move(services));
+  m_report.stage("engine");
 
   // A window of a known size: audio opens (the mixer library loaded, the
   // device found), the start screen loads (files read, pictures and clips
@@ -106,14 +110,18 @@ int Runtime::init() {
     loader = std::thread([&] {
       try {
         m_engine->audio().open();  // before the scene's clips are decoded, as without the window
+        m_report.stage("loader-audio");
         loaded = m_engine->load_scene_now("zastavka");
+        m_report.stage("loader-scene");
         // The fonts are not used elsewhere until the loader is joined.
         m_fonts.load(data / "fonts");
+        m_report.stage("loader-fonts");
         if (loaded) {
           eng::DrawList first;
           first.build(*m_engine);
           first_texts.add(first, m_fonts);
         }
+        m_report.stage("loader-texts");
       } catch (...) {
         load_failure = std::current_exception();
       }
@@ -124,11 +132,14 @@ int Runtime::init() {
   const bool opened = m_window->open(
       m_opt.headless, m_opt.width, m_opt.height, m_opt.fullscreen, data / "icon" / "talvesh_128.png", error, [this] {
         if (!m_opt.report_startup) return;
+        m_report.stage("window");
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count();
         std::printf("startup: window shown after %.1f ms\n", ms);
         std::fflush(stdout);
       });
+  m_report.stage("renderer");
   if (loader.joinable()) loader.join();
+  m_report.stage("joined");
   if (load_failure) std::rethrow_exception(load_failure);
   if (!opened) {
     std::fprintf(stderr, "talvesh: %s\n", error.c_str());
@@ -147,6 +158,7 @@ int Runtime::init() {
     for (const auto& e : m_engine->load_errors()) std::fprintf(stderr, "  %s\n", e.c_str());
     return 1;
   }
+  m_report.stage("ready");
   return 0;
 }
 
@@ -154,11 +166,13 @@ void Runtime::draw() { present(m_engine->build_draw_list()); }
 
 void Runtime::present(const eng::DrawList& list) {
   m_renderer->draw(list);
+  if (!m_first_presented) m_report.stage("drawn");
   m_window->present();
   m_engine->mark_presented();
   ++m_presented;
   if (!m_first_presented) {
     m_first_presented = true;
+    m_report.stage("presented");
     if (m_opt.report_startup) {
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count();
       std::printf("startup: first frame after %.1f ms\n", ms);

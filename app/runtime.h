@@ -8,6 +8,7 @@
 
 #include "app/options.h"
 #include "app/script_runner.h"
+#include "app/startup_report.h"
 #include "app/window.h"
 #include "engine/engine.h"
 #include "engine/sdl/renderer.h"
@@ -57,6 +58,7 @@ class Runtime : private ScriptHost {
 
   Options m_opt;
   std::chrono::steady_clock::time_point m_t0;
+  StartupReport m_report;
   std::unique_ptr<eng::Engine> m_engine;
   std::unique_ptr<Window> m_window;
   platform::FontSet m_fonts;

@@ -17,6 +17,15 @@
 #include <vector>
 
 namespace {
+// "startup: stage NAME at MS ms" on the monotonic clock, as the app prints with --report-startup.
+void stage(const char* name) {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  std::printf("startup: stage %s at %.3f ms\n", name,
+              static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6);
+  std::fflush(stdout);
+}
+
 double process_cpu_ms() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -25,11 +34,13 @@ double process_cpu_ms() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  stage("main");
   const long frames = argc > 1 ? std::atol(argv[1]) : -1;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "bare: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }
+  stage("sdl");
   const Uint64 t0 = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   auto since_start_ms = [&] { return static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000 / freq; };
@@ -39,6 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bare: cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
+  stage("window");
   std::printf("startup: window shown after %.1f ms\n", since_start_ms());
   std::fflush(stdout);
   SDL_Renderer* r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -47,6 +59,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bare: cannot draw: %s\n", SDL_GetError());
     return 1;
   }
+  stage("renderer");
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(r, &w, &h);
   SDL_Texture* tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -56,6 +69,7 @@ int main(int argc, char** argv) {
       pixels[static_cast<std::size_t>(y) * w + x] = 0xff000000u | static_cast<std::uint32_t>(x * 255 / w) |
                                                     static_cast<std::uint32_t>(y * 255 / h) << 8 | 0x400000u;
   SDL_UpdateTexture(tex, nullptr, pixels.data(), w * 4);
+  stage("uploaded");
   bool first = true, quit = false;
   Uint64 last = 0;
   double cpu_after_first = 0;
@@ -68,9 +82,11 @@ int main(int argc, char** argv) {
     for (SDL_Event ev; SDL_PollEvent(&ev);)
       if (ev.type == SDL_QUIT) quit = true;
     SDL_RenderCopy(r, tex, nullptr, nullptr);
+    if (first) stage("drawn");
     SDL_RenderPresent(r);
     if (first) {
       first = false;
+      stage("presented");
       std::printf("startup: first frame after %.1f ms\n", since_start_ms());
       std::fflush(stdout);
       cpu_after_first = process_cpu_ms();

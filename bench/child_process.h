@@ -28,6 +28,8 @@ class Running {
   bool started() const { return m_pid > 0; }
   /// Milliseconds since the start (on the monotonic clock).
   double elapsed_ms() const;
+  /// When it was started, in milliseconds on the monotonic clock.
+  double started_at_ms() const { return m_t0; }
   /// Waits up to timeout_ms for a line that begins with prefix; the line, or empty.
   /// `at_ms` is when it was read, in milliseconds since the start.
   std::string wait_line(const std::string& prefix, double timeout_ms, double* at_ms = nullptr);

@@ -8,6 +8,8 @@
 // Prints figures only; the targets are checked by reading them.
 // Usage: talvesh_bench_window [SECONDS] [--games]   (the length of each CPU measurement, default 10;
 //        --games: only the bare program and the two games)
+//        talvesh_bench_window --startup [RUNS]   (only the window shown, the first frame and the
+//        start-up's stages, over RUNS starts of each program, default 9)
 //        talvesh_bench_window --live balloons|flight CONFIG_DIR FRAMES   (one game at its busiest for
 //        FRAMES frames on the virtual clock, under DISPLAY: for instruction counts beside
 //        talvesh_bench_bare FRAMES)
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,15 +245,51 @@ Load measure(const std::vector<std::string>& args, const std::string& ready, dou
 
 struct Startup {
   std::vector<double> shown, first;
+  // Each stage a program reported ("startup: stage NAME at MS ms", on the
+  // monotonic clock), in milliseconds after its spawn, in the order first seen.
+  std::vector<std::pair<std::string, std::vector<double>>> stages;
   long peak_kb = 0;
 };
+
+void add_stages(const bench::Running& p, Startup& s) {
+  std::istringstream lines(p.output());
+  const std::string key = "startup: stage ";
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(key, 0) != 0) continue;
+    const auto at = line.find(" at ", key.size());
+    if (at == std::string::npos) continue;
+    const std::string name = line.substr(key.size(), at - key.size());
+    const double ms = std::atof(line.c_str() + at + 4) - p.started_at_ms();
+    auto it = std::find_if(s.stages.begin(), s.stages.end(), [&](const auto& st) { return st.first == name; });
+    if (it == s.stages.end()) it = s.stages.insert(s.stages.end(), {name, {}});
+    it->second.push_back(ms);
+  }
+}
 
 void start_once(const std::vector<std::string>& args, Startup& s) {
   bench::Running p(args);
   double shown = 0, first = 0;
   if (!p.wait_line("startup: window shown", 60000, &shown).empty()) s.shown.push_back(shown);
   if (!p.wait_line("startup: first frame", 60000, &first).empty()) s.first.push_back(first);
+  add_stages(p, s);
   s.peak_kb = std::max(s.peak_kb, p.stop(SIGTERM));
+}
+
+// The medians of each stage, the app's beside the bare program's where it has the same stage.
+void print_stages(const Startup& app, const Startup& bare) {
+  std::printf("  start-up stages, median ms after the spawn (app | bare program):");
+  for (const auto& [name, ms] : app.stages) {
+    auto b = std::find_if(bare.stages.begin(), bare.stages.end(), [&](const auto& st) { return st.first == name; });
+    if (b == bare.stages.end())
+      std::printf(" %s %.1f |", name.c_str(), median(ms));
+    else
+      std::printf(" %s %.1f | %.1f", name.c_str(), median(ms), median(b->second));
+    std::printf(";");
+  }
+  for (const auto& [name, ms] : bare.stages)
+    if (std::none_of(app.stages.begin(), app.stages.end(), [&](const auto& st) { return st.first == name; }))
+      std::printf(" %s | %.1f;", name.c_str(), median(ms));
+  std::printf("\n");
 }
 
 int display_number() {
@@ -287,11 +326,16 @@ std::string find_program(const char* name) {
 int main(int argc, char** argv) {
   if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--live")
     return live(argv[2], argv[3], argc == 5 ? std::atol(argv[4]) : -1);
-  bool games_only = false;
+  bool games_only = false, startup_only = false;
   double seconds = 10.0;
+  int starts = 9;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--games")
       games_only = true;
+    else if (std::string(argv[i]) == "--startup")
+      startup_only = true;
+    else if (startup_only)
+      starts = std::max(1, std::atoi(argv[i]));
     else
       seconds = std::max(1.0, std::atof(argv[i]));
   }
@@ -320,11 +364,25 @@ int main(int argc, char** argv) {
 
   Startup bare_start, app_start;
   const std::string load_before = load_average();
-  for (int i = 0; i < (games_only ? 0 : 9); ++i) {
+  for (int i = 0; i < (games_only ? 0 : starts); ++i) {
     start_once({bare}, bare_start);
     start_once({TALVESH_APP_PATH, "--data", TALVESH_DATA_DIR, "--config", config(), "--size", "1280x720", "--seed", "1",
                 "--lang-system", "en", "--report-startup"},
                app_start);
+  }
+  if (startup_only) {
+    x.stop(SIGTERM);
+    fs::remove_all(work);
+    std::printf(
+        "window start-up (1280x720 on a virtual X display, Mesa software rendering, %d starts each, "
+        "taking turns; load average %s before, %s after)\n",
+        starts, load_before.c_str(), load_average().c_str());
+    std::printf("  window shown:   app median %.1f ms, bare program %.1f ms\n", median(app_start.shown),
+                median(bare_start.shown));
+    std::printf("  first frame:    app median %.1f ms, bare program %.1f ms\n", median(app_start.first),
+                median(bare_start.first));
+    print_stages(app_start, bare_start);
+    return 0;
   }
   const Load bare_load = measure({bare}, "startup: first frame", seconds);
   Load ring, cards;
@@ -369,6 +427,7 @@ int main(int argc, char** argv) {
     std::printf(
         "  first frame:    app median %.1f ms, bare program %.1f ms  (target: no later than the bare program)\n",
         median(app_start.first), median(bare_start.first));
+    print_stages(app_start, bare_start);
   }
   std::printf("  CPU, bare program copying one full-window texture a frame: %.1f %% of a core\n",
               bare_load.cpu_percent);
