@@ -140,19 +140,26 @@ void pishem::razmetka_portreta() {
   place(strelka_prav, {0.3f * view.x, row}, grow);
 }
 
-// The letters as the stroke model draws them: letter n's parts fill the box
-// (the part images are whole tiles), its circles sit where its stages start and end.
-// Only the letters of the range get colliders: no other letter can become current.
+// The letters as the stroke model draws them, each in its own view of the box
+// (fit_letter): letter n's object is its tile enlarged and moved so that the
+// letter fills the box, its parts fill that tile (the part images are whole
+// tiles), its circles sit where its stages start and end. Only the letters of
+// the range get colliders: no other letter can become current.
 void pishem::razlozhit_bukvi(const tracing::stroke_model& model) {
   if (!bukvi) return;
   m_box.size = bukvi->size().x > 0 ? bukvi->size().x : m_box.size;
   m_box.tile = model.tile;
   m_reach_px = model.reach;
-  const eng::Vec2 full{m_box.size, m_box.size};
   for (int n = 1; n <= alphabet::kol_bukv; ++n) {
     const tracing::letter_model& l = model.letters[static_cast<std::size_t>(n)];
+    const tracing::letter_box& view = m_fits[static_cast<std::size_t>(n)] = tracing::fit_letter(m_box, l);
     const bool touchable = n >= diapazon_nachalo && n <= diapazon_kones;
+    // The tile's centre: the origin of the letter's object and its circle group.
+    const eng::Vec2 origin = view.local({m_box.tile * 0.5f, m_box.tile * 0.5f});
+    const auto at = [&](eng::Vec2 tile_px) { return view.local(tile_px) - origin; };
+    const eng::Vec2 full{view.length(m_box.tile), view.length(m_box.tile)};
     auto letter = std::make_unique<eng::Object>(name_of(n));
+    letter->set_local_position({origin.x, origin.y, 0});
     letter->set_size(full);
     for (std::size_t k = 0; k < l.parts.size(); ++k) {
       const tracing::part_model& p = l.parts[k];
@@ -164,7 +171,7 @@ void pishem::razlozhit_bukvi(const tracing::stroke_model& model) {
       centre->shown = false;
       std::vector<eng::Vec3> pts;
       for (eng::Vec2 v : p.line) {
-        const eng::Vec2 w = m_box.local(v);
+        const eng::Vec2 w = at(v);
         pts.push_back({w.x, w.y, 0});
       }
       centre->set_points(std::move(pts));
@@ -173,16 +180,18 @@ void pishem::razlozhit_bukvi(const tracing::stroke_model& model) {
         auto piece = std::make_unique<eng::Object>(std::string(kPolosa) + std::to_string(i));
         auto* c = piece->add<eng::PolygonCollider>();
         c->def.shape = eng::physics::ShapeKind::Polygon;
-        for (eng::Vec2 v : p.collider[i]) c->def.points.push_back(m_box.local(v));
+        for (eng::Vec2 v : p.collider[i]) c->def.points.push_back(at(v));
         c->def.trigger = true;
         part->add_child(std::move(piece));
       }
       letter->add_child(std::move(part));
     }
+    // The circles keep the box's size whatever the letter's zoom: a fingertip.
     auto group = std::make_unique<eng::Object>(name_of(n) + "k");
+    group->set_local_position({origin.x, origin.y, 0});
     for (std::size_t c = 0; c < l.circles.size(); ++c) {
       const float size = kKrugRazmer * m_box.scale();
-      auto krug = image_object("Krug_" + name_of(n) + "_" + std::to_string(c), m_box.local(l.circles[c]), {size, size});
+      auto krug = image_object("Krug_" + name_of(n) + "_" + std::to_string(c), at(l.circles[c]), {size, size});
       if (touchable) {
         auto* collider = krug->add<eng::CircleCollider>();
         collider->def.shape = eng::physics::ShapeKind::Circle;
@@ -274,7 +283,7 @@ void pishem::start() {
   }
   if (e >= 0 && e < tracing::kMaxStages) {
     pokazat_krug(krug_start[ni][static_cast<std::size_t>(e)], sinii_krug);
-    const float width = tracing::line_width(engine().screen_w(), engine().screen_h()) * m_box.scale();
+    const float width = tracing::line_width(engine().screen_w(), engine().screen_h()) * fit(n).zoomed_scale();
     if (line) line->start_width = line->end_width = width;
     pokazat_krug(krug_end[ni][static_cast<std::size_t>(e)], krasnii_krug);
   }
@@ -358,7 +367,7 @@ void pishem::update() {
   // The end circle counts only once the stroke has passed near most of the stage.
   const bool covered = under != tracing::Under::end || pointsList.empty() ||
                        m_pokrytie.share_with(pointsList.back(), p) >= tracing::kMinCoverage;
-  const tracing::StrokeStep s = tracing::stroke_step(p, under, pointsList, flag_vishel, covered);
+  const tracing::StrokeStep s = tracing::stroke_step(p, under, pointsList, flag_vishel, covered, rejoin_distance());
   if (was_left && s.add && !pointsList.empty()) {
     const eng::Vec2 q = pointsList.back();
     const float dx = p.x - q.x, dy = p.y - q.y;
@@ -409,10 +418,13 @@ eng::Object* pishem::kopiya_kruga(eng::Vec2 p) {
   if (!t) return nullptr;
   eng::Object* c = engine().scene().instantiate(*t, owner(), {p.x, p.y, 0}, owner()->world_rotation());
   if (c) {
-    c->set_size(t->size() * m_box.scale());
+    // The copies grow with the line's width, but never past the circles they start on.
+    const float k =
+        std::min(fit(nomer_tsifri).zoomed_scale(), kKrugRazmer * m_box.scale() / std::max(t->size().x, 1.0f));
+    c->set_size(t->size() * k);
     if (auto* img = c->get<eng::Image>()) {
       img->color = color;
-      img->corner_radius *= m_box.scale();
+      img->corner_radius *= k;
     }
   }
   return c;

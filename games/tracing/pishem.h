@@ -4,9 +4,10 @@
 // and touches each dot; the finished letter takes its colour and is praised.
 // The controller sits on "Pero" with the line that follows the finger. Its
 // creation step lays the 28 letters out in the box "Bukvi" from the pack's
-// stroke model: per letter n the object "n" with the stroke parts
-// "Image_n_chast_k" (part image, guide image as first child, the band's
-// colliders) and the circle group "nk" with its circles.
+// stroke model, each zoomed and centred to fill the same share of the box:
+// per letter n the object "n" with the stroke parts "Image_n_chast_k" (part
+// image, guide image as first child, the band's colliders) and the circle
+// group "nk" with its circles.
 #include <array>
 #include <memory>
 #include <string>
@@ -84,8 +85,15 @@ class pishem : public eng::Controller {
 
   /// The letter box used for the layout (world units).
   const tracing::letter_box& box() const { return m_box; }
-  /// The half width of the band the finger may draw in (world units).
-  float reach() const { return m_box.length(m_reach_px); }
+  /// Letter n's view of the box: its zoom and centring (the box itself for no letter).
+  const tracing::letter_box& fit(int n) const {
+    return alphabet::is_letter(n) ? m_fits[static_cast<std::size_t>(n)] : m_box;
+  }
+  /// The half width of the current letter's band the finger may draw in (world units).
+  float reach() const { return fit(nomer_tsifri).length(m_reach_px); }
+  /// How near the last accepted point a finger back from empty space rejoins
+  /// the current letter's path (world units): in proportion to the letter as shown.
+  double rejoin_distance() const { return tracing::kRejoinDistance * fit(nomer_tsifri).zoomed_scale(); }
   /// How much of the current stage's centre line the stroke has passed near.
   const tracing::coverage& pokrytie() const { return m_pokrytie; }
 
@@ -117,8 +125,9 @@ class pishem : public eng::Controller {
   void kollaider(eng::Object* o, bool on);
 
   tracing::letter_box m_box;
-  float m_reach_px = 20;         // the band's half width in tile pixels
-  tracing::coverage m_pokrytie;  // of the stroke in progress over the current stage
+  alphabet::per_letter<tracing::letter_box> m_fits{};  // each letter's view of m_box
+  float m_reach_px = 20;                               // the band's half width in tile pixels
+  tracing::coverage m_pokrytie;                        // of the stroke in progress over the current stage
 };
 
 }  // namespace talvesh

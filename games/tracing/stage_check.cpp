@@ -12,10 +12,10 @@ float line_width(int w, int h) {
   return std::max(width, kMinLineWidth);
 }
 
-bool rejoins(eng::Vec2 p, eng::Vec2 q) {
+bool rejoins(eng::Vec2 p, eng::Vec2 q, double distance) {
   const float dx = p.x - q.x, dy = p.y - q.y;
   const double xx = static_cast<double>(dx) * dx, yy = static_cast<double>(dy) * dy;
-  return std::sqrt(xx + yy) < kRejoinDistance;
+  return std::sqrt(xx + yy) < distance;
 }
 
 namespace {
@@ -71,7 +71,8 @@ double coverage::share_with(eng::Vec2 a, eng::Vec2 b) const {
   return static_cast<double>(count) / static_cast<double>(m_samples.size());
 }
 
-StrokeStep stroke_step(eng::Vec2 p, Under under, std::span<const eng::Vec2> points, bool left, bool covered) {
+StrokeStep stroke_step(eng::Vec2 p, Under under, std::span<const eng::Vec2> points, bool left, bool covered,
+                       double rejoin) {
   StrokeStep s;
   s.left = left;
   // A finger held still adds nothing (and never counts as leaving the path).
@@ -84,7 +85,7 @@ StrokeStep stroke_step(eng::Vec2 p, Under under, std::span<const eng::Vec2> poin
     if (!left) {
       s.add = true;
       s.move_tip = true;
-    } else if (!points.empty() && rejoins(p, points.back())) {
+    } else if (!points.empty() && rejoins(p, points.back(), rejoin)) {
       s.left = false;
       s.add = true;
     }

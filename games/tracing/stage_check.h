@@ -15,8 +15,9 @@ namespace talvesh::tracing {
 enum class Under { nothing, part, start, end, other };
 
 /// After crossing empty space the stroke goes on only from a point on the path
-/// closer than this to the last accepted point (world units: about a
-/// fingertip on the letter), so no piece of the path can be skipped.
+/// closer than this to the last accepted point (world units on the scene's
+/// letter box at zoom 1: about a fingertip on the letter; it grows with the
+/// box and the letter's zoom), so no piece of the path can be skipped.
 inline constexpr double kRejoinDistance = 24;
 
 /// The line width at a screen of w x h pixels, the same at both ends: 18 on a
@@ -26,8 +27,8 @@ inline constexpr double kRejoinDistance = 24;
 inline constexpr float kMinLineWidth = 9;
 float line_width(int w, int h);
 
-/// Whether p is close enough to q, the last accepted point, to rejoin the path.
-bool rejoins(eng::Vec2 p, eng::Vec2 q);
+/// Whether p is closer than `distance` to q, the last accepted point, to rejoin the path.
+bool rejoins(eng::Vec2 p, eng::Vec2 q, double distance = kRejoinDistance);
 
 /// The share of a stage's centre line the drawn line must pass near before
 /// the end circle completes the stage: forgiving for a child's wobbles and
@@ -76,7 +77,9 @@ struct StrokeStep {
 /// `points` are the accepted points so far (at least one while a stroke is in
 /// progress), `left` whether the finger has left the path, `covered` whether
 /// the drawn line, with p, passes near enough of the stage's centre line
-/// (kMinCoverage): the end circle finishes the stage only then.
-StrokeStep stroke_step(eng::Vec2 p, Under under, std::span<const eng::Vec2> points, bool left, bool covered = true);
+/// (kMinCoverage): the end circle finishes the stage only then; `rejoin` is
+/// the rejoin distance for the letter as shown.
+StrokeStep stroke_step(eng::Vec2 p, Under under, std::span<const eng::Vec2> points, bool left, bool covered = true,
+                       double rejoin = kRejoinDistance);
 
 }  // namespace talvesh::tracing

@@ -1,5 +1,6 @@
 #include "games/tracing/stroke_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -137,6 +138,28 @@ stroke_model read_stroke_model(const json& doc, std::vector<std::string>& errors
     if (!seen[static_cast<std::size_t>(n)])
       errors.push_back("chasti_bukv/strokes.json: letter " + std::to_string(n) + " is missing");
   return m;
+}
+
+letter_box fit_letter(const letter_box& box, const letter_model& l) {
+  letter_box fit = box;
+  fit.zoom = 1;
+  fit.focus = {};
+  bool any = false;
+  eng::Vec2 lo{}, hi{};
+  const auto take = [&](eng::Vec2 p) {
+    lo = any ? eng::Vec2{std::min(lo.x, p.x), std::min(lo.y, p.y)} : p;
+    hi = any ? eng::Vec2{std::max(hi.x, p.x), std::max(hi.y, p.y)} : p;
+    any = true;
+  };
+  for (const part_model& p : l.parts)
+    for (const std::vector<eng::Vec2>& piece : p.collider)
+      for (eng::Vec2 v : piece) take(v);
+  for (eng::Vec2 c : l.circles) take(c);
+  if (!any || !(box.tile > 0)) return fit;
+  const float side = std::max(hi.x - lo.x, hi.y - lo.y);
+  if (side > 0) fit.zoom = std::clamp(kLetterFill * box.tile / side, 1.0f, kMaxZoom);
+  fit.focus = {(lo.x + hi.x - box.tile) * 0.5f, (lo.y + hi.y - box.tile) * 0.5f};
+  return fit;
 }
 
 }  // namespace talvesh::tracing

@@ -611,8 +611,9 @@ TEST(TracingLine, TheLineFollowsTheFingerAtItsWidthAndColour) {
       {{1920, 1080}, 18}, {{1024, 768}, tracing::line_width(1024, 768)}, {{720, 1280}, tracing::kMinLineWidth}};
   for (const Case& c : cases) {
     Tracing t(1, false, c.screen);
-    // The line grows with the letter where a portrait screen lays it out larger.
-    const float width = c.width * t.game().box().scale();
+    // The line grows with the letter where a portrait screen lays it out
+    // larger, and with the letter's zoom.
+    const float width = c.width * t.game().fit(1).zoomed_scale();
     EXPECT_GE(width, c.width);
     EXPECT_FLOAT_EQ(t.game().line->start_width, width);
     EXPECT_FLOAT_EQ(t.game().line->end_width, width);
@@ -714,8 +715,9 @@ TEST(TracingPortrait, TheLetterIsLaidOutLargerAndItsBandCirclesAndLineGrowWithIt
       EXPECT_NEAR(krug->size().x, 64 * s, 1e-3);
       EXPECT_NEAR(krug->get<eng::CircleCollider>()->def.radius, 40 * s, 1e-3);
     }
-    EXPECT_NEAR(g.reach(), 20 * s * tracing::letter_box::kAuthored / g.box().tile, 1e-2);
-    EXPECT_FLOAT_EQ(g.line->start_width, tracing::line_width(c.screen.first, c.screen.second) * s);
+    const float zoom = g.fit(t.letter()).zoom;
+    EXPECT_NEAR(g.reach(), 20 * s * zoom * tracing::letter_box::kAuthored / g.box().tile, 1e-2);
+    EXPECT_FLOAT_EQ(g.line->start_width, tracing::line_width(c.screen.first, c.screen.second) * s * zoom);
     EXPECT_GE(g.line->start_width, tracing::kMinLineWidth);
     t.go_to(1);  // alif: one straight stroke, its band switched on
     const std::vector<eng::Vec2> l = t.line(1, 0);
@@ -747,6 +749,137 @@ TEST(TracingPortrait, TheLetterIsLaidOutLargerAndItsBandCirclesAndLineGrowWithIt
       t.write_letter();
       EXPECT_TRUE(t.tinted(n)) << n;
       EXPECT_EQ(t.praises(), before + 1) << n;
+    }
+  }
+}
+
+// Where the ink of letter n's parts is drawn, in window pixels: the texels
+// with some opacity of each part's picture (a whole tile) on its rectangle.
+PxRect ink_px(Tracing& t, int n) {
+  PxRect ink{1e9f, 1e9f, -1e9f, -1e9f};
+  for (int k = 0; k < stroke_table[static_cast<std::size_t>(n)].stages; ++k) {
+    const eng::Image& img = t.part_image(n, k);
+    EXPECT_TRUE(img.sprite && img.sprite->shows) << part_name(n, k);
+    if (!img.sprite || !img.sprite->shows) continue;
+    const platform::TexelRect r = *img.sprite->shows;
+    const PxRect tile = px_rect(t, part_name(n, k));
+    const float kx = (tile.r - tile.l) / static_cast<float>(img.sprite->w);
+    const float ky = (tile.b - tile.t) / static_cast<float>(img.sprite->h);
+    ink.l = std::min(ink.l, tile.l + static_cast<float>(r.x) * kx);
+    ink.t = std::min(ink.t, tile.t + static_cast<float>(r.y) * ky);
+    ink.r = std::max(ink.r, tile.l + static_cast<float>(r.x + r.w) * kx);
+    ink.b = std::max(ink.b, tile.t + static_cast<float>(r.y + r.h) * ky);
+  }
+  return ink;
+}
+
+// Small letters are enlarged and every letter centred, so that each fills
+// about the same share of the board: its ink's larger side from 70 per cent
+// of the letter box up to the fitted share (or more where the pack draws it
+// larger), all of it (dots too) and its circles inside the box, and the
+// letter is written along its centre lines as laid out.
+class TracingZoomOn : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(TracingZoomOn, EveryLetterFillsItsShareOfTheBoxInsideItAndIsWrittenAlongItsLines) {
+  const std::pair<int, int> screen = GetParam();
+  Tracing t(7, true, screen);  // letters 1 to 28, beginning at 24
+  const PxRect box = px_rect(t, "Canvas/Bukvi"), board = px_rect(t, "Canvas/Doska");
+  const float side = box.r - box.l;
+  EXPECT_TRUE(board.l <= box.l && board.r >= box.r && board.t <= box.t && board.b >= box.b);
+  for (int i = 0; i < alphabet::kol_bukv; ++i) {
+    const int n = t.letter();
+    SCOPED_TRACE(n);
+    const PxRect ink = ink_px(t, n);
+    const float larger = std::max(ink.r - ink.l, ink.b - ink.t);
+    EXPECT_GE(larger, 0.7f * side);
+    // An enlarged letter's ink lies within its band, which fills the share;
+    // one the pack already draws larger keeps its size.
+    if (t.game().fit(n).zoom > 1) {
+      EXPECT_LE(larger, tracing::kLetterFill * side);
+    } else {
+      EXPECT_GE(larger, 0.8f * side);
+    }
+    EXPECT_TRUE(ink.l >= box.l && ink.r <= box.r && ink.t >= box.t && ink.b <= box.b)
+        << ink.l << " " << ink.t << " " << ink.r << " " << ink.b;
+    for (int c = 0; c < stroke_table[static_cast<std::size_t>(n)].circles; ++c) {
+      const eng::Vec2 p = t.circle_px(n, c);
+      EXPECT_TRUE(p.x > box.l && p.x < box.r && p.y > box.t && p.y < box.b) << c;
+    }
+    // Written on its centre lines as laid out, a point every third of the
+    // band's half width (a brisk finger, and quick to run).
+    const int before = t.praises();
+    for (int k = 0; k < stroke_table[static_cast<std::size_t>(n)].stages; ++k) {
+      const std::vector<eng::Vec2> l = t.line(n, k);
+      if (l.size() == 1) {
+        t.tap(l[0]);
+        continue;
+      }
+      double length = 0;
+      for (std::size_t j = 0; j + 1 < l.size(); ++j) length += std::hypot(l[j + 1].x - l[j].x, l[j + 1].y - l[j].y);
+      const double step = t.reach_px() / 3;
+      t.down(l[0]);
+      for (double at = step / 2; at < length; at += step) t.move(along(l, at / length));
+      t.move(l.back());
+      t.up(l.back());
+    }
+    EXPECT_TRUE(t.tinted(n));
+    EXPECT_EQ(t.praises(), before + 1);
+    t.run.call("pishem.prav_button");
+    t.run.frames(1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TracingZoomOn, ::testing::Values(std::pair{1024, 768}, std::pair{720, 1280}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+// The rejoin distance is in proportion to the letter as shown, on a portrait
+// box and on an enlarged letter as on the scene's: a finger back on the path
+// a little nearer than it to where it left goes on, a little further does not.
+TEST(TracingZoom, TheRejoinDistanceGrowsWithTheBoxAndTheLettersZoom) {
+  struct Case {
+    std::pair<int, int> screen;
+    int level, presses;  // presses of next from the level's first letter
+  } cases[] = {{{1280, 720}, 1, 0}, {{720, 1280}, 1, 0}, {{1280, 720}, 7, 2}, {{720, 1280}, 7, 2}};
+  double ratio = 0;  // the rejoin distance over the band's half width, the same everywhere
+  for (const Case& c : cases) {
+    for (double share : {0.9, 1.1}) {
+      Tracing t(c.level, false, c.screen);
+      for (int i = 0; i < c.presses; ++i) t.run.call("pishem.prav_button");
+      t.run.frames(1);
+      const int n = t.letter();
+      SCOPED_TRACE(std::to_string(c.screen.first) + "x" + std::to_string(c.screen.second) + " letter " +
+                   std::to_string(n) + " at " + std::to_string(share));
+      pishem& g = t.game();
+      if (ratio == 0) ratio = g.rejoin_distance() / g.reach();
+      EXPECT_NEAR(g.rejoin_distance() / g.reach(), ratio, 1e-4);
+      EXPECT_GE(g.rejoin_distance(), tracing::kRejoinDistance * g.box().scale());
+      // Along the longest segment of the centre line: leave a quarter of the
+      // way in, and come back further along it.
+      const std::vector<eng::Vec2> l = t.line(n, 0);
+      std::size_t longest = 0;
+      for (std::size_t i = 0; i + 1 < l.size(); ++i)
+        if (std::hypot(l[i + 1].x - l[i].x, l[i + 1].y - l[i].y) >
+            std::hypot(l[longest + 1].x - l[longest].x, l[longest + 1].y - l[longest].y))
+          longest = i;
+      const eng::Vec2 a = l[longest], b = l[longest + 1];
+      const float len = std::hypot(b.x - a.x, b.y - a.y);
+      const float back = static_cast<float>(g.rejoin_distance() * share) * t.run.engine().pixels_per_unit();
+      ASSERT_GT(len * 0.75f, back * 1.05f);
+      const eng::Vec2 leave = a + (b - a) * 0.25f, again = leave + (b - a) * (back / len);
+      t.down(l[0]);
+      t.follow(l, static_cast<double>(longest) / static_cast<double>(l.size() - 1));
+      t.slide(a, leave);
+      ASSERT_TRUE(t.game().start_);
+      ASSERT_FALSE(t.game().flag_vishel);
+      t.move({5, 5});
+      ASSERT_TRUE(t.game().flag_vishel);
+      const std::size_t accepted = g.pointsList.size();
+      t.move(again);
+      EXPECT_EQ(g.flag_vishel, share > 1);
+      EXPECT_EQ(g.pointsList.size(), accepted + (share > 1 ? 0 : 1));
+      t.up(again);
     }
   }
 }

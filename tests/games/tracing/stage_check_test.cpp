@@ -55,6 +55,32 @@ TEST(Rejoin, OnlyCloserThanTheRejoinDistanceToTheLastAcceptedPoint) {
   for (const Case& c : cases) EXPECT_EQ(rejoins(c.p, q), c.rejoins) << c.p.x << "," << c.p.y;
 }
 
+// A letter shown larger (a portrait box, a small letter enlarged) has its
+// rejoin distance grown with it: the same points, judged against it.
+TEST(Rejoin, TheDistanceForTheLetterAsShownDecides) {
+  const std::vector<eng::Vec2> pts{{0, 0}, {10, 0}};
+  const double d = kRejoinDistance * 2.5;
+  struct Case {
+    float off;
+    double distance;
+    bool rejoins;
+  } cases[] = {
+      {static_cast<float>(kRejoinDistance) * 1.5f, kRejoinDistance, false},
+      {static_cast<float>(kRejoinDistance) * 1.5f, d, true},
+      {static_cast<float>(d) - 0.5f, d, true},
+      {static_cast<float>(d) + 0.5f, d, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.off) + " at " + std::to_string(c.distance));
+    const eng::Vec2 p{10 + c.off, 0};
+    EXPECT_EQ(rejoins(p, pts.back(), c.distance), c.rejoins);
+    const StrokeStep s = stroke_step(p, Under::part, pts, true, true, c.distance);
+    EXPECT_EQ(s.add, c.rejoins);
+    EXPECT_EQ(s.left, !c.rejoins);
+    EXPECT_FALSE(s.move_tip);
+  }
+}
+
 struct StepCase {
   const char* what;
   eng::Vec2 p;

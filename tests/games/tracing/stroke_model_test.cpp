@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -124,6 +126,76 @@ TEST(LetterBox, TilePixelsBecomeWorldPositionsAroundTheBoxCentreWithYUp) {
   } cases[] = {{{128, 128}, {0, 0}}, {{0, 0}, {-256, 256}}, {{256, 256}, {256, -256}}, {{192, 64}, {128, 128}}};
   for (const auto& c : cases) EXPECT_EQ(box.local(c.px), c.world) << c.px.x << "," << c.px.y;
   EXPECT_EQ(box.length(20), 40);
+}
+
+// A letter of one straight stroke with its band, and a dot's band elsewhere.
+letter_model fixture_letter(eng::Vec2 from, eng::Vec2 to, eng::Vec2 dot, float reach) {
+  letter_model l;
+  l.circles = {from, to, dot};
+  part_model stroke{0, 1, false, {from, to}, {}};
+  stroke.collider.push_back({{from.x - reach, from.y - reach},
+                             {to.x + reach, from.y - reach},
+                             {to.x + reach, to.y + reach},
+                             {from.x - reach, to.y + reach}});
+  part_model d{2, 2, true, {dot}, {}};
+  d.collider.push_back({{dot.x - reach, dot.y - reach}, {dot.x + reach, dot.y - reach}, {dot.x, dot.y + reach}});
+  l.parts = {stroke, d};
+  return l;
+}
+
+// Each letter gets its own view of the box: its band (dots included) grows to
+// the fill share along its larger side, never past kMaxZoom, never shrinks,
+// and is centred in the box; everything of it follows that one view.
+TEST(LetterFit, ALetterFillsItsShareOfTheBoxCentredAndOnlySmallOnesGrow) {
+  struct Case {
+    const char* what;
+    eng::Vec2 from, to, dot;
+    float zoom;
+  } cases[] = {
+      {"small and off centre: enlarged", {40, 40}, {40, 120}, {80, 80}, kLetterFill * 256 / 100},
+      {"a dot far below: counted", {100, 60}, {160, 60}, {130, 180}, kLetterFill * 256 / 140},
+      {"tiny: no more than the largest zoom", {120, 120}, {126, 120}, {123, 124}, kMaxZoom},
+      {"larger than the share: kept", {20, 128}, {236, 128}, {128, 150}, 1},
+  };
+  const letter_box box{720, 256};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const letter_model l = fixture_letter(c.from, c.to, c.dot, 10);
+    const letter_box fit = fit_letter(box, l);
+    EXPECT_NEAR(fit.zoom, c.zoom, 1e-4);
+    EXPECT_EQ(fit.size, box.size);
+    EXPECT_FLOAT_EQ(fit.scale(), box.scale());
+    EXPECT_FLOAT_EQ(fit.zoomed_scale(), box.scale() * c.zoom);
+    EXPECT_FLOAT_EQ(fit.length(10), box.length(10) * c.zoom);
+    // The band's corners: centred on the box, inside it, the larger side at the share.
+    eng::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (const part_model& p : l.parts)
+      for (const auto& piece : p.collider)
+        for (eng::Vec2 v : piece) {
+          const eng::Vec2 w = fit.local(v);
+          lo = {std::min(lo.x, w.x), std::min(lo.y, w.y)};
+          hi = {std::max(hi.x, w.x), std::max(hi.y, w.y)};
+        }
+    EXPECT_NEAR(lo.x + hi.x, 0, 1e-3);
+    EXPECT_NEAR(lo.y + hi.y, 0, 1e-3);
+    EXPECT_GE(lo.x, -360);
+    EXPECT_LE(hi.y, 360);
+    const float larger = std::max(hi.x - lo.x, hi.y - lo.y);
+    if (c.zoom == 1) {
+      EXPECT_GT(larger, kLetterFill * 720);
+    } else if (c.zoom == kMaxZoom) {
+      EXPECT_LT(larger, kLetterFill * 720);
+    } else {
+      EXPECT_NEAR(larger, kLetterFill * 720, 1e-2);
+    }
+    // The stroke keeps its shape: a length along it is the view's length.
+    const eng::Vec2 a = fit.local(c.from), b = fit.local(c.to);
+    EXPECT_NEAR(std::hypot(b.x - a.x, b.y - a.y), fit.length(std::hypot(c.to.x - c.from.x, c.to.y - c.from.y)), 1e-2);
+  }
+  // A letter the model left out is shown as the box lays it out.
+  const letter_box empty = fit_letter(box, letter_model{});
+  EXPECT_EQ(empty.zoom, 1);
+  EXPECT_EQ(empty.local({128, 128}), (eng::Vec2{0, 0}));
 }
 
 }  // namespace
