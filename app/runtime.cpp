@@ -170,6 +170,15 @@ void Runtime::present(const eng::DrawList& list) {
   m_window->present();
   m_engine->mark_presented();
   ++m_presented;
+  if (const eng::Scene* shown = m_engine->has_scene() ? &m_engine->scene() : nullptr; shown != m_trimmed_for) {
+    // A scene's first frame: what loading it and letting the last one go freed
+    // (scene files, decoded pixels now in textures, the old objects) is handed
+    // back to the system, rather than kept resident in the allocator's heaps.
+    m_trimmed_for = shown;
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+  }
   if (!m_first_presented) {
     m_first_presented = true;
     m_report.stage("presented");

@@ -69,9 +69,10 @@ class Runtime : private ScriptHost {
   std::uint64_t m_presented = 0;
   std::uint64_t m_last_counter = 0;
   // The interactive loop's drawing and sleeping.
-  static constexpr int kStillFrames = 3;  // unchanged frames before the loop may sleep
-  static constexpr int kMaxSleepMs = 50;  // longest sleep without input or anything due
-  int m_still_frames = 0;                 // frames since the picture last changed
+  static constexpr int kStillFrames = 3;      // unchanged frames before the loop may sleep
+  static constexpr int kMaxSleepMs = 50;      // longest sleep without input or anything due
+  int m_still_frames = 0;                     // frames since the picture last changed
+  const eng::Scene* m_trimmed_for = nullptr;  // the scene whose first presented frame last gave memory back
 };
 
 }  // namespace talvesh
