@@ -79,6 +79,7 @@ int Runtime::init() {
   roots.push_back(data);
   services.resources.set_roots(roots);
   services.resources.set_kept_budget(kKeptResourceBytes);
+  services.resources.set_decode_when_drawn(true);
   m_seed = m_opt.seed_given ? m_opt.seed : static_cast<std::uint32_t>(std::random_device{}());
   services.random.seed(m_seed);
   services.device.set_system_language(m_opt.lang_system.empty() ? platform::Device::language_from_environment()
@@ -120,6 +121,9 @@ int Runtime::init() {
           eng::DrawList first;
           first.build(*m_engine);
           first_texts.add(first, m_fonts);
+          // The pictures the first frame shows, decoded here rather than when it is drawn.
+          for (const eng::DrawItem& it : first.items())
+            if (it.sprite) it.sprite->decode();
         }
         m_report.stage("loader-texts");
       } catch (...) {

@@ -8,6 +8,7 @@
 
 #include "platform/log.h"
 #include "platform/mixer.h"
+#include "platform/png_header.h"
 
 namespace platform {
 
@@ -48,14 +49,51 @@ std::optional<TexelRect> opacity_bounds(const std::uint8_t* pixels, int w, int h
   return b;
 }
 
+namespace {
+// Where a decoded picture can change what lies beneath (none when opaque).
+std::optional<TexelRect> bounds_of(SDL_Surface* s, bool opaque) {
+  if (opaque || SDL_LockSurface(s) != 0) return std::nullopt;
+  // RGBA32 keeps its bytes in the order R, G, B, A whatever the machine.
+  auto b = opacity_bounds(static_cast<const std::uint8_t*>(s->pixels), s->w, s->h, s->pitch, 3);
+  SDL_UnlockSurface(s);
+  return b;
+}
+}  // namespace
+
+bool Sprite::decode() {
+  if (surface) return true;
+  if (empty() || m_unreadable) return false;
+  bool decoded_opaque = false;
+  surface = decode_rgba(file, &decoded_opaque);
+  if (m_reads) ++*m_reads;
+  if (!surface) {
+    // Not tried again each frame: it draws as a picture that cannot be read.
+    m_unreadable = true;
+    log_line("resource: cannot read sprite " + file.string() + ": " + IMG_GetError());
+    return false;
+  }
+  if (surface->w != w || surface->h != h) {
+    // The file changed since it was measured: its picture is drawn as it is now.
+    log_line("resource: sprite " + file.string() + " changed size since it was read");
+    w = surface->w;
+    h = surface->h;
+    m_bounds_known = false;
+  }
+  if (!m_bounds_known) {
+    opaque = decoded_opaque;
+    shows = bounds_of(surface, opaque);
+    m_bounds_known = true;
+  }
+  return true;
+}
+
 SDL_Texture* Sprite::texture(SDL_Renderer* r) {
   if (empty()) return nullptr;
   if (m_texture && m_renderer == r) return m_texture;
   if (m_texture) SDL_DestroyTexture(m_texture);
   m_texture = nullptr;
   m_renderer = r;
-  if (!surface) surface = decode_rgba(file);
-  if (!surface) return nullptr;
+  if (!decode()) return nullptr;
   m_texture = SDL_CreateTextureFromSurface(r, surface);
   if (m_texture) {
     SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
@@ -130,18 +168,21 @@ std::shared_ptr<Sprite> Resources::sprite(std::string_view path) {
   if (auto bad = check_resource_path(path)) {
     log_line("resource: refused sprite path \"" + std::string(path) + "\": " + *bad);
   } else if (auto file = locate(path, kSpriteExts)) {
-    ++m_decoded;
+    ++*m_decoded;
     s->file = *file;
-    s->surface = decode_rgba(*file, &s->opaque);
-    if (s->surface) {
+    s->m_reads = m_decoded;
+    std::optional<PngHeader> png;
+    if (m_decode_when_drawn && file->extension() == ".png") png = read_png_header(*file);
+    if (png) {
+      // Whole and undamaged: measured now, decoded when first drawn.
+      s->w = png->w;
+      s->h = png->h;
+      s->opaque = png->opaque();
+      s->m_bounds_known = false;
+    } else if ((s->surface = decode_rgba(*file, &s->opaque)) != nullptr) {
       s->w = s->surface->w;
       s->h = s->surface->h;
-      if (!s->opaque && SDL_LockSurface(s->surface) == 0) {
-        // RGBA32 keeps its bytes in the order R, G, B, A whatever the machine.
-        s->shows =
-            opacity_bounds(static_cast<const std::uint8_t*>(s->surface->pixels), s->w, s->h, s->surface->pitch, 3);
-        SDL_UnlockSurface(s->surface);
-      }
+      s->shows = bounds_of(s->surface, s->opaque);
     } else {
       log_line("resource: cannot read sprite " + file->string() + ": " + IMG_GetError());
     }
@@ -177,7 +218,7 @@ std::shared_ptr<Clip> Resources::clip(std::string_view path) {
       log_line("resource: audio is not open, clip \"" + std::string(path) + "\" stays silent");
     } else if (!ec && bytes > kStreamBytes) {
       // Long clips are streamed: decoding a whole melody up front would delay the first frame.
-      ++m_decoded;
+      ++*m_decoded;
       c->music = mix->LoadMUS(file->c_str());
       if (!c->music) {
         log_line("resource: cannot read clip " + file->string() + ": " + SDL_GetError());
@@ -190,7 +231,7 @@ std::shared_ptr<Clip> Resources::clip(std::string_view path) {
           c->length = 0;
         }
       }
-    } else if (++m_decoded, (c->chunk = mix->LoadWAV_RW(SDL_RWFromFile(file->c_str(), "rb"), 1)) == nullptr) {
+    } else if (++*m_decoded, (c->chunk = mix->LoadWAV_RW(SDL_RWFromFile(file->c_str(), "rb"), 1)) == nullptr) {
       log_line("resource: cannot read clip " + file->string() + ": " + SDL_GetError());
     } else {
       const int bytes_per_sample = SDL_AUDIO_BITSIZE(format) / 8;

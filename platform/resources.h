@@ -4,6 +4,7 @@
 // a user's folder of recordings or pictures can lie over the pack. A missing,
 // damaged or wrong-kind resource yields an empty entry (and one log line); the
 // caller never gets null.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -43,6 +44,7 @@ struct Sprite {
   int w = 0, h = 0;
   bool opaque = false;  // the file has no transparency: drawn at full opacity it needs no blending
   /// Where drawing it can change what lies beneath (opacity_bounds); none: anywhere.
+  /// Known once the pixels have been decoded.
   std::optional<TexelRect> shows;
   bool empty() const { return w <= 0 || h <= 0; }
 
@@ -50,6 +52,12 @@ struct Sprite {
   /// The decoded pixels are let go once the texture holds them (they are read
   /// again should another renderer ask).
   SDL_Texture* texture(SDL_Renderer* r);
+  /// Decodes the pixels now unless they are at hand (a picture read when drawn,
+  /// decoded ahead by the thread that prepares the first frame). False when
+  /// they cannot be read.
+  bool decode();
+  /// The pixels wait to be decoded when the sprite is first drawn.
+  bool pixels_pending() const { return !empty() && !surface && !m_texture; }
 
   Sprite() = default;
   Sprite(const Sprite&) = delete;
@@ -57,8 +65,12 @@ struct Sprite {
   ~Sprite();
 
  private:
+  friend class Resources;
   SDL_Texture* m_texture = nullptr;
   SDL_Renderer* m_renderer = nullptr;
+  bool m_bounds_known = true;                         // `shows` has been worked out from the pixels
+  bool m_unreadable = false;                          // decoding the file failed; not tried again
+  std::shared_ptr<std::atomic<std::size_t>> m_reads;  // the loader's count of files decoded
 };
 
 struct Clip {
@@ -97,9 +109,14 @@ class Resources {
   void release_unused();
   /// Decoded bytes of unused entries that release_unused keeps (0: none, the default).
   void set_kept_budget(std::size_t bytes) { m_kept_budget = bytes; }
+  /// PNG pictures are checked and measured when asked for, but their pixels
+  /// decoded only when first drawn (or decoded ahead): a scene's pictures that
+  /// never show (other letters' cards, closed panels) then take no memory.
+  /// Off by default: every picture is decoded when asked for.
+  void set_decode_when_drawn(bool on) { m_decode_when_drawn = on; }
   std::size_t cached() const { return m_sprites.size() + m_clips.size(); }
   /// Image and sound files decoded so far (each read of a file counts).
-  std::size_t decoded() const { return m_decoded; }
+  std::size_t decoded() const { return *m_decoded; }
   /// Whether audio clips can be decoded (the mixer is open).
   static bool audio_ready();
 
@@ -111,7 +128,9 @@ class Resources {
   std::map<std::string, std::uint64_t, std::less<>> m_idle_since;
   std::uint64_t m_round = 0;
   std::size_t m_kept_budget = 0;
-  std::size_t m_decoded = 0;
+  bool m_decode_when_drawn = false;
+  // Shared with the sprites, which decode their pixels when first drawn.
+  std::shared_ptr<std::atomic<std::size_t>> m_decoded = std::make_shared<std::atomic<std::size_t>>(0);
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Scene switches keep the pictures and sounds scenes share: going back to a
 // scene, or on to one with the same bar and background, decodes nothing again.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +8,10 @@
 #include <vector>
 
 #include "app/runtime.h"
+#include "engine/sdl/renderer.h"
 #include "engine/ui.h"
+#include "games/cards/obuchalka_start.h"
+#include "platform/text_raster.h"
 #include "tests/support/app_fixture.h"
 
 namespace talvesh::test {
@@ -52,6 +56,40 @@ TEST(SceneResources, ASceneSwitchDoesNotDecodeASharedPictureAgain) {
       }
     }
   }
+}
+
+// The cards scene holds every picture of its letters but shows one card at a
+// time: the others are measured, and decoded only when a frame draws them.
+TEST(SceneResources, APictureIsDecodedWhenAFrameFirstShowsIt) {
+  AppRun app;
+  app.engine().resources().set_decode_when_drawn(true);  // as the app reads its pictures
+  app.engine().set_screen_size(640, 360);
+  app.load("obuchalka");
+  app.frames(2);
+  auto& cards = app.controller<obuchalka_start>();
+  ASSERT_LT(cards.diapazon_nachalo, cards.diapazon_kones) << "the level has several letters";
+  const auto& shown = cards.kartinka[static_cast<std::size_t>(cards.diapazon_nachalo)];
+  const auto& next = cards.kartinka[static_cast<std::size_t>(cards.diapazon_nachalo + 1)];
+  ASSERT_TRUE(shown && next);
+  EXPECT_GT(next->w, 0) << "measured without its pixels";
+  EXPECT_TRUE(shown->pixels_pending() && next->pixels_pending()) << "nothing drawn yet";
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(canvas);
+  ASSERT_NE(sdl, nullptr);
+  {
+    platform::FontSet fonts;
+    eng::sdl::Renderer renderer(sdl, fonts);
+    const std::size_t before = app.engine().resources().decoded();
+    renderer.draw(app.engine());
+    EXPECT_GT(app.engine().resources().decoded(), before);
+    EXPECT_FALSE(shown->pixels_pending()) << "the card on show was decoded to be drawn";
+    EXPECT_TRUE(next->pixels_pending()) << "the next card waits until it shows";
+    const std::size_t drawn = app.engine().resources().decoded();
+    renderer.draw(app.engine());
+    EXPECT_EQ(app.engine().resources().decoded(), drawn) << "a picture is decoded once";
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(canvas);
 }
 
 }  // namespace

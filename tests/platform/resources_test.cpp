@@ -161,18 +161,87 @@ TEST_F(Loader, DamagedFilesYieldEmptyEntries) {
       {"ogg_garbage", false, std::string(5000, '\x55'), "cannot read clip"},
       {"wav_header_only", false, wav_bytes(0).substr(0, 44), "clip"},
   };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.name);
-    log_clear();
-    root.write(std::string("bad/") + r.name + (r.sprite ? ".png" : r.name[0] == 'w' ? ".wav" : ".ogg"), r.bytes);
-    const std::string path = std::string("bad/") + r.name;
-    if (r.sprite)
-      EXPECT_TRUE(res.sprite(path)->empty());
-    else
-      EXPECT_TRUE(res.clip(path)->empty());
-    EXPECT_EQ(log_lines().size(), 1u);
-    EXPECT_TRUE(log_has(r.log));
+  // Pictures decoded when asked for, and pictures decoded only when drawn, are found damaged alike.
+  for (bool when_drawn : {false, true}) {
+    Resources fresh({root.path()});
+    fresh.set_decode_when_drawn(when_drawn);
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.name) + (when_drawn ? ", decoded when drawn" : ""));
+      log_clear();
+      root.write(std::string("bad/") + r.name + (r.sprite ? ".png" : r.name[0] == 'w' ? ".wav" : ".ogg"), r.bytes);
+      const std::string path = std::string("bad/") + r.name;
+      if (r.sprite)
+        EXPECT_TRUE(fresh.sprite(path)->empty());
+      else
+        EXPECT_TRUE(fresh.clip(path)->empty());
+      EXPECT_EQ(log_lines().size(), 1u);
+      EXPECT_TRUE(log_has(r.log));
+    }
   }
+}
+
+// A picture read when drawn is measured as one decoded at once, and decoded
+// (once) only when wanted, with the same drawn bounds.
+TEST_F(Loader, PicturesDecodedWhenDrawnMatchThoseDecodedAtOnce) {
+  auto save = [&](const char* name, int w, int h, Uint32 format, auto paint) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, SDL_BITSPERPIXEL(format), format);
+    ASSERT_NE(s, nullptr);
+    paint(s);
+    ASSERT_EQ(IMG_SavePNG(s, (root.path() / (std::string(name) + ".png")).c_str()), 0);
+    SDL_FreeSurface(s);
+  };
+  save("rgb", 5, 3, SDL_PIXELFORMAT_RGB24, [](SDL_Surface* s) { SDL_FillRect(s, nullptr, 0x20c040); });
+  save("rgba", 7, 4, SDL_PIXELFORMAT_RGBA32,
+       [](SDL_Surface* s) { SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 9, 9, 9, 255)); });
+  save("margin", 40, 30, SDL_PIXELFORMAT_RGBA32, [](SDL_Surface* s) {
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+    const SDL_Rect spot{10, 12, 6, 5};
+    SDL_FillRect(s, &spot, SDL_MapRGBA(s->format, 200, 100, 50, 128));
+  });
+  save("palette", 6, 6, SDL_PIXELFORMAT_INDEX8, [](SDL_Surface* s) { SDL_FillRect(s, nullptr, 1); });
+
+  Resources at_once({root.path()}), when_drawn({root.path()});
+  when_drawn.set_decode_when_drawn(true);
+  for (const char* name : {"rgb", "rgba", "margin", "palette"}) {
+    SCOPED_TRACE(name);
+    const auto now = at_once.sprite(name);
+    const std::size_t before = when_drawn.decoded();
+    const auto later = when_drawn.sprite(name);
+    EXPECT_EQ(when_drawn.decoded(), before + 1) << "the file is read to be measured";
+    ASSERT_FALSE(now->empty());
+    EXPECT_EQ(later->w, now->w);
+    EXPECT_EQ(later->h, now->h);
+    EXPECT_EQ(later->opaque, now->opaque);
+    EXPECT_FALSE(now->pixels_pending());
+    EXPECT_TRUE(later->pixels_pending());
+    EXPECT_EQ(later->surface, nullptr);
+    ASSERT_TRUE(later->decode());
+    ASSERT_TRUE(later->decode());
+    EXPECT_EQ(when_drawn.decoded(), before + 2) << "decoded once, when wanted";
+    EXPECT_FALSE(later->pixels_pending());
+    EXPECT_EQ(later->shows, now->shows);
+    EXPECT_EQ(later->opaque, now->opaque);
+  }
+  EXPECT_TRUE(at_once.sprite("rgb")->opaque);
+  EXPECT_TRUE(at_once.sprite("margin")->shows.has_value());
+  EXPECT_TRUE(log_lines().empty());
+}
+
+// A file damaged after it was measured: the picture draws as one that cannot
+// be read, with one log line, and is not read again at every frame.
+TEST_F(Loader, APictureThatCannotBeDecodedWhenDrawnIsTriedOnce) {
+  ASSERT_TRUE(write_png(root.path() / "late.png", 8, 8));
+  res.set_decode_when_drawn(true);
+  const auto s = res.sprite("late");
+  ASSERT_TRUE(s->pixels_pending());
+  root.write("late.png", std::string(300, 'x'));
+  log_clear();
+  const std::size_t before = res.decoded();
+  EXPECT_FALSE(s->decode());
+  EXPECT_FALSE(s->decode());
+  EXPECT_EQ(res.decoded(), before + 1);
+  EXPECT_EQ(log_lines().size(), 1u);
+  EXPECT_TRUE(log_has("cannot read sprite"));
 }
 
 TEST_F(Loader, OverlayRootsComeFirst) {
