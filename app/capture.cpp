@@ -1,12 +1,13 @@
 #include "app/capture.h"
 
-#include <SDL_image.h>
+#include <SDL.h>
 
 #include <fstream>
 
 #include "app/dump.h"
 #include "engine/engine.h"
 #include "engine/sdl/renderer.h"
+#include "platform/image_library.h"
 #include "platform/log.h"
 
 namespace talvesh {
@@ -34,8 +35,11 @@ bool write_screenshot(eng::Engine& e, eng::sdl::Renderer& r, SDL_Renderer* targe
   if (lw) SDL_RenderSetLogicalSize(target, 0, 0);
   bool ok = shot && SDL_RenderReadPixels(target, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
   if (lw) SDL_RenderSetLogicalSize(target, lw, lh);
-  ok = ok && IMG_SavePNG(shot, file.c_str()) == 0;
-  if (!ok) platform::log_line("screenshot: cannot write " + file.string() + ": " + SDL_GetError());
+  const platform::ImageLibrary* img = platform::image_library();
+  ok = ok && img && img->SavePNG(shot, file.c_str()) == 0;
+  if (!ok)
+    platform::log_line("screenshot: cannot write " + file.string() + ": " +
+                       (img ? SDL_GetError() : "no picture writer"));
   if (shot) SDL_FreeSurface(shot);
   return ok;
 }

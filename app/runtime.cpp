@@ -1,7 +1,6 @@
 #include "app/runtime.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -23,7 +22,10 @@
 #include "app/monkey.h"
 #include "app/redraw.h"
 #include "app/registry.h"
+#include "platform/font_library.h"
+#include "platform/image_library.h"
 #include "platform/log.h"
+#include "platform/mixer.h"
 #include "platform/settings_store.h"
 #include "shell/dlya_save.h"
 
@@ -49,6 +51,23 @@ Runtime::~Runtime() {
   SDL_Quit();
 }
 
+namespace {
+
+// Joins its thread however the scope is left.
+struct JoinedThread {
+  std::thread thread;
+  ~JoinedThread() {
+    if (thread.joinable()) thread.join();
+  }
+};
+
+SDL_Surface* read_icon(const fs::path& file) {
+  const platform::ImageLibrary* img = platform::image_library();
+  return img ? img->Load(file.c_str()) : nullptr;
+}
+
+}  // namespace
+
 int Runtime::init() {
   if (m_opt.headless) {
     // No window and no sound device; the offscreen video driver keeps SDL from looking for a display.
@@ -57,12 +76,40 @@ int Runtime::init() {
   }
   // Muted, the clips still load and time the games as with sound; nothing is heard.
   if (m_opt.mute) setenv("SDL_AUDIODRIVER", "dummy", 1);
-  if (SDL_Init(SDL_INIT_EVENTS | (m_opt.headless ? 0 : SDL_INIT_VIDEO)) != 0) {
+#ifdef __EMSCRIPTEN__
+  const bool overlap = false;  // no threads in the browser build
+#else
+  // A window of a known size: audio opens (the device found), the start
+  // screen loads (files read, pictures and clips decoded, controllers started)
+  // and its labels are rasterised while the window and its renderer are made,
+  // which takes as long. Its controllers see only the screen's aspect, the same
+  // in the window's pixels; a label laid out for other pixels is rasterised
+  // again when it is drawn.
+  const bool overlap = !m_opt.headless && !m_opt.fullscreen;
+#endif
+  // SDL's events start first, which loads the one library SDL loads as it
+  // starts (the message bus). The libraries of sound, pictures and text then
+  // load on a thread of their own while SDL connects to the display, which
+  // loads none: only one library loads at a time, and so they are in before the
+  // loader needs them and before the renderer loads the display's drawing
+  // libraries, which would otherwise wait for them.
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "talvesh: cannot start SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+  m_report.stage("events");
+  JoinedThread libraries;
+  if (overlap)
+    libraries.thread = std::thread([] {
+      platform::mixer();
+      platform::image_library();
+      platform::font_library();
+    });
+  if (!m_opt.headless && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "talvesh: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }
   m_report.stage("sdl");
-  IMG_Init(IMG_INIT_PNG);
 
   const fs::path data = find_data_dir(m_opt.data_dir);
   std::error_code ec;
@@ -90,22 +137,13 @@ int Runtime::init() {
   m_engine = std::make_unique<eng::Engine>(app_registry(), data / "scenes", std::move(services));
   m_report.stage("engine");
 
-  // A window of a known size: audio opens (the mixer library loaded, the
-  // device found), the start screen loads (files read, pictures and clips
-  // decoded, controllers started) and its labels are rasterised while the
-  // window and its renderer are made, which takes as long. Its controllers see
-  // only the screen's aspect, the same in the window's pixels; a label laid out
-  // for other pixels is rasterised again when it is drawn.
-#ifdef __EMSCRIPTEN__
-  const bool overlap = false;  // no threads in the browser build
-#else
-  const bool overlap = !m_opt.headless && !m_opt.fullscreen;
-#endif
   if (!overlap) m_engine->audio().open();
   bool loaded = false;
   std::exception_ptr load_failure;
   std::thread loader;
   eng::sdl::PreparedTexts first_texts;
+  const fs::path icon_file = data / "icon" / "talvesh_128.png";
+  SDL_Surface* icon = nullptr;
   if (overlap) {
     m_engine->set_screen_size(m_opt.width ? m_opt.width : 1280, m_opt.width ? m_opt.height : 720);
     loader = std::thread([&] {
@@ -126,6 +164,7 @@ int Runtime::init() {
             if (it.sprite) it.sprite->decode();
         }
         m_report.stage("loader-texts");
+        icon = read_icon(icon_file);
       } catch (...) {
         load_failure = std::current_exception();
       }
@@ -133,17 +172,19 @@ int Runtime::init() {
   }
   m_window = std::make_unique<Window>();
   std::string error;
-  const bool opened = m_window->open(
-      m_opt.headless, m_opt.width, m_opt.height, m_opt.fullscreen, data / "icon" / "talvesh_128.png", error, [this] {
-        if (!m_opt.report_startup) return;
-        m_report.stage("window");
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count();
-        std::printf("startup: window shown after %.1f ms\n", ms);
-        std::fflush(stdout);
-      });
+  const bool opened = m_window->open(m_opt.headless, m_opt.width, m_opt.height, m_opt.fullscreen, error, [this] {
+    if (!m_opt.report_startup) return;
+    m_report.stage("window");
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count();
+    std::printf("startup: window shown after %.1f ms\n", ms);
+    std::fflush(stdout);
+  });
   m_report.stage("renderer");
   if (loader.joinable()) loader.join();
   m_report.stage("joined");
+  if (!overlap && m_window->shown()) icon = read_icon(icon_file);
+  m_window->set_icon(icon);
+  if (icon) SDL_FreeSurface(icon);
   if (load_failure) std::rethrow_exception(load_failure);
   if (!opened) {
     std::fprintf(stderr, "talvesh: %s\n", error.c_str());

@@ -1,7 +1,5 @@
 #include "app/window.h"
 
-#include <SDL_image.h>
-
 #include "app/keys.h"
 
 namespace talvesh {
@@ -12,7 +10,7 @@ Window::~Window() {
   if (m_window) SDL_DestroyWindow(m_window);
 }
 
-bool Window::open(bool headless, int w, int h, bool fullscreen, const std::filesystem::path& icon, std::string& error,
+bool Window::open(bool headless, int w, int h, bool fullscreen, std::string& error,
                   const std::function<void()>& shown) {
   if (headless) {
     if (w == 0) w = 1920, h = 1080;
@@ -27,10 +25,6 @@ bool Window::open(bool headless, int w, int h, bool fullscreen, const std::files
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
     }
-    if (SDL_Surface* pic = IMG_Load(icon.c_str())) {
-      SDL_SetWindowIcon(m_window, pic);
-      SDL_FreeSurface(pic);
-    }
     if (fullscreen) await_display_size();
     if (shown) shown();
     m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -42,6 +36,10 @@ bool Window::open(bool headless, int w, int h, bool fullscreen, const std::files
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   return true;
+}
+
+void Window::set_icon(SDL_Surface* picture) {
+  if (m_window && picture) SDL_SetWindowIcon(m_window, picture);
 }
 
 void Window::output_size(int& w, int& h) const {

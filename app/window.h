@@ -25,8 +25,9 @@ class Window {
   /// Opens a window of w x h (0 = 1280x720), or with headless an offscreen
   /// canvas of w x h (0 = 1920x1080). `shown` is called once the window is up
   /// and before its renderer is made. False with a message in `error`.
-  bool open(bool headless, int w, int h, bool fullscreen, const std::filesystem::path& icon, std::string& error,
-            const std::function<void()>& shown = {});
+  bool open(bool headless, int w, int h, bool fullscreen, std::string& error, const std::function<void()>& shown = {});
+  /// Gives the window its icon (nothing headless or without a picture); the picture stays the caller's.
+  void set_icon(SDL_Surface* picture);
 
   SDL_Renderer* renderer() const { return m_sdl; }
   SDL_Window* sdl_window() const { return m_window; }

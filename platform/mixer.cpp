@@ -2,10 +2,7 @@
 
 #include <string>
 
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
-
+#include "platform/library.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -22,43 +19,32 @@ const Mixer* load() {
   return &linked;
 }
 #else
-template <class F>
-bool find(void* lib, const char* name, F& fn, std::string& missing) {
-  fn = reinterpret_cast<F>(dlsym(lib, name));
-  if (!fn) missing += std::string(missing.empty() ? "" : ", ") + name;
-  return fn != nullptr;
-}
-
 const Mixer* load() {
   constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
-  void* lib = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!lib) {
-    const char* why = dlerror();
-    log_line(std::string("audio: cannot load ") + kLibrary + " (" + (why ? why : "?") + "), running silently");
-    return nullptr;
-  }
+  void* lib = open_library(kLibrary, "running silently");
+  if (!lib) return nullptr;
   static Mixer m{};
   std::string missing;
-  find(lib, "Mix_OpenAudio", m.OpenAudio, missing);
-  find(lib, "Mix_CloseAudio", m.CloseAudio, missing);
-  find(lib, "Mix_Init", m.Init, missing);
-  find(lib, "Mix_QuerySpec", m.QuerySpec, missing);
-  find(lib, "Mix_AllocateChannels", m.AllocateChannels, missing);
-  find(lib, "Mix_LoadWAV_RW", m.LoadWAV_RW, missing);
-  find(lib, "Mix_FreeChunk", m.FreeChunk, missing);
-  find(lib, "Mix_LoadMUS", m.LoadMUS, missing);
-  find(lib, "Mix_FreeMusic", m.FreeMusic, missing);
-  find(lib, "Mix_MusicDuration", m.MusicDuration, missing);
-  find(lib, "Mix_PlayChannelTimed", m.PlayChannelTimed, missing);
-  find(lib, "Mix_PlayMusic", m.PlayMusic, missing);
-  find(lib, "Mix_HaltChannel", m.HaltChannel, missing);
-  find(lib, "Mix_HaltMusic", m.HaltMusic, missing);
-  find(lib, "Mix_Pause", m.Pause, missing);
-  find(lib, "Mix_Resume", m.Resume, missing);
-  find(lib, "Mix_PauseMusic", m.PauseMusic, missing);
-  find(lib, "Mix_ResumeMusic", m.ResumeMusic, missing);
-  find(lib, "Mix_Volume", m.Volume, missing);
-  find(lib, "Mix_VolumeMusic", m.VolumeMusic, missing);
+  find_function(lib, "Mix_OpenAudio", m.OpenAudio, missing);
+  find_function(lib, "Mix_CloseAudio", m.CloseAudio, missing);
+  find_function(lib, "Mix_Init", m.Init, missing);
+  find_function(lib, "Mix_QuerySpec", m.QuerySpec, missing);
+  find_function(lib, "Mix_AllocateChannels", m.AllocateChannels, missing);
+  find_function(lib, "Mix_LoadWAV_RW", m.LoadWAV_RW, missing);
+  find_function(lib, "Mix_FreeChunk", m.FreeChunk, missing);
+  find_function(lib, "Mix_LoadMUS", m.LoadMUS, missing);
+  find_function(lib, "Mix_FreeMusic", m.FreeMusic, missing);
+  find_function(lib, "Mix_MusicDuration", m.MusicDuration, missing);
+  find_function(lib, "Mix_PlayChannelTimed", m.PlayChannelTimed, missing);
+  find_function(lib, "Mix_PlayMusic", m.PlayMusic, missing);
+  find_function(lib, "Mix_HaltChannel", m.HaltChannel, missing);
+  find_function(lib, "Mix_HaltMusic", m.HaltMusic, missing);
+  find_function(lib, "Mix_Pause", m.Pause, missing);
+  find_function(lib, "Mix_Resume", m.Resume, missing);
+  find_function(lib, "Mix_PauseMusic", m.PauseMusic, missing);
+  find_function(lib, "Mix_ResumeMusic", m.ResumeMusic, missing);
+  find_function(lib, "Mix_Volume", m.Volume, missing);
+  find_function(lib, "Mix_VolumeMusic", m.VolumeMusic, missing);
   if (!missing.empty()) {
     log_line(std::string("audio: ") + kLibrary + " lacks " + missing + ", running silently");
     return nullptr;  // the library stays loaded: nothing of it is called

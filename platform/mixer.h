@@ -1,10 +1,7 @@
 #pragma once
-// The sound mixer (SDL_mixer) as a table of its functions. The program does
-// not link it: it is loaded the first time sound is needed, with the codec
-// libraries it brings (and theirs) kept to itself, so they cost nothing at
-// start-up and stay out of the symbol lookups of the libraries loaded after
-// them (the window's drawing). The browser build links it and the table points
-// at it directly.
+// The sound mixer (SDL_mixer) as a table of its functions, loaded the first
+// time sound is needed (see library.h), with the codec libraries it brings. The
+// browser build links it and the table points at it directly.
 #include <SDL.h>
 #include <SDL_mixer.h>
 

@@ -1,11 +1,11 @@
 #include "platform/resources.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <array>
 
+#include "platform/image_library.h"
 #include "platform/log.h"
 #include "platform/mixer.h"
 #include "platform/png_header.h"
@@ -19,7 +19,8 @@ Sprite::~Sprite() {
 
 namespace {
 SDL_Surface* decode_rgba(const std::filesystem::path& file, bool* opaque = nullptr) {
-  SDL_Surface* raw = IMG_Load(file.c_str());
+  const ImageLibrary* img = image_library();
+  SDL_Surface* raw = img ? img->Load(file.c_str()) : nullptr;
   if (!raw) return nullptr;
   if (opaque) *opaque = raw->format->Amask == 0 && !SDL_HasColorKey(raw) && !raw->format->palette;
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
@@ -69,7 +70,8 @@ bool Sprite::decode() {
   if (!surface) {
     // Not tried again each frame: it draws as a picture that cannot be read.
     m_unreadable = true;
-    log_line("resource: cannot read sprite " + file.string() + ": " + IMG_GetError());
+    log_line("resource: cannot read sprite " + file.string() + ": " +
+             (image_library() ? SDL_GetError() : "no picture decoder"));
     return false;
   }
   if (surface->w != w || surface->h != h) {
@@ -184,7 +186,8 @@ std::shared_ptr<Sprite> Resources::sprite(std::string_view path) {
       s->h = s->surface->h;
       s->shows = bounds_of(s->surface, s->opaque);
     } else {
-      log_line("resource: cannot read sprite " + file->string() + ": " + IMG_GetError());
+      log_line("resource: cannot read sprite " + file->string() + ": " +
+               (image_library() ? SDL_GetError() : "no picture decoder"));
     }
   } else if (locate(path, kClipExts)) {
     log_line("resource: \"" + std::string(path) + "\" is a clip, not a sprite");

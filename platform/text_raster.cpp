@@ -1,7 +1,5 @@
 #include "platform/text_raster.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/font_library.h"
 #include "platform/log.h"
 #include "platform/text_utf8.h"
 
@@ -31,6 +30,10 @@ constexpr int kMinPx = 1;
 constexpr int kMaxPx = 1024;
 constexpr std::size_t kOpenFontLimit = 16;
 
+// The font library's functions. Called only once FontSet::load has loaded the
+// library: no face is opened, and so no font reaches these calls, without it.
+const FontLibrary& ttf() { return *font_library(); }
+
 bool is_arabic(char32_t c) {
   return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) ||
          (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC);
@@ -46,9 +49,9 @@ bool is_neutral(char32_t c) {
 bool file_opens_as_font(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
-  TTF_Font* font = TTF_OpenFont(path.string().c_str(), 16);
+  TTF_Font* font = ttf().OpenFont(path.string().c_str(), 16);
   if (font == nullptr) return false;
-  TTF_CloseFont(font);
+  ttf().CloseFont(font);
   return true;
 }
 
@@ -131,12 +134,12 @@ struct FontSet::Impl {
 
   ~Impl() {
     close_fonts();
-    if (ttf_ref) TTF_Quit();
+    if (ttf_ref) ttf().Quit();
   }
 
   void close_fonts() {
     for (OpenFont& entry : fonts)
-      if (entry.font != nullptr) TTF_CloseFont(entry.font);
+      if (entry.font != nullptr) ttf().CloseFont(entry.font);
     fonts.clear();
   }
 
@@ -152,17 +155,17 @@ struct FontSet::Impl {
     if (fonts.size() >= kOpenFontLimit) {
       auto oldest = std::min_element(fonts.begin(), fonts.end(),
                                      [](const OpenFont& a, const OpenFont& b) { return a.last_use < b.last_use; });
-      if (oldest->font != nullptr) TTF_CloseFont(oldest->font);
+      if (oldest->font != nullptr) ttf().CloseFont(oldest->font);
       *oldest = std::move(fonts.back());
       fonts.pop_back();
     }
-    TTF_Font* opened = TTF_OpenFont(file.c_str(), px);
+    TTF_Font* opened = ttf().OpenFont(file.c_str(), px);
     if (opened == nullptr) {
-      log_line("fonts: cannot open " + file + " at " + std::to_string(px) + " px: " + TTF_GetError());
+      log_line("fonts: cannot open " + file + " at " + std::to_string(px) + " px: " + SDL_GetError());
     } else {
       // The text arrives in display order already: HarfBuzz must not reorder it again.
-      TTF_SetFontDirection(opened, TTF_DIRECTION_LTR);
-      TTF_SetFontScriptName(opened, "Zyyy");
+      ttf().SetFontDirection(opened, TTF_DIRECTION_LTR);
+      ttf().SetFontScriptName(opened, "Zyyy");
     }
     fonts.push_back(OpenFont{file, px, opened, ++use_clock});
     return opened;
@@ -179,7 +182,8 @@ Line FontSet::Impl::make_line(std::u32string_view text, TTF_Font* arabic, TTF_Fo
     if (c < 0x20 || c == 0x7F) c = U' ';  // tabs and stray controls would draw as boxes
     TTF_Font* chosen = is_arabic(c) ? arabic : (is_neutral(c) && previous ? previous : latin);
     TTF_Font* other = chosen == arabic ? latin : arabic;
-    if (chosen == nullptr || (other != nullptr && !TTF_GlyphIsProvided32(chosen, c) && TTF_GlyphIsProvided32(other, c)))
+    if (chosen == nullptr ||
+        (other != nullptr && !ttf().GlyphIsProvided32(chosen, c) && ttf().GlyphIsProvided32(other, c)))
       chosen = other;
     if (line.runs.empty() || line.runs.back().font != chosen) line.runs.push_back(Run{chosen, {}, 0});
     utf8_append(line.runs.back().text, c);
@@ -187,14 +191,14 @@ Line FontSet::Impl::make_line(std::u32string_view text, TTF_Font* arabic, TTF_Fo
   }
   for (Run& run : line.runs) {
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(run.font, run.text.c_str(), &w, &h) == 0) run.w = w;
+    if (ttf().SizeUTF8(run.font, run.text.c_str(), &w, &h) == 0) run.w = w;
     line.w += run.w;
   }
   int descent = 0;
   auto add_metrics = [&](TTF_Font* font) {
-    line.ascent = std::max(line.ascent, TTF_FontAscent(font));
-    descent = std::min(descent, TTF_FontDescent(font));
-    line.h = std::max(line.h, TTF_FontLineSkip(font));
+    line.ascent = std::max(line.ascent, ttf().FontAscent(font));
+    descent = std::min(descent, ttf().FontDescent(font));
+    line.h = std::max(line.h, ttf().FontLineSkip(font));
   };
   for (const Run& run : line.runs) add_metrics(run.font);
   if (line.runs.empty()) add_metrics(latin != nullptr ? latin : arabic);
@@ -265,8 +269,9 @@ bool FontSet::load(const std::filesystem::path& fonts_dir) {
   impl.close_fonts();
   impl.paths = {};
   if (!impl.ttf_ref) {
-    if (TTF_Init() != 0) {
-      log_line(std::string("fonts: SDL_ttf init failed: ") + TTF_GetError());
+    if (!font_library()) return false;  // logged where it failed to load
+    if (ttf().Init() != 0) {
+      log_line(std::string("fonts: SDL_ttf init failed: ") + SDL_GetError());
       return false;
     }
     impl.ttf_ref = true;
@@ -323,8 +328,8 @@ SDL_Surface* FontSet::render(std::string_view utf8, const TextStyle& style) cons
     int x = style.align < 0 ? 0 : style.align > 0 ? width - line.w : (width - line.w) / 2;
     for (const Run& run : line.runs) {
       if (run.text.find_first_not_of(' ') != std::string::npos) {
-        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
-        coverage.add(glyphs, x, top + line.ascent - TTF_FontAscent(run.font));
+        SDL_Surface* glyphs = ttf().RenderUTF8_Blended(run.font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+        coverage.add(glyphs, x, top + line.ascent - ttf().FontAscent(run.font));
         SDL_FreeSurface(glyphs);
       }
       x += run.w;

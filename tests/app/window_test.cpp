@@ -56,7 +56,7 @@ class WindowTest : public ::testing::Test {
   }
   void open_window(int w, int h) {
     std::string error;
-    ASSERT_TRUE(window->open(false, w, h, false, "", error)) << error;
+    ASSERT_TRUE(window->open(false, w, h, false, error)) << error;
   }
 
   std::unique_ptr<Window> window = std::make_unique<Window>();

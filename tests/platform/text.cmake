@@ -5,4 +5,4 @@ target_sources(talvesh_tests PRIVATE
 )
 
 add_executable(text_demo ${CMAKE_CURRENT_LIST_DIR}/text_demo.cpp)
-target_link_libraries(text_demo PRIVATE talvesh_platform talvesh_warnings)
+target_link_libraries(text_demo PRIVATE talvesh_platform PkgConfig::SDL2_IMAGE talvesh_warnings)
