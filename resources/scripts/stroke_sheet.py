@@ -5,6 +5,8 @@ outline, and the numbered circles (blue where a stage starts, red where it
 ends, yellow for a dot).
 
 stroke_sheet.py PACK_DIR OUT_PNG [SCALE]
+
+A cell is SCALE times 256 px whatever the resolution of the pack's parts.
 """
 
 import json
@@ -17,6 +19,7 @@ from packlib import PackError, ensure_parent, run_main
 
 COLUMNS = 7
 LABEL = 22
+CELL = 256  # a cell's size at SCALE 1
 PART_TINTS = [(120, 200, 255), (255, 190, 110), (150, 230, 140), (240, 150, 220), (255, 240, 120), (170, 160, 255)]
 START, END, DOT = (20, 90, 255), (230, 30, 30), (235, 200, 0)
 
@@ -29,8 +32,8 @@ def tinted(image, colour):
 
 
 def letter_cell(pack, letter, scale):
-    tile = letter["tile"]
-    size = tile * scale
+    size = CELL * scale
+    px = size / letter["tile"]  # cell pixels per pixel of the parts
     cell = Image.new("RGBA", (size, size), (255, 255, 255, 255))
     for k, part in enumerate(letter["parts"]):
         with Image.open(os.path.join(pack, part["image"] + ".png")) as im:
@@ -40,7 +43,7 @@ def letter_cell(pack, letter, scale):
     for k, part in enumerate(letter["parts"]):
         edge = tuple(max(0, c - 90) for c in PART_TINTS[k % len(PART_TINTS)]) + (150,)
         for piece in part["collider"]:
-            draw.polygon([(x * scale, y * scale) for x, y in piece], outline=edge)
+            draw.polygon([(x * px, y * px) for x, y in piece], outline=edge)
     cell.alpha_composite(overlay)
     for part in letter["parts"]:
         with Image.open(os.path.join(pack, part["guide"] + ".png")) as im:
@@ -51,7 +54,7 @@ def letter_cell(pack, letter, scale):
         for circle, colour in ((part["from"], START), (part["to"], END)):
             if part["dot"]:
                 colour = DOT
-            x, y = (v * scale for v in letter["circles"][circle])
+            x, y = (v * px for v in letter["circles"][circle])
             draw.ellipse([x - r, y - r, x + r, y + r], outline=colour, width=max(2, scale))
             draw.text((x + r + 1, y - r - 4), str(circle), fill=colour)
     return cell
@@ -70,7 +73,7 @@ def main(argv):
     except ValueError as e:
         raise PackError(f"{path}: {e}")
     letters = doc["letters"]
-    size = doc["tile"] * scale
+    size = CELL * scale
     rows = (len(letters) + COLUMNS - 1) // COLUMNS
     sheet = Image.new("RGBA", (COLUMNS * size, rows * (size + LABEL)), (235, 235, 235, 255))
     draw = ImageDraw.Draw(sheet)

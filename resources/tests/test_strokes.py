@@ -8,12 +8,15 @@ import subprocess
 import tempfile
 import unittest
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
 FONT = os.environ.get("LETTER_FONT", "/usr/share/fonts/truetype/noto/NotoSansArabic-Bold.ttf")
-TILE_ARGS = ["--tile", "256", "--em", "168", "--band", "5", "--colour", "1f2a44"]
+TILE = 256  # the letter tiles', on which the strokes are authored
+TILE_ARGS = ["--tile", str(TILE), "--em", "168", "--band", "5", "--colour", "1f2a44"]
+SCALE = 2  # the parts are drawn this many times larger than the tiles, as the pack's are
+REACH = 20  # the band's half width in tile pixels
 
 # letter number: (circles, stages as (start, end) with start == end for a dot, colour)
 TABLE = {
@@ -62,6 +65,15 @@ def load_data():
 
 def dist(a, b):
     return ((a[0] - b[0]) ** 2 + (a[1] - b[1]) ** 2) ** 0.5
+
+
+def block_sums(pixels, size, n):
+    """The sum of each n x n block of a size x size picture, row by row."""
+    out = []
+    for y in range(0, size, n):
+        cols = [pixels[(y + j) * size + i:(y + j + 1) * size:n] for j in range(n) for i in range(n)]
+        out += [sum(v) for v in zip(*cols)]
+    return out
 
 
 def samples(line, step=1.0):
@@ -133,29 +145,58 @@ class stroke_parts_test(unittest.TestCase):
         subprocess.run([os.environ["LETTER_TILES"], "--font", FONT, "--letters", letters, "--out", cls.tiles] + TILE_ARGS,
                        check=True, capture_output=True)
         subprocess.run([os.environ["STROKE_PARTS"], "--font", FONT, "--letters", letters, "--strokes",
-                        os.path.join(DATA, "strokes.json"), "--out", cls.parts] + TILE_ARGS, check=True, capture_output=True)
+                        os.path.join(DATA, "strokes.json"), "--out", cls.parts] + TILE_ARGS + ["--scale", str(SCALE)],
+                       check=True, capture_output=True)
         with open(os.path.join(cls.parts, "strokes.json"), encoding="utf-8") as f:
             cls.doc = json.load(f)
+        cls.size = TILE * SCALE  # of a part's picture
 
     @classmethod
     def tearDownClass(cls):
         cls.tmp.cleanup()
 
-    def alpha(self, path):
+    def alpha_image(self, path):
         with Image.open(path) as im:
-            return list(im.convert("RGBA").getchannel("A").getdata())
+            return im.convert("RGBA").getchannel("A")
+
+    def alpha(self, path):
+        return list(self.alpha_image(path).getdata())
 
     def test_parts_together_are_the_letter_with_no_pixel_in_two(self):
+        n, t = SCALE, self.size
         for l in self.doc["letters"]:
             with self.subTest(letter=l["n"]):
                 letter = self.alpha(os.path.join(self.tiles, f"{l['n']}.png"))
-                parts = [self.alpha(os.path.join(self.parts, f"{l['n']}.{k + 1}.png")) for k in range(len(l["parts"]))]
-                owners = [sum(1 for p in parts if p[i]) for i in range(len(letter))]
-                self.assertEqual(max(owners), 1, "a pixel belongs to two parts")
-                gaps = sum(1 for i, a in enumerate(letter) if a != sum(p[i] for p in parts))
-                self.assertEqual(gaps, 0, "the parts differ from the letter")
+                parts = [self.alpha_image(os.path.join(self.parts, f"{l['n']}.{k + 1}.png"))
+                         for k in range(len(l["parts"]))]
+                for p in parts:
+                    self.assertEqual(p.size, (t, t))
+                owners, whole = parts[0].point(lambda a: 1 if a else 0), parts[0]
+                for p in parts[1:]:
+                    owners = ImageChops.add(owners, p.point(lambda a: 1 if a else 0))
+                    whole = ImageChops.add(whole, p)
+                self.assertEqual(owners.getextrema()[1], 1, "a pixel belongs to two parts")
+                # Each n x n block of the parts averages to the tile's pixel; both
+                # are rounded to 1/255, so they may differ by one step.
+                sums = block_sums(whole.tobytes(), t, n)
+                off = [(i % TILE, i // TILE) for i, (b, a) in enumerate(zip(sums, letter)) if abs(b - a * n * n) > n * n]
+                self.assertEqual(off, [], "the parts differ from the letter")
                 for k, p in enumerate(parts):
-                    self.assertGreater(sum(1 for a in p if a > 128), 60, f"part {k + 1} is nearly empty")
+                    self.assertGreater(sum(p.histogram()[129:]), 60 * n * n, f"part {k + 1} is nearly empty")
+
+    def test_the_model_is_the_authored_strokes_in_the_parts_pixels(self):
+        self.assertEqual(self.doc["tile"], self.size)
+        self.assertEqual(self.doc["reach"], REACH * SCALE)
+        authored = {l["n"]: l for l in load_data()["letters"]}
+        scaled = lambda p: [round(v, 2) * SCALE for v in p]
+        for l in self.doc["letters"]:
+            stages = authored[l["n"]]["stages"]
+            with self.subTest(letter=l["n"]):
+                self.assertEqual(len(l["parts"]), len(stages))
+                for part, s in zip(l["parts"], stages):
+                    self.assertEqual(part["line"], [scaled(p) for p in (s["line"] if "line" in s else [s["dot"]])])
+                    self.assertEqual(l["circles"][part["from"]], part["line"][0])
+                    self.assertEqual(l["circles"][part["to"]], part["line"][-1])
 
     def test_colliders_are_convex_pieces_of_at_most_8_vertices(self):
         for l in self.doc["letters"]:
@@ -180,19 +221,22 @@ class stroke_parts_test(unittest.TestCase):
                     sign = c
             return True
 
+        t = self.size
         for l in self.doc["letters"]:
             letter = self.alpha(os.path.join(self.tiles, f"{l['n']}.png"))
             for part in l["parts"]:
                 with self.subTest(letter=l["n"], part=part["k"]):
-                    points = samples(part["line"])
+                    # About one point a tile pixel, as the tile's ink is sampled.
+                    points = samples(part["line"], SCALE)
                     for p in points:
                         self.assertTrue(any(inside(piece, p) for piece in part["collider"]), p)
-                    on_ink = sum(1 for x, y in points if letter[int(y) * 256 + int(x)] >= 128)
+                    on_ink = sum(1 for x, y in points if letter[int(y / SCALE) * TILE + int(x / SCALE)] >= 128)
                     self.assertGreaterEqual(on_ink / len(points), 0.97)
                     # The line keeps well inside the stroke: a band of the reach around it holds the part.
                     mine = self.alpha(os.path.join(self.parts, f"{l['n']}.{part['k'] + 1}.png"))
-                    stray = [(i % 256, i // 256) for i, a in enumerate(mine) if a >= 128]
-                    far = sum(1 for q in stray[::7] if min(dist(q, s) for s in points[::2]) > self.doc["reach"])
+                    stray = [(i % t, i // t) for i, a in enumerate(mine) if a >= 128]
+                    far = sum(1 for q in stray[::7 * SCALE * SCALE]
+                              if min(dist(q, s) for s in points[::2]) > self.doc["reach"])
                     self.assertLessEqual(far, 2)
 
     def test_a_dot_stage_sits_on_its_dots_centre(self):
@@ -202,12 +246,17 @@ class stroke_parts_test(unittest.TestCase):
                     continue
                 with self.subTest(letter=l["n"], part=part["k"]):
                     # A dot's part is the dot, cut whole from the glyph.
-                    dot = self.alpha(os.path.join(self.tmp.name, part["image"] + ".png"))
+                    image = self.alpha_image(os.path.join(self.tmp.name, part["image"] + ".png"))
+                    x0, y0, x1, _ = image.getbbox()  # the ink's, which holds all of it
+                    w = x1 - x0
+                    dot = list(image.crop(image.getbbox()).getdata())
                     weight = sum(dot)
-                    centre = (sum((i % 256 + 0.5) * a for i, a in enumerate(dot)) / weight,
-                              sum((i // 256 + 0.5) * a for i, a in enumerate(dot)) / weight)
-                    self.assertLess(dist(centre, part["line"][0]), 0.5)
-                    self.assertLess(max(dist(centre, (i % 256 + 0.5, i // 256 + 0.5)) for i, a in enumerate(dot) if a), 16)
+                    centre = (x0 + sum((i % w + 0.5) * a for i, a in enumerate(dot)) / weight,
+                              y0 + sum((i // w + 0.5) * a for i, a in enumerate(dot)) / weight)
+                    self.assertLess(dist(centre, part["line"][0]), 0.5 * SCALE)
+                    self.assertLess(
+                        max(dist(centre, (x0 + i % w + 0.5, y0 + i // w + 0.5)) for i, a in enumerate(dot) if a),
+                        16 * SCALE)
                     self.assertEqual(l["circles"][part["from"]], part["line"][0])
 
     def test_every_part_has_a_guide(self):
@@ -215,8 +264,10 @@ class stroke_parts_test(unittest.TestCase):
             for part in l["parts"]:
                 with self.subTest(letter=l["n"], part=part["k"]):
                     self.assertEqual(part["guide"], f"chasti_bukv/{l['n']}s.{part['k'] + 1}")
+                    with Image.open(os.path.join(self.tmp.name, part["guide"] + ".png")) as im:
+                        self.assertEqual(im.size, (self.size, self.size))
                     guide = self.alpha(os.path.join(self.tmp.name, part["guide"] + ".png"))
-                    self.assertGreater(sum(1 for a in guide if a > 128), 40)
+                    self.assertGreater(sum(1 for a in guide if a > 128), 40 * SCALE * SCALE)
 
 
 if __name__ == "__main__":

@@ -173,7 +173,10 @@ std::vector<polygon> band_pieces(const polyline& line, double half_width) {
   return out;
 }
 
-std::vector<int> assign_ink(const grey_image& coverage, const std::vector<stage_shape>& stages) {
+std::vector<int> assign_ink(const grey_image& coverage, const std::vector<stage_shape>& given, double scale) {
+  std::vector<stage_shape> stages = given;
+  for (stage_shape& st : stages)
+    for (point& p : st.line) p = p * scale;
   const int w = coverage.width, h = coverage.height;
   auto index = [w](int x, int y) {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
@@ -224,7 +227,7 @@ std::vector<int> assign_ink(const grey_image& coverage, const std::vector<stage_
     }
   }
 
-  constexpr double k_tie = 1.5;  // pixels: how much nearer a later stage must be to win
+  const double tie = 1.5 * scale;  // how much nearer a later stage must be to win (pixels of the stages)
   std::vector<int> out(coverage.pixels.size(), -1);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -247,7 +250,7 @@ std::vector<int> assign_ink(const grey_image& coverage, const std::vector<stage_
         nearest = std::min(nearest, d[s]);
       }
       for (std::size_t s = 0; s < stages.size(); ++s)
-        if (d[s] <= nearest + k_tie) {
+        if (d[s] <= nearest + tie) {
           out[index(x, y)] = static_cast<int>(s);
           break;
         }

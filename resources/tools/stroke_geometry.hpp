@@ -34,7 +34,8 @@ struct stage_shape {
 // that run through the same connected part; a pixel nearly as close to an
 // earlier stage's line as to a later one goes to the earlier, so a stroke that
 // runs back over the one before (the teeth of some letters) leaves it whole.
-std::vector<int> assign_ink(const grey_image& coverage, const std::vector<stage_shape>& stages);
+// The coverage may be drawn `scale` times larger than the stages' coordinates.
+std::vector<int> assign_ink(const grey_image& coverage, const std::vector<stage_shape>& given, double scale = 1);
 
 // The guide of a stage as coverage on a size x size tile, drawn `scale` times
 // larger than the line's coordinates (for supersampling): dashes along the

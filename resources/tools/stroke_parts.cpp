@@ -7,10 +7,18 @@
 //   ns.(k+1).png  the guide: a dashed centre line with an arrowhead near its start;
 // and strokes.json: per letter its circles, and per part its centre line, its
 // collider (convex pieces of at most 8 vertices covering the band the finger
-// may draw in) and its image names. All coordinates are tile pixels, y down.
+// may draw in) and its image names. All coordinates are pixels of the part
+// images, y down.
+//
+// --tile, --em and --band are the letter tiles' (the strokes are authored on
+// those tiles); --scale draws the parts and guides that many times larger
+// (1, 2 or 4), cut from the letter tiles' own supersampled glyph, so a letter
+// the game enlarges stays sharp. strokes.json then gives the tile, the reach
+// and every point in the larger pixels: the same geometry relative to the tile.
 //
 // stroke_parts --font F --letters TSV --strokes JSON --out DIR [--tile 256]
 //              [--em 168] [--band 5] [--colour 1f2a44] [--guide 5d6b86] [--reach 20]
+//              [--scale 1]
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +44,8 @@ namespace {
 using nlohmann::json;
 using respack::point;
 
-constexpr int k_supersample = 4;  // the letter tiles' supersampling, so the cut glyph is theirs exactly
+constexpr int k_supersample = 4;        // the letter tiles' supersampling, so the cut glyph is theirs exactly
+constexpr int k_guide_supersample = 4;  // the guides' own, at the parts' size
 
 struct stage {
   int from = 0, to = 0;
@@ -51,7 +60,8 @@ struct letter_strokes {
 
 std::map<std::string, std::string> parse_args(int argc, char** argv) {
   std::map<std::string, std::string> args{{"--tile", "256"},      {"--em", "168"},       {"--band", "5"},
-                                          {"--colour", "1f2a44"}, {"--guide", "5d6b86"}, {"--reach", "20"}};
+                                          {"--colour", "1f2a44"}, {"--guide", "5d6b86"}, {"--reach", "20"},
+                                          {"--scale", "1"}};
   for (int i = 1; i < argc; ++i) {
     const std::string key = argv[i];
     if (key.rfind("--", 0) != 0 || i + 1 >= argc) throw std::runtime_error("unexpected argument '" + key + "'");
@@ -152,7 +162,14 @@ std::vector<point> circles_of(const letter_strokes& l) {
 }
 
 double rounded(double v) { return std::round(v * 100.0) / 100.0; }
-json to_json(point p) { return json::array({rounded(p.x), rounded(p.y)}); }
+
+// A point of the authored tile in the parts' pixels. Rounded first and then
+// scaled by a power of two, so the geometry relative to the tile is the same
+// to the last bit at every scale.
+struct to_parts {
+  int scale = 1;
+  json operator()(point p) const { return json::array({rounded(p.x) * scale, rounded(p.y) * scale}); }
+};
 
 int run(int argc, char** argv) {
   const auto args = parse_args(argc, argv);
@@ -162,18 +179,23 @@ int run(int argc, char** argv) {
   const double reach = std::stod(args.at("--reach"));
   const respack::rgb outline = respack::parse_rgb(args.at("--colour"));
   const respack::rgb guide = respack::parse_rgb(args.at("--guide"));
+  const int scale = std::stoi(args.at("--scale"));
   if (tile < 16 || tile > 4096 || em < 8 || em > 4 * tile || band <= 0 || !(reach > 0 && reach < tile))
     throw std::runtime_error("tile, em, band or reach out of range");
+  if (scale < 1 || k_supersample % scale != 0 || tile * scale > 4096)
+    throw std::runtime_error("--scale must be 1, 2 or 4 (and the parts no larger than 4096 px)");
 
   const std::vector<respack::letter> letters = respack::read_letters(args.at("--letters"));
   const std::vector<letter_strokes> strokes = read_strokes(args.at("--strokes"), tile);
   const int big = tile * k_supersample;
+  const int part_tile = tile * scale, shrink = k_supersample / scale;
+  const to_parts to_json{scale};
   const respack::glyph_font font(args.at("--font"), em * k_supersample);
   const respack::tile_layout layout = respack::lay_out_tiles(font, letters, big, 4.0 * k_supersample);
 
   const std::filesystem::path out_dir = args.at("--out");
   std::filesystem::create_directories(out_dir);
-  json doc{{"tile", tile}, {"reach", reach}, {"letters", json::array()}};
+  json doc{{"tile", part_tile}, {"reach", reach * scale}, {"letters", json::array()}};
   std::set<int> done;
   std::size_t parts = 0;
   for (std::size_t i = 0; i < letters.size(); ++i) {
@@ -186,16 +208,16 @@ int run(int argc, char** argv) {
     const std::vector<point> circles = circles_of(l);
 
     const respack::grey_image fine = font.render(letters[i].codepoint, layout.pens[i], layout.baseline, big, big);
-    const respack::grey_image coverage = respack::downscale(fine, k_supersample);
-    const respack::grey_image rim = respack::downscale(respack::edge_band(fine, band * k_supersample), k_supersample);
+    const respack::grey_image coverage = respack::downscale(fine, shrink);
+    const respack::grey_image rim = respack::downscale(respack::edge_band(fine, band * k_supersample), shrink);
     std::vector<respack::stage_shape> shapes;
     for (const stage& s : l.stages) shapes.push_back(s.shape);
-    const std::vector<int> owner = respack::assign_ink(coverage, shapes);
+    const std::vector<int> owner = respack::assign_ink(coverage, shapes, scale);
 
     json jl{{"n", n}, {"colour", l.colour}, {"circles", json::array()}, {"parts", json::array()}};
     for (const point& c : circles) jl["circles"].push_back(to_json(c));
     for (std::size_t k = 0; k < l.stages.size(); ++k) {
-      respack::grey_image alpha(tile, tile), edge(tile, tile);
+      respack::grey_image alpha(part_tile, part_tile), edge(part_tile, part_tile);
       for (std::size_t p = 0; p < owner.size(); ++p)
         if (owner[p] == static_cast<int>(k)) {
           alpha.pixels[p] = coverage.pixels[p];
@@ -205,9 +227,10 @@ int run(int argc, char** argv) {
       const std::string number = std::to_string(k + 1);
       respack::write_mixed_png((out_dir / (stem + "." + number + ".png")).string(), alpha, edge, {255, 255, 255},
                                outline);
-      const respack::grey_image guide_fine = respack::draw_guide(l.stages[k].shape, big, k_supersample);
+      const respack::grey_image guide_fine = respack::draw_guide(l.stages[k].shape, part_tile * k_guide_supersample,
+                                                                 static_cast<double>(scale * k_guide_supersample));
       respack::write_alpha_png((out_dir / (stem + "s." + number + ".png")).string(),
-                               respack::downscale(guide_fine, k_supersample), guide);
+                               respack::downscale(guide_fine, k_guide_supersample), guide);
 
       json part{{"k", k},
                 {"from", l.stages[k].from},

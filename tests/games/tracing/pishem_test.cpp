@@ -716,7 +716,9 @@ TEST(TracingPortrait, TheLetterIsLaidOutLargerAndItsBandCirclesAndLineGrowWithIt
       EXPECT_NEAR(krug->get<eng::CircleCollider>()->def.radius, 40 * s, 1e-3);
     }
     const float zoom = g.fit(t.letter()).zoom;
-    EXPECT_NEAR(g.reach(), 20 * s * zoom * tracing::letter_box::kAuthored / g.box().tile, 1e-2);
+    // The band's half width: 20 px of the 256 px letter tile the strokes are
+    // authored on, however finely the pack draws its parts.
+    EXPECT_NEAR(g.reach(), 20.0f / 256 * s * zoom * tracing::letter_box::kAuthored, 1e-2);
     EXPECT_FLOAT_EQ(g.line->start_width, tracing::line_width(c.screen.first, c.screen.second) * s * zoom);
     EXPECT_GE(g.line->start_width, tracing::kMinLineWidth);
     t.go_to(1);  // alif: one straight stroke, its band switched on
@@ -761,6 +763,8 @@ PxRect ink_px(Tracing& t, int n) {
     const eng::Image& img = t.part_image(n, k);
     EXPECT_TRUE(img.sprite && img.sprite->shows) << part_name(n, k);
     if (!img.sprite || !img.sprite->shows) continue;
+    // The picture is a whole tile of the stroke model, at its resolution.
+    EXPECT_EQ(static_cast<float>(img.sprite->w), t.game().box().tile) << part_name(n, k);
     const platform::TexelRect r = *img.sprite->shows;
     const PxRect tile = px_rect(t, part_name(n, k));
     const float kx = (tile.r - tile.l) / static_cast<float>(img.sprite->w);

@@ -198,5 +198,31 @@ TEST(LetterFit, ALetterFillsItsShareOfTheBoxCentredAndOnlySmallOnesGrow) {
   EXPECT_EQ(empty.local({128, 128}), (eng::Vec2{0, 0}));
 }
 
+// The pack may draw its parts at any resolution: a model whose tile, reach and
+// points are all a power of two larger is the same letter in the same world
+// units, to the last bit (what the game shows and where it takes touches).
+TEST(LetterFit, AModelDrawnFinerLaysTheLetterOutIdenticallyInWorldUnits) {
+  const struct {
+    const char* what;
+    eng::Vec2 from, to, dot;
+  } cases[] = {
+      {"enlarged", {40.25f, 40}, {40, 120.5f}, {80, 80}},
+      {"at the largest zoom", {120, 120}, {126.75f, 120}, {123, 124}},
+      {"kept", {20, 128}, {236.5f, 128}, {128, 150.25f}},
+  };
+  for (const auto& c : cases)
+    for (const float k : {2.0f, 4.0f}) {
+      SCOPED_TRACE(std::string(c.what) + " x" + std::to_string(static_cast<int>(k)));
+      const letter_box coarse = fit_letter(letter_box{720, 256}, fixture_letter(c.from, c.to, c.dot, 20));
+      const letter_box fine =
+          fit_letter(letter_box{720, 256 * k}, fixture_letter(c.from * k, c.to * k, c.dot * k, 20 * k));
+      EXPECT_EQ(fine.zoom, coarse.zoom);
+      EXPECT_EQ(fine.zoomed_scale(), coarse.zoomed_scale());
+      EXPECT_EQ(fine.length(20 * k), coarse.length(20));
+      for (const eng::Vec2 p : {c.from, c.to, c.dot, eng::Vec2{0, 0}, eng::Vec2{128, 128}, eng::Vec2{256, 256}})
+        EXPECT_EQ(fine.local(p * k), coarse.local(p)) << p.x << "," << p.y;
+    }
+}
+
 }  // namespace
 }  // namespace talvesh::tracing
