@@ -132,27 +132,47 @@ SDL_BlendMode to_sdl(DrawBlend b) {
 }  // namespace
 
 void Renderer::add_rounded(ScreenRect r, Color c, float radius) {
-  // A triangle fan around the centre.
+  // Three columns of rectangles and a fan in each corner, none overlapping (a
+  // translucent fill is blended once a pixel). A software rasteriser fills the
+  // rectangles' inner blocks whole; a fan from the centre would cut the whole
+  // fill into thin slivers, every block of them partly covered.
   const SDL_Color col{c.r, c.g, c.b, c.a};
-  const int base = static_cast<int>(m_vertices.size());
-  const SDL_FPoint centre{r.x + r.w / 2, r.y + r.h / 2};
-  m_vertices.push_back({centre, col, {0, 0}});
+  auto point = [&](float x, float y) {
+    m_vertices.push_back({{x, y}, col, {0, 0}});
+    return static_cast<int>(m_vertices.size()) - 1;
+  };
+  auto rect = [&](float x0, float y0, float x1, float y1) {
+    if (x1 <= x0 || y1 <= y0) return;
+    const int a = point(x0, y0), b = point(x1, y0), d = point(x1, y1), e = point(x0, y1);
+    m_indices.insert(m_indices.end(), {a, b, d, a, d, e});
+  };
+  // On whole pixels (a fill has no soft edge, so it covers the same pixels
+  // within half of one), where every rasteriser joins the rectangles exactly.
+  const float x0 = std::round(r.x), x1 = std::round(r.x + radius), x2 = std::round(r.x + r.w - radius),
+              x3 = std::round(r.x + r.w);
+  const float y0 = std::round(r.y), y1 = std::round(r.y + radius), y2 = std::round(r.y + r.h - radius),
+              y3 = std::round(r.y + r.h);
+  rect(x1, y0, x2, y3);
+  rect(x0, y1, x1, y2);
+  rect(x2, y1, x3, y2);
   const int seg = 8;
-  const SDL_FPoint corners[4] = {{r.x + r.w - radius, r.y + radius},
-                                 {r.x + radius, r.y + radius},
-                                 {r.x + radius, r.y + r.h - radius},
-                                 {r.x + r.w - radius, r.y + r.h - radius}};
-  for (int q = 0; q < 4; ++q)
+  const SDL_FPoint corners[4] = {{x2, y1}, {x1, y1}, {x1, y2}, {x2, y2}};
+  // Each corner's radii after the rounding, so that its arc ends on the rectangles' corners.
+  const SDL_FPoint radii[4] = {{x3 - x2, y1 - y0}, {x1 - x0, y1 - y0}, {x1 - x0, y3 - y2}, {x3 - x2, y3 - y2}};
+  for (int q = 0; q < 4; ++q) {
+    const int centre = point(corners[q].x, corners[q].y);
+    int prev = -1;
     for (int i = 0; i <= seg; ++i) {
+      // The arc's ends exactly on the rectangles' edges, so that they meet without a gap.
       const float ang = (q * 90.0f + i * 90.0f / seg) * 3.14159265f / 180.0f;
-      m_vertices.push_back(
-          {{corners[q].x + std::cos(ang) * radius, corners[q].y - std::sin(ang) * radius}, col, {0, 0}});
+      const bool end = i == 0 || i == seg;
+      const int k = (q + (i == seg)) % 4;
+      const float cs = end ? (k == 0 ? 1.0f : k == 2 ? -1.0f : 0.0f) : std::cos(ang);
+      const float sn = end ? (k == 1 ? 1.0f : k == 3 ? -1.0f : 0.0f) : std::sin(ang);
+      const int at = point(corners[q].x + cs * radii[q].x, corners[q].y - sn * radii[q].y);
+      if (prev >= 0) m_indices.insert(m_indices.end(), {centre, prev, at});
+      prev = at;
     }
-  const int n = static_cast<int>(m_vertices.size()) - base - 1;
-  for (int i = 1; i <= n; ++i) {
-    m_indices.push_back(base);
-    m_indices.push_back(base + i);
-    m_indices.push_back(base + (i == n ? 1 : i + 1));
   }
 }
 
