@@ -77,15 +77,16 @@ void DrawList::add_effects(Engine& e) {
   e.effects().build_batch(m_particles);
   m_layer = kEffectsLayer;
   for (const particles::Batch::Run& run : m_particles.runs) {
-    std::shared_ptr<platform::Sprite> sprite = run.texture ? e.resources().sprite(*run.texture) : nullptr;
-    if (!sprite || sprite->empty()) continue;  // a missing texture draws nothing
+    const bool flat = run.texture && run.texture->empty();
+    std::shared_ptr<platform::Sprite> sprite = run.texture && !flat ? e.resources().sprite(*run.texture) : nullptr;
+    if (!flat && (!sprite || sprite->empty())) continue;  // a missing texture draws nothing
     m_squares.clear();
     for (std::size_t i = run.first; i < run.first + run.count; ++i) {
       const particles::Quad& q = m_particles.quads[i];
       m_squares.push_back({e.world_to_screen(q.position), q.size * m_ppu, q.rotation, q.colour});
     }
     quads(sprite.get(), run.blend == particles::Blend::Additive ? DrawBlend::Additive : DrawBlend::Alpha, m_squares);
-    m_held.push_back(std::move(sprite));
+    if (sprite) m_held.push_back(std::move(sprite));
   }
   m_layer = 0;
 }

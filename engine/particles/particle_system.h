@@ -30,7 +30,7 @@ struct Quad {
 /// Quads in drawing order, grouped in runs that share texture, blend and depth.
 struct Batch {
   struct Run {
-    const std::string* texture = nullptr;
+    const std::string* texture = nullptr;  // empty: flat-coloured squares
     Blend blend = Blend::Alpha;
     float z = 0;
     std::size_t first = 0, count = 0;

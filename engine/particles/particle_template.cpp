@@ -126,14 +126,39 @@ Color colour_at(const ParticleTemplate& t, float life) {
 bool parse_template(const json& j, std::string_view path, ParticleTemplate& out, std::vector<std::string>& errors) {
   DefReader r(errors);
   if (!r.object(j, path)) return false;
-  r.known_keys(j, path, {"texture",          "blend",   "burst",       "rate", "duration",
-                         "lifetime",         "speed",   "angle",       "size", "spin",
-                         "rotation",         "spread",  "gravity",     "drag", "size_over_life",
-                         "colour_over_life", "palette", "palette_per", "with", "on_death"});
-  if (!j.contains("texture"))
+  r.known_keys(j, path,
+               {"texture",
+                "shape",
+                "blend",
+                "burst",
+                "rate",
+                "duration",
+                "lifetime",
+                "speed",
+                "angle",
+                "size",
+                "spin",
+                "rotation",
+                "spread",
+                "gravity",
+                "drag",
+                "size_over_life",
+                "colour_over_life",
+                "palette",
+                "palette_per",
+                "with",
+                "on_death"});
+  int shape = out.flat ? 1 : 0;
+  r.choice(j, path, "shape", {"picture", "square"}, shape);
+  out.flat = shape == 1;
+  if (out.flat) {
+    if (j.contains("texture")) r.fail(DefReader::join(path, "texture"), "a flat square has no picture");
+  } else if (!j.contains("texture")) {
     r.fail(DefReader::join(path, "texture"), "is missing (a sprite path such as \"fx/sparkle\")");
+  }
   r.text(j, path, "texture", out.texture);
   if (j.contains("texture") && out.texture.empty()) r.fail(DefReader::join(path, "texture"), "must name a sprite");
+  if (out.flat) out.texture.clear();
   int blend = static_cast<int>(out.blend);
   r.choice(j, path, "blend", {"alpha", "additive"}, blend);
   out.blend = static_cast<Blend>(blend);

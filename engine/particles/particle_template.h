@@ -41,7 +41,10 @@ struct ChildEffect {
 
 struct ParticleTemplate {
   std::string name;
-  std::string texture;  // sprite path in the resource pack
+  std::string texture;  // sprite path in the resource pack; empty for flat squares
+  // Flat-coloured squares instead of a picture ("shape": "square"): the cheapest
+  // particle to draw, every pixel of it showing (confetti).
+  bool flat = false;
   Blend blend = Blend::Alpha;
 
   // Emission: `burst` particles at once, then `rate` a second for `duration` seconds.

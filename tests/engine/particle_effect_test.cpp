@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "engine/draw_list.h"
 #include "tests/engine/engine_rig.h"
 
 namespace eng::test {
@@ -16,7 +18,8 @@ namespace {
 
 const char* const kEffects = R"({"format": 1, "templates": {
   "pop": {"texture": "fx/sparkle", "burst": 12, "lifetime": 0.5, "speed": 0},
-  "trail": {"texture": "fx/sparkle", "rate": 60, "duration": 30, "lifetime": 0.25, "speed": 0}
+  "trail": {"texture": "fx/sparkle", "rate": 60, "duration": 30, "lifetime": 0.25, "speed": 0},
+  "dots": {"shape": "square", "burst": 5, "lifetime": 0.5, "speed": 0, "size": 10, "palette": ["#ff0000"]}
 }})";
 
 struct Rig : EngineRig {
@@ -110,6 +113,26 @@ TEST(ParticleEffect, TheSceneTakesItsParticlesWithIt) {
   ASSERT_TRUE(r.engine().load_scene_now("b"));
   EXPECT_EQ(r.ps().live_particles(), 0u);
   EXPECT_EQ(r.ps().live_effects(), 0u);
+}
+
+TEST(ParticleEffect, FlatSquaresNeedNoPictureWhileAMissingPictureDrawsNothing) {
+  Rig r;  // no resource pack: fx/sparkle cannot be read
+  r.load("s", R"({"format": 1, "scene": "s", "objects": [
+    {"name": "P", "particles": {"effect": "pop"}}, {"name": "Q", "pos": [50, 0], "particles": {"effect": "dots"}}]})");
+  r.frames(1);
+  ASSERT_EQ(r.ps().live_particles(), 17u);
+  std::vector<const DrawItem*> quads;
+  const DrawList& list = r.engine().build_draw_list();
+  for (const DrawItem& it : list.items())
+    if (it.type == DrawItem::Type::Quads) quads.push_back(&it);
+  ASSERT_EQ(quads.size(), 1u);
+  EXPECT_EQ(quads[0]->sprite, nullptr);
+  ASSERT_EQ(quads[0]->count, 5u);
+  for (const DrawQuad& q : list.quads_of(*quads[0])) {
+    EXPECT_EQ(q.color.r, 255);
+    EXPECT_EQ(q.color.g, 0);
+    EXPECT_FLOAT_EQ(q.size, 10 * r.engine().pixels_per_unit());
+  }
 }
 
 struct MissingCase {

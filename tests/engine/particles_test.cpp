@@ -224,6 +224,8 @@ TEST(ParticleTemplates, ABadTemplateIsAnErrorNamingItsKey) {
       {R"({"a": {"texture": "x", "burst": 5, "on_death": ["b"]}, "b": {"texture": "x", "burst": 1, "with": ["a"]}})",
        "child effects lead back"},
       {R"({"a": {"texture": "x", "burst": 5, "wobble": 1}})", "a.wobble: unknown key"},
+      {R"({"a": {"shape": "square", "texture": "x", "burst": 5}})", "a.texture: a flat square has no picture"},
+      {R"({"a": {"shape": "circle", "burst": 5}})", "a.shape: must be one of \"picture\", \"square\""},
   };
   for (const Row& r : rows) {
     const json j = json::parse(std::string(R"({"format": 1, "templates": )") + r.templates + "}");
@@ -264,8 +266,11 @@ TEST(ParticleTemplates, TheShippedEffectsLoadEndAndNameSpritesOfThePack) {
   const fs::path pack(TALVESH_DATA_DIR);
   if (!fs::exists(pack / "CREDITS.txt")) GTEST_SKIP() << "no resource pack in this build";
   for (const std::string& name : lib.names()) {
-    const std::string& texture = lib.find(name)->texture;
-    EXPECT_TRUE(fs::exists(pack / (texture + ".png"))) << name << " names " << texture;
+    const ParticleTemplate& t = *lib.find(name);
+    if (t.flat)
+      EXPECT_TRUE(t.texture.empty()) << name << " is flat squares";
+    else
+      EXPECT_TRUE(fs::exists(pack / (t.texture + ".png"))) << name << " names " << t.texture;
   }
 }
 
