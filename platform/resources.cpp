@@ -23,6 +23,8 @@ SDL_Surface* decode_rgba(const std::filesystem::path& file, bool* opaque = nullp
   SDL_Surface* raw = img ? img->Load(file.c_str()) : nullptr;
   if (!raw) return nullptr;
   if (opaque) *opaque = raw->format->Amask == 0 && !SDL_HasColorKey(raw) && !raw->format->palette;
+  // A picture with an alpha channel mostly comes decoded in this layout: it is kept, not copied.
+  if (raw->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_HasColorKey(raw) && !SDL_HasSurfaceRLE(raw)) return raw;
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(raw);
   return s;

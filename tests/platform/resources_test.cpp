@@ -227,6 +227,54 @@ TEST_F(Loader, PicturesDecodedWhenDrawnMatchThoseDecodedAtOnce) {
   EXPECT_TRUE(log_lines().empty());
 }
 
+// Whatever layout a file decodes to, its picture holds RGBA32 pixels with the
+// file's colours and opacity (those decoded in that layout are kept as they are).
+struct LayoutCase {
+  const char* name;
+  Uint32 format;              // the layout the file is written from
+  std::array<Uint8, 4> rgba;  // every pixel's colour and opacity
+  friend void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DecodedLayout : public Loader, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(DecodedLayout, IsRgba32WithTheFilesPixels) {
+  const LayoutCase& c = GetParam();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 5, 3, SDL_BITSPERPIXEL(c.format), c.format);
+  ASSERT_NE(s, nullptr);
+  if (s->format->palette) {
+    const SDL_Color colour{c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3]};
+    SDL_SetPaletteColors(s->format->palette, &colour, 0, 1);
+    SDL_FillRect(s, nullptr, 0);
+  } else {
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3]));
+  }
+  ASSERT_EQ(IMG_SavePNG(s, (root.path() / "pic.png").c_str()), 0);
+  SDL_FreeSurface(s);
+
+  const auto sprite = res.sprite("pic");
+  ASSERT_NE(sprite->surface, nullptr);
+  SDL_Surface* got = sprite->surface;
+  ASSERT_EQ(got->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+  EXPECT_EQ(got->w, 5);
+  EXPECT_EQ(got->h, 3);
+  ASSERT_EQ(SDL_LockSurface(got), 0);
+  for (int y = 0; y < got->h; ++y)
+    for (int x = 0; x < got->w; ++x) {
+      const auto* px = static_cast<const Uint8*>(got->pixels) + y * got->pitch + x * 4;
+      EXPECT_EQ((std::array<Uint8, 4>{px[0], px[1], px[2], px[3]}), c.rgba) << x << "," << y;
+    }
+  SDL_UnlockSurface(got);
+  EXPECT_TRUE(log_lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DecodedLayout,
+                         ::testing::Values(LayoutCase{"rgba", SDL_PIXELFORMAT_RGBA32, {200, 100, 50, 128}},
+                                           LayoutCase{"argb", SDL_PIXELFORMAT_ARGB8888, {10, 20, 30, 40}},
+                                           LayoutCase{"rgb", SDL_PIXELFORMAT_RGB24, {30, 200, 90, 255}},
+                                           LayoutCase{"palette", SDL_PIXELFORMAT_INDEX8, {250, 5, 60, 255}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A file damaged after it was measured: the picture draws as one that cannot
 // be read, with one log line, and is not read again at every frame.
 TEST_F(Loader, APictureThatCannotBeDecodedWhenDrawnIsTriedOnce) {
