@@ -257,6 +257,14 @@ std::shared_ptr<Clip> Resources::clip(std::string_view path) {
   return c;
 }
 
+bool Resources::release_sprite(std::string_view path) {
+  const auto it = m_sprites.find(path);
+  if (it == m_sprites.end() || it->second.use_count() > 1) return false;
+  m_idle_since.erase("s:" + std::string(path));
+  m_sprites.erase(it);
+  return true;
+}
+
 void Resources::release_unused() {
   ++m_round;
   struct Idle {

@@ -107,6 +107,10 @@ class Resources {
   /// sounds that come back in the next scenes (the bar, the background, the
   /// start screen's art) are then not decoded again.
   void release_unused();
+  /// Drops the cached picture at `path` at once, its pixels and texture with
+  /// it, when nobody but the cache holds it (no kept budget keeps it): for the
+  /// pictures a scene is done with while it goes on. True when dropped.
+  bool release_sprite(std::string_view path);
   /// Decoded bytes of unused entries that release_unused keeps (0: none, the default).
   void set_kept_budget(std::size_t bytes) { m_kept_budget = bytes; }
   /// PNG pictures are checked and measured when asked for, but their pixels

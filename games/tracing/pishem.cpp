@@ -520,14 +520,16 @@ void pishem::sleduyushii_etap() {
   bukva_napisana();
 }
 
-// A written stage's part takes no more touches and its guide goes.
+// A written stage's part takes no more touches and its guide goes, its picture too.
 void pishem::zakrit_chast(eng::Object* chast) {
   if (!chast) return;
   kollaider(chast, false);
   if (eng::Object* guide = chast->child(0))
     if (auto* img = guide->get<eng::Image>()) {
       img->shown = false;
+      const std::string path = img->sprite ? img->sprite->path : std::string();
       img->sprite = nullptr;
+      if (!path.empty()) engine().resources().release_sprite(path);
     }
 }
 
@@ -581,9 +583,22 @@ void pishem::lev_button() {
   k_bukve(dlya_save::obuchalka_tsifra == diapazon_nachalo ? diapazon_kones : dlya_save::obuchalka_tsifra - 1);
 }
 
+// The pictures of letter n's parts and guides leave the loader's cache once no
+// image shows them: only the letter on show holds its pictures, however many
+// letters the child pages through (they are read again on coming back).
+void pishem::otpustit_kartinki(int n) {
+  if (!alphabet::is_letter(n)) return;
+  auto& res = engine().resources();
+  for (int k = 1; k <= tracing::stroke_table[static_cast<std::size_t>(n)].stages; ++k) {
+    res.release_sprite("chasti_bukv/" + name_of(n) + "." + std::to_string(k));
+    res.release_sprite("chasti_bukv/" + name_of(n) + "s." + std::to_string(k));
+  }
+}
+
 void pishem::k_bukve(int tsifra) {
   stop_all_routines();
   skryt_bukvu();
+  if (tsifra != nomer_tsifri) otpustit_kartinki(nomer_tsifri);
   dlya_save::obuchalka_tsifra = tsifra;
   nomer_tsifri = tsifra;
   skazat_zvuk_tsifri();

@@ -121,6 +121,8 @@ class pishem : public eng::Controller {
   void skryt_bukvu();
   /// Leaves the letter shown and starts letter `tsifra` from its first stage, naming it.
   void k_bukve(int tsifra);
+  /// Lets the loader drop letter n's part and guide pictures (none shows them any more).
+  void otpustit_kartinki(int n);
   eng::AudioSource* istochnik() const;
   void kollaider(eng::Object* o, bool on);
 

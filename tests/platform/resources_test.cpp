@@ -324,6 +324,26 @@ TEST_F(Loader, ReleaseUnusedDropsOnlyEntriesNobodyHolds) {
   EXPECT_EQ(res.cached(), 0u);
 }
 
+// A scene lets a picture go while it goes on: dropped at once when nobody
+// holds it, whatever the kept budget, and read again when asked for.
+TEST_F(Loader, ReleasingAPictureDropsItOnlyWhenNobodyHoldsIt) {
+  for (const char* name : {"a", "b"}) ASSERT_TRUE(write_png(root.path() / (std::string(name) + ".png"), 10, 10));
+  res.set_kept_budget(1 << 20);
+  auto held = res.sprite("a");
+  std::weak_ptr<Sprite> was_b = res.sprite("b");
+  res.clip("missing");
+  EXPECT_FALSE(res.release_sprite("a")) << "still held";
+  EXPECT_FALSE(res.release_sprite("missing")) << "a clip, not a picture";
+  EXPECT_FALSE(res.release_sprite("c")) << "never asked for";
+  EXPECT_TRUE(res.release_sprite("b"));
+  EXPECT_TRUE(was_b.expired()) << "its pixels went with it";
+  EXPECT_EQ(res.cached(), 2u);
+  EXPECT_EQ(res.sprite("a"), held);
+  const std::size_t reads = res.decoded();
+  EXPECT_EQ(res.sprite("b")->w, 10);
+  EXPECT_EQ(res.decoded(), reads + 1) << "read again";
+}
+
 TEST_F(Loader, KeptBudgetHoldsTheMostRecentlyUsedUnusedEntries) {
   for (const char* name : {"a", "b", "c"}) ASSERT_TRUE(write_png(root.path() / (std::string(name) + ".png"), 10, 10));
   ASSERT_TRUE(write_png(root.path() / "big.png", 40, 40));

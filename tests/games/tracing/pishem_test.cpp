@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -753,6 +754,42 @@ TEST(TracingPortrait, TheLetterIsLaidOutLargerAndItsBandCirclesAndLineGrowWithIt
       EXPECT_EQ(t.praises(), before + 1) << n;
     }
   }
+}
+
+// Only the letter on show holds its pictures: a letter left lets its parts'
+// and guides go at once, so paging through the alphabet keeps one letter's
+// pictures, and coming back reads them again.
+TEST(TracingPictures, OnlyTheLetterOnShowHoldsItsPictures) {
+  Tracing t(7, true);  // letters 1 to 28
+  platform::Resources& res = t.run.engine().resources();
+  const int first = t.letter();
+  const std::size_t cached = res.cached();
+  const std::weak_ptr<platform::Sprite> part = t.part_image(first, 0).sprite;
+  ASSERT_FALSE(part.expired());
+  for (int i = 1; i < alphabet::kol_bukv; ++i) {
+    t.run.call("pishem.prav_button");
+    const int n = t.letter();
+    ASSERT_NE(n, first);
+    EXPECT_TRUE(part.expired()) << n;
+    // Its parts and guides in place of the first letter's.
+    const auto pictures = [](int l) {
+      return 2 * static_cast<std::size_t>(stroke_table[static_cast<std::size_t>(l)].stages);
+    };
+    EXPECT_EQ(res.cached(), cached - pictures(first) + pictures(n)) << n;
+  }
+  const std::size_t reads = res.decoded();
+  t.go_to(first);
+  EXPECT_EQ(res.cached(), cached);
+  EXPECT_GT(res.decoded(), reads) << "read again";
+  EXPECT_FALSE(t.part_image(first, 0).sprite->empty());
+  // A written stage's guide goes; erasing keeps the parts' pictures.
+  const std::weak_ptr<platform::Sprite> guide = t.part(first, 0).child(0)->get<eng::Image>()->sprite;
+  ASSERT_FALSE(guide.expired());
+  t.write_stage(0);
+  EXPECT_TRUE(guide.expired());
+  const std::weak_ptr<platform::Sprite> shown = t.part_image(first, 0).sprite;
+  t.run.call("pishem.steret");
+  EXPECT_EQ(t.part_image(first, 0).sprite, shown.lock());
 }
 
 // Where the ink of letter n's parts is drawn, in window pixels: the texels
