@@ -1,10 +1,14 @@
 // The tracing game's figures: the logic of one frame (controllers, the stage
 // check's point query, routines, physics; no drawing) while the finger draws
 // with 500 points or more on the line, and how many frames pass from a finger
-// move to its point on the line.
+// move to its point on the line; and, drawn as the app draws (pictures decoded
+// when first drawn), the pixels each letter of the level decodes when it
+// becomes current and how many pictures the loader then holds.
 // Targets: a frame with a 500-point line under 0.3 ms; the point on the line
 // in the frame that reads the move (the picture of that frame shows it).
 // Usage: talvesh_bench_tracing [DATA_DIR]
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,8 +21,10 @@
 #include "app/runtime.h"
 #include "engine/engine.h"
 #include "engine/line_renderer.h"
+#include "engine/sdl/renderer.h"
 #include "games/tracing/pishem.h"
 #include "platform/log.h"
+#include "platform/text_raster.h"
 #include "shell/dlya_save.h"
 
 namespace {
@@ -30,6 +36,22 @@ talvesh::pishem* game(eng::Engine& e) {
   for (eng::Controller* c : e.scene().controllers())
     if (auto* p = dynamic_cast<talvesh::pishem*>(c)) return p;
   return nullptr;
+}
+
+// The decoded bytes of the pictures letter n's parts and guides show.
+std::size_t letter_bytes(const talvesh::pishem& g, int n) {
+  std::size_t bytes = 0;
+  const auto add = [&](const eng::Object* o) {
+    if (const auto* img = o ? o->get<eng::Image>() : nullptr)
+      if (img->sprite && !img->sprite->empty() && !img->sprite->pixels_pending())
+        bytes += static_cast<std::size_t>(img->sprite->w) * static_cast<std::size_t>(img->sprite->h) * 4;
+  };
+  const eng::Object* letter = g.bukvi ? g.bukvi->find_child(std::to_string(n)) : nullptr;
+  for (std::size_t k = 0; letter && k < letter->child_count(); ++k) {
+    add(letter->child(k));
+    add(letter->child(k)->child(0));
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -44,6 +66,7 @@ int main(int argc, char** argv) {
   s.store.set_int("Uroven_igri", 2);  // begins with letter 4: one long stroke
   s.resources.set_roots({data});
   s.resources.set_kept_budget(talvesh::Runtime::kKeptResourceBytes);
+  s.resources.set_decode_when_drawn(true);  // as the app reads its pictures
   s.device.set_launching(false);
   eng::Engine e(talvesh::app_registry(), data + "/scenes", std::move(s));
   e.audio().open();
@@ -99,5 +122,34 @@ int main(int argc, char** argv) {
       "tracing finger move to its point on the line: %d of %d moves not on the line after the frame that read them "
       "(target 0: on screen with that frame's picture)\n",
       late, moves);
+
+  // Each letter of the level in turn, drawn by SDL's software renderer.
+  e.pointer({eng::PointerEvent::Up, 0, e.world_to_screen(line[0])});
+  e.frame(kFrame);
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Renderer* sdl = canvas ? SDL_CreateSoftwareRenderer(canvas) : nullptr;
+  if (!sdl) {
+    std::fprintf(stderr, "no software renderer: %s\n", SDL_GetError());
+    return 1;
+  }
+  {
+    const platform::FontSet fonts;
+    eng::sdl::Renderer renderer(sdl, fonts);
+    renderer.draw(e);
+    for (int i = g.diapazon_nachalo; i <= g.diapazon_kones; ++i) {
+      const std::size_t files = e.resources().decoded();
+      g.prav_button();
+      e.frame(kFrame);
+      renderer.draw(e);
+      const int n = g.nomer_tsifri;
+      std::printf(
+          "tracing letter %d (%d parts): %zu reads of picture files to show it (measured, decoded once drawn), "
+          "%.2f MiB of decoded pixels; the loader holds %zu pictures and sounds\n",
+          n, talvesh::tracing::stroke_table[static_cast<std::size_t>(n)].stages, e.resources().decoded() - files,
+          static_cast<double>(letter_bytes(g, n)) / (1024.0 * 1024.0), e.resources().cached());
+    }
+  }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(canvas);
   return 0;
 }
