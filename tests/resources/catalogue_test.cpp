@@ -65,6 +65,28 @@ TEST_F(Catalogue, EveryPathLoadsAsANonEmptyEntryOfItsKind) {
   }
 }
 
+// The app measures its pictures from their headers and decodes them only when
+// drawn: every picture of the pack must be measured as its decoded pixels are.
+TEST_F(Catalogue, EveryPictureMeasuredAheadIsAsItsDecodedPixels) {
+  platform::Resources at_once({TALVESH_DATA_DIR}), when_drawn({TALVESH_DATA_DIR});
+  when_drawn.set_decode_when_drawn(true);
+  int pictures = 0;
+  for (const Entry& e : catalogue()) {
+    if (e.kind != "sprite") continue;
+    SCOPED_TRACE(e.path);
+    const auto now = at_once.sprite(e.path);
+    const auto later = when_drawn.sprite(e.path);
+    EXPECT_TRUE(later->pixels_pending());
+    EXPECT_EQ(later->w, now->w);
+    EXPECT_EQ(later->h, now->h);
+    EXPECT_EQ(later->opaque, now->opaque);
+    ASSERT_TRUE(later->decode());
+    EXPECT_EQ(later->shows, now->shows);
+    ++pictures;
+  }
+  EXPECT_GT(pictures, 100);
+}
+
 TEST_F(Catalogue, LetterSpritesAreNamedByTheirNumberAndLargeEnough) {
   platform::Resources res({TALVESH_DATA_DIR});
   for (int n = 1; n <= 28; ++n) {
