@@ -13,6 +13,10 @@
 namespace eng {
 
 namespace {
+// One channel: the pack's clips are all mono, and each short clip is held
+// decoded in the mixer's format, which with two channels would take twice
+// the memory for the same sound.
+constexpr int kMixChannels = 1;
 AudioSystem* g_current = nullptr;
 // Called only once audio has been opened (or a channel taken), so the mixer is loaded.
 const platform::Mixer& mix() { return *platform::mixer(); }
@@ -23,7 +27,7 @@ void AudioSystem::set_current(AudioSystem* a) { g_current = a; }
 bool AudioSystem::open() {
   if (m_open) return true;
   if (!platform::mixer()) return false;  // logged where it failed to load
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || mix().OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || mix().OpenAudio(44100, AUDIO_S16SYS, kMixChannels, 1024) != 0) {
     platform::log_line(std::string("audio: no audio output (") + SDL_GetError() + "), running silently");
     return false;
   }

@@ -87,6 +87,33 @@ TEST_F(Catalogue, EveryPictureMeasuredAheadIsAsItsDecodedPixels) {
   EXPECT_GT(pictures, 100);
 }
 
+// The mixer runs with one channel: a clip with two would lose them.
+TEST_F(Catalogue, EveryClipIsMono) {
+  platform::Resources res({TALVESH_DATA_DIR});
+  const std::string_view exts[] = {".ogg", ".wav"};
+  int clips = 0;
+  for (const Entry& e : catalogue()) {
+    if (e.kind != "clip") continue;
+    SCOPED_TRACE(e.path);
+    const auto file = res.locate(e.path, exts);
+    ASSERT_TRUE(file) << "an OGG or WAV file";
+    std::ifstream in(*file, std::ios::binary);
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    int channels = 0;
+    if (const auto v = head.find("\x01vorbis");
+        head.rfind("OggS", 0) == 0 && v != std::string::npos && v + 11 < head.size())
+      channels = static_cast<unsigned char>(head[v + 11]);  // after the packet type, the name and the version
+    else if (const auto f = head.find("fmt ");
+             head.rfind("RIFF", 0) == 0 && f != std::string::npos && f + 10 < head.size())
+      channels = static_cast<unsigned char>(head[f + 10]);  // after the chunk's name, size and format tag
+    EXPECT_EQ(channels, 1);
+    ++clips;
+  }
+  EXPECT_GT(clips, 100);
+}
+
 TEST_F(Catalogue, LetterSpritesAreNamedByTheirNumberAndLargeEnough) {
   platform::Resources res({TALVESH_DATA_DIR});
   for (int n = 1; n <= 28; ++n) {
