@@ -21,15 +21,16 @@ std::array<int, 3> pixel(SDL_Renderer* r, int x, int y) {
 }
 
 TEST(OpaquePicture, TheBackgroundIsCopiedAsItIsAndFadesOverTheClearColour) {
-  AppRun app;
-  app.engine().set_screen_size(1280, 720);
-  app.load("zastavka");
-  eng::Image& fon = app.get<eng::Image>("Canvas/Fon");
-  ASSERT_TRUE(fon.sprite && fon.sprite->opaque) << "the background file has no transparency";
+  // The canvas outlives the run, whose pictures hold textures made for its renderer.
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(canvas);
   ASSERT_NE(sdl, nullptr);
   {
+    AppRun app;
+    app.engine().set_screen_size(1280, 720);
+    app.load("zastavka");
+    eng::Image& fon = app.get<eng::Image>("Canvas/Fon");
+    ASSERT_TRUE(fon.sprite && fon.sprite->opaque) << "the background file has no transparency";
     platform::FontSet fonts;
     eng::sdl::Renderer renderer(sdl, fonts);
     // The bottom right corner shows only the background.

@@ -51,6 +51,8 @@ class PreparedTexts : public ::testing::TestWithParam<Row> {};
 
 TEST_P(PreparedTexts, TheFrameIsTheSameAsWithoutThemAndOnlyMatchingLabelsAreTaken) {
   const Row& row = GetParam();
+  // The canvases outlive the run, whose pictures hold textures made for their renderers.
+  Canvas ahead(1280, 720), fresh(1280, 720);
   AppRun app;
   app.engine().set_screen_size(1280, 720);
   app.load("zastavka");
@@ -69,7 +71,6 @@ TEST_P(PreparedTexts, TheFrameIsTheSameAsWithoutThemAndOnlyMatchingLabelsAreTake
   const eng::Color color = title.color;
   row.change(app);
 
-  Canvas ahead(1280, 720), fresh(1280, 720);
   eng::sdl::Renderer with(ahead.sdl(), fonts), without(fresh.sdl(), fonts);
   with.adopt(std::move(prepared));
   with.draw(app.engine());

@@ -61,22 +61,23 @@ TEST(SceneResources, ASceneSwitchDoesNotDecodeASharedPictureAgain) {
 // The cards scene holds every picture of its letters but shows one card at a
 // time: the others are measured, and decoded only when a frame draws them.
 TEST(SceneResources, APictureIsDecodedWhenAFrameFirstShowsIt) {
-  AppRun app;
-  app.engine().resources().set_decode_when_drawn(true);  // as the app reads its pictures
-  app.engine().set_screen_size(640, 360);
-  app.load("obuchalka");
-  app.frames(2);
-  auto& cards = app.controller<obuchalka_start>();
-  ASSERT_LT(cards.diapazon_nachalo, cards.diapazon_kones) << "the level has several letters";
-  const auto& shown = cards.kartinka[static_cast<std::size_t>(cards.diapazon_nachalo)];
-  const auto& next = cards.kartinka[static_cast<std::size_t>(cards.diapazon_nachalo + 1)];
-  ASSERT_TRUE(shown && next);
-  EXPECT_GT(next->w, 0) << "measured without its pixels";
-  EXPECT_TRUE(shown->pixels_pending() && next->pixels_pending()) << "nothing drawn yet";
+  // The canvas outlives the run, whose pictures hold textures made for its renderer.
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(canvas);
   ASSERT_NE(sdl, nullptr);
   {
+    AppRun app;
+    app.engine().resources().set_decode_when_drawn(true);  // as the app reads its pictures
+    app.engine().set_screen_size(640, 360);
+    app.load("obuchalka");
+    app.frames(2);
+    auto& cards = app.controller<obuchalka_start>();
+    ASSERT_LT(cards.diapazon_nachalo, cards.diapazon_kones) << "the level has several letters";
+    const auto& shown = cards.kartinka[static_cast<std::size_t>(cards.diapazon_nachalo)];
+    const auto& next = cards.kartinka[static_cast<std::size_t>(cards.diapazon_nachalo + 1)];
+    ASSERT_TRUE(shown && next);
+    EXPECT_GT(next->w, 0) << "measured without its pixels";
+    EXPECT_TRUE(shown->pixels_pending() && next->pixels_pending()) << "nothing drawn yet";
     platform::FontSet fonts;
     eng::sdl::Renderer renderer(sdl, fonts);
     const std::size_t before = app.engine().resources().decoded();
