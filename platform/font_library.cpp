@@ -15,6 +15,7 @@ const FontLibrary* load() {
                                   &TTF_Quit,
                                   &TTF_OpenFont,
                                   &TTF_CloseFont,
+                                  &TTF_SetFontSize,
                                   &TTF_SetFontDirection,
                                   &TTF_SetFontScriptName,
                                   &TTF_GlyphIsProvided32,
@@ -34,6 +35,7 @@ const FontLibrary* load() {
   find_function(lib, "TTF_Quit", table.Quit, missing);
   find_function(lib, "TTF_OpenFont", table.OpenFont, missing);
   find_function(lib, "TTF_CloseFont", table.CloseFont, missing);
+  find_function(lib, "TTF_SetFontSize", table.SetFontSize, missing);
   find_function(lib, "TTF_SetFontDirection", table.SetFontDirection, missing);
   find_function(lib, "TTF_SetFontScriptName", table.SetFontScriptName, missing);
   find_function(lib, "TTF_GlyphIsProvided32", table.GlyphIsProvided32, missing);

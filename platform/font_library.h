@@ -12,6 +12,7 @@ struct FontLibrary {
   decltype(&TTF_Quit) Quit;
   decltype(&TTF_OpenFont) OpenFont;
   decltype(&TTF_CloseFont) CloseFont;
+  decltype(&TTF_SetFontSize) SetFontSize;
   decltype(&TTF_SetFontDirection) SetFontDirection;
   decltype(&TTF_SetFontScriptName) SetFontScriptName;
   decltype(&TTF_GlyphIsProvided32) GlyphIsProvided32;

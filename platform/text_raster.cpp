@@ -28,7 +28,6 @@ constexpr std::array<std::array<Face, 3>, kFaceCount> kFallbacks{{
 constexpr const char* kSystemFontsDir = "/usr/share/fonts/truetype/noto";
 constexpr int kMinPx = 1;
 constexpr int kMaxPx = 1024;
-constexpr std::size_t kOpenFontLimit = 16;
 
 // The font library's functions. Called only once FontSet::load has loaded the
 // library: no face is opened, and so no font reaches these calls, without it.
@@ -117,19 +116,18 @@ class Coverage {
 }  // namespace
 
 struct FontSet::Impl {
-  // One opened face at one pixel size. A failed open is kept as null so it is not retried.
+  // One opened font file, at the pixel size last asked for. A failed open is kept as null so
+  // it is not retried.
   struct OpenFont {
     std::string path;
     int px = 0;
     TTF_Font* font = nullptr;
-    std::uint64_t last_use = 0;
   };
 
   std::array<std::filesystem::path, kFaceCount> paths;
-  // Each open font holds a file descriptor and text sizes follow the world scale, so only the
-  // most recently used few stay open. A layout uses two at a time, far fewer than the limit.
+  // Text sizes follow the world scale, so one font per file is kept open and sized as asked:
+  // a layout uses two faces at one size at a time.
   mutable std::vector<OpenFont> fonts;
-  mutable std::uint64_t use_clock = 0;
   bool ttf_ref = false;
 
   ~Impl() {
@@ -148,17 +146,16 @@ struct FontSet::Impl {
     if (path.empty()) return nullptr;
     const std::string file = path.string();
     for (OpenFont& entry : fonts)
-      if (entry.px == px && entry.path == file) {
-        entry.last_use = ++use_clock;
+      if (entry.path == file) {
+        // One open font per file, set to the size asked for: a font opened at
+        // each size would hold its own copy of the file's shaping tables.
+        if (entry.font != nullptr && entry.px != px && ttf().SetFontSize(entry.font, px) != 0) {
+          log_line("fonts: cannot size " + file + " to " + std::to_string(px) + " px: " + SDL_GetError());
+          return nullptr;
+        }
+        entry.px = px;
         return entry.font;
       }
-    if (fonts.size() >= kOpenFontLimit) {
-      auto oldest = std::min_element(fonts.begin(), fonts.end(),
-                                     [](const OpenFont& a, const OpenFont& b) { return a.last_use < b.last_use; });
-      if (oldest->font != nullptr) ttf().CloseFont(oldest->font);
-      *oldest = std::move(fonts.back());
-      fonts.pop_back();
-    }
     TTF_Font* opened = ttf().OpenFont(file.c_str(), px);
     if (opened == nullptr) {
       log_line("fonts: cannot open " + file + " at " + std::to_string(px) + " px: " + SDL_GetError());
@@ -167,7 +164,7 @@ struct FontSet::Impl {
       ttf().SetFontDirection(opened, TTF_DIRECTION_LTR);
       ttf().SetFontScriptName(opened, "Zyyy");
     }
-    fonts.push_back(OpenFont{file, px, opened, ++use_clock});
+    fonts.push_back(OpenFont{file, px, opened});
     return opened;
   }
 
