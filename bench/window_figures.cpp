@@ -278,7 +278,9 @@ void start_once(const std::vector<std::string>& args, Startup& s) {
 // The medians of each stage, the app's beside the bare program's where it has the same stage.
 void print_stages(const Startup& app, const Startup& bare) {
   std::printf("  start-up stages, median ms after the spawn (app | bare program):");
-  for (const auto& [name, ms] : app.stages) {
+  for (const auto& stage : app.stages) {
+    const auto& name = stage.first;
+    const auto& ms = stage.second;
     auto b = std::find_if(bare.stages.begin(), bare.stages.end(), [&](const auto& st) { return st.first == name; });
     if (b == bare.stages.end())
       std::printf(" %s %.1f |", name.c_str(), median(ms));
@@ -286,9 +288,9 @@ void print_stages(const Startup& app, const Startup& bare) {
       std::printf(" %s %.1f | %.1f", name.c_str(), median(ms), median(b->second));
     std::printf(";");
   }
-  for (const auto& [name, ms] : bare.stages)
-    if (std::none_of(app.stages.begin(), app.stages.end(), [&](const auto& st) { return st.first == name; }))
-      std::printf(" %s | %.1f;", name.c_str(), median(ms));
+  for (const auto& stage : bare.stages)
+    if (std::none_of(app.stages.begin(), app.stages.end(), [&](const auto& st) { return st.first == stage.first; }))
+      std::printf(" %s | %.1f;", stage.first.c_str(), median(stage.second));
   std::printf("\n");
 }
 
