@@ -18,6 +18,12 @@ bool texel_for_texel(const DrawItem& it, int picture_w, int picture_h) {
          it.rect.x == std::floor(it.rect.x) && it.rect.y == std::floor(it.rect.y);
 }
 
+bool paints_whole_screen(const DrawItem& it, int screen_w, int screen_h) {
+  return it.type == DrawItem::Type::Sprite && it.blend == DrawBlend::None && it.angle == 0 && it.rect.x <= 0 &&
+         it.rect.y <= 0 && it.rect.x + it.rect.w >= static_cast<float>(screen_w) &&
+         it.rect.y + it.rect.h >= static_cast<float>(screen_h);
+}
+
 Renderer::Renderer(SDL_Renderer* r, const platform::FontSet& fonts) : m_r(r), m_fonts(fonts) {
   SDL_RendererInfo info{};
   m_trim = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
@@ -346,7 +352,13 @@ void Renderer::draw(const DrawList& list) {
   } else if (lw != 0 || lh != 0) {
     SDL_RenderSetLogicalSize(m_r, 0, 0);
   }
-  SDL_RenderClear(m_r);
+  // A full-screen background copied as it is paints every pixel: no clear
+  // under it (a software renderer would fill the whole screen twice).
+  const std::vector<DrawItem>& items = list.items();
+  const bool covered = list.has_scene() && !items.empty() &&
+                       paints_whole_screen(items.front(), list.screen_w(), list.screen_h()) &&
+                       items.front().sprite->texture(m_r) != nullptr;
+  if (!covered) SDL_RenderClear(m_r);
   if (list.has_scene()) draw_items(list);
   // Texts prepared for this frame that it did not show are not kept.
   m_prepared.clear();

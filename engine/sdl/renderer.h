@@ -47,6 +47,11 @@ class PreparedTexts {
 /// pixel its texel as it is, as sampling the nearest does.
 bool texel_for_texel(const DrawItem& it, int picture_w, int picture_h);
 
+/// Whether the item paints every pixel of a screen_w x screen_h screen
+/// (an unturned opaque picture copied without blending over all of it), so
+/// that clearing the screen before it would only be painted over.
+bool paints_whole_screen(const DrawItem& it, int screen_w, int screen_h);
+
 class Renderer {
  public:
   /// Does not own the SDL renderer or the fonts.

@@ -1,5 +1,6 @@
 // Opaque pictures at full opacity are copied without blending; faded, they
-// still blend with what lies beneath.
+// still blend with what lies beneath. One that paints the whole screen is not
+// drawn over a clear of it.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,41 @@ TEST(OpaquePicture, TheBackgroundIsCopiedAsItIsAndFadesOverTheClearColour) {
   SDL_DestroyRenderer(sdl);
   SDL_FreeSurface(canvas);
 }
+
+// The screen is cleared first unless the first item paints every pixel of it.
+struct CoverRow {
+  const char* what;
+  eng::DrawItem::Type type;
+  eng::DrawBlend blend;
+  eng::ScreenRect rect;
+  float angle;
+  bool covers;
+};
+
+class PaintsWholeScreen : public ::testing::TestWithParam<CoverRow> {};
+
+TEST_P(PaintsWholeScreen, OnlyAnUnturnedOpaqueCopyOverAllOfIt) {
+  const CoverRow& row = GetParam();
+  eng::DrawItem it;
+  it.type = row.type;
+  it.blend = row.blend;
+  it.rect = row.rect;
+  it.angle = row.angle;
+  EXPECT_EQ(eng::sdl::paints_whole_screen(it, 1280, 720), row.covers) << row.what;
+}
+
+using T = eng::DrawItem::Type;
+using B = eng::DrawBlend;
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PaintsWholeScreen,
+    ::testing::Values(CoverRow{"the background", T::Sprite, B::None, {0, 0, 1280, 720}, 0, true},
+                      CoverRow{"cropped to cover a wider screen", T::Sprite, B::None, {-40, -10, 1360, 740}, 0, true},
+                      CoverRow{"faded or with clear texels", T::Sprite, B::Alpha, {0, 0, 1280, 720}, 0, false},
+                      CoverRow{"added to what lies beneath", T::Sprite, B::Additive, {0, 0, 1280, 720}, 0, false},
+                      CoverRow{"half a pixel short", T::Sprite, B::None, {0, 0, 1279.5f, 720}, 0, false},
+                      CoverRow{"moved down", T::Sprite, B::None, {0, 1, 1280, 720}, 0, false},
+                      CoverRow{"turned", T::Sprite, B::None, {-200, -200, 1680, 1120}, 2, false},
+                      CoverRow{"a flat fill", T::Fill, B::None, {0, 0, 1280, 720}, 0, false}));
 
 }  // namespace
 }  // namespace talvesh::test
