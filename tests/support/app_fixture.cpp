@@ -16,6 +16,7 @@ AppRun::AppRun(platform::SettingsStore store, std::string system_language, std::
   eng::EngineServices s;
   s.store = std::move(store);
   s.resources.set_roots({data_dir()});
+  s.resources.set_decode_when_drawn(true);  // as the app reads its pictures
   s.random.seed(seed);
   s.device.set_system_language(std::move(system_language));
   s.device.set_launching(false);

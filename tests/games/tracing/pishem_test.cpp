@@ -798,6 +798,7 @@ PxRect ink_px(Tracing& t, int n) {
   PxRect ink{1e9f, 1e9f, -1e9f, -1e9f};
   for (int k = 0; k < stroke_table[static_cast<std::size_t>(n)].stages; ++k) {
     const eng::Image& img = t.part_image(n, k);
+    if (img.sprite) img.sprite->decode();  // its texels are known once read, as a first draw would
     EXPECT_TRUE(img.sprite && img.sprite->shows) << part_name(n, k);
     if (!img.sprite || !img.sprite->shows) continue;
     // The picture is a whole tile of the stroke model, at its resolution.
