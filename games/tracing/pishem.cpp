@@ -26,6 +26,11 @@ constexpr std::string_view kPolosa = "Polosa_";
 
 std::string name_of(int n) { return std::to_string(n); }
 
+// The pack's picture of letter n's part k (from 0), or of its guide.
+std::string kartinka_chasti(int n, int k, bool podskazka) {
+  return "chasti_bukv/" + name_of(n) + (podskazka ? "s." : ".") + std::to_string(k + 1);
+}
+
 // The pack's stroke model, or an empty one and a log line when it cannot be read.
 tracing::stroke_model read_model(platform::Resources& res) {
   static constexpr std::string_view kJson[] = {".json"};
@@ -275,11 +280,10 @@ void pishem::start() {
     if (!part) continue;
     if (auto* img = part->get<eng::Image>()) {
       img->shown = true;
-      img->sprite = res.sprite("chasti_bukv/" + name_of(n) + "." + std::to_string(k + 1));
+      img->sprite = res.sprite(kartinka_chasti(n, k, false));
     }
     if (eng::Object* guide = part->child(0))
-      if (auto* img = guide->get<eng::Image>())
-        img->sprite = res.sprite("chasti_bukv/" + name_of(n) + "s." + std::to_string(k + 1));
+      if (auto* img = guide->get<eng::Image>()) img->sprite = res.sprite(kartinka_chasti(n, k, true));
   }
   if (e >= 0 && e < tracing::kMaxStages) {
     pokazat_krug(krug_start[ni][static_cast<std::size_t>(e)], sinii_krug);
@@ -589,9 +593,9 @@ void pishem::lev_button() {
 void pishem::otpustit_kartinki(int n) {
   if (!alphabet::is_letter(n)) return;
   auto& res = engine().resources();
-  for (int k = 1; k <= tracing::stroke_table[static_cast<std::size_t>(n)].stages; ++k) {
-    res.release_sprite("chasti_bukv/" + name_of(n) + "." + std::to_string(k));
-    res.release_sprite("chasti_bukv/" + name_of(n) + "s." + std::to_string(k));
+  for (int k = 0; k < tracing::stroke_table[static_cast<std::size_t>(n)].stages; ++k) {
+    res.release_sprite(kartinka_chasti(n, k, false));
+    res.release_sprite(kartinka_chasti(n, k, true));
   }
 }
 
