@@ -27,7 +27,8 @@ const FontLibrary* load() {
   return &linked;
 #else
   constexpr const char* kLibrary = "libSDL2_ttf-2.0.so.0";
-  void* lib = open_library(kLibrary, "no text is drawn");
+  constexpr const char* kWithout = "no text is drawn";
+  void* lib = open_library(kLibrary, kWithout);
   if (!lib) return nullptr;
   static FontLibrary table{};
   std::string missing;
@@ -44,11 +45,7 @@ const FontLibrary* load() {
   find_function(lib, "TTF_FontDescent", table.FontDescent, missing);
   find_function(lib, "TTF_FontLineSkip", table.FontLineSkip, missing);
   find_function(lib, "TTF_RenderUTF8_Blended", table.RenderUTF8_Blended, missing);
-  if (!missing.empty()) {
-    log_line(std::string(kLibrary) + " lacks " + missing + ", no text is drawn");
-    return nullptr;  // the library stays loaded: nothing of it is called
-  }
-  return &table;
+  return found_all(kLibrary, missing, kWithout) ? &table : nullptr;
 #endif
 }
 

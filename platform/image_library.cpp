@@ -15,17 +15,14 @@ const ImageLibrary* load() {
   return &linked;
 #else
   constexpr const char* kLibrary = "libSDL2_image-2.0.so.0";
-  void* lib = open_library(kLibrary, "pictures stay empty");
+  constexpr const char* kWithout = "pictures stay empty";
+  void* lib = open_library(kLibrary, kWithout);
   if (!lib) return nullptr;
   static ImageLibrary table{};
   std::string missing;
   find_function(lib, "IMG_Load", table.Load, missing);
   find_function(lib, "IMG_SavePNG", table.SavePNG, missing);
-  if (!missing.empty()) {
-    log_line(std::string(kLibrary) + " lacks " + missing + ", pictures stay empty");
-    return nullptr;  // the library stays loaded: nothing of it is called
-  }
-  return &table;
+  return found_all(kLibrary, missing, kWithout) ? &table : nullptr;
 #endif
 }
 

@@ -8,6 +8,12 @@
 
 namespace platform {
 
+bool found_all(const char* file, const std::string& missing, const char* without) {
+  if (missing.empty()) return true;
+  log_line(std::string(file) + " lacks " + missing + ", " + without);
+  return false;
+}
+
 #ifdef __EMSCRIPTEN__
 void* open_library(const char*, const char*) { return nullptr; }
 void* library_symbol(void*, const char*) { return nullptr; }

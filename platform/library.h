@@ -23,4 +23,9 @@ void find_function(void* lib, const char* name, F& fn, std::string& missing) {
   if (!fn) missing += std::string(missing.empty() ? "" : ", ") + name;
 }
 
+/// True when find_function found every function; otherwise one log line names
+/// the missing ones and what runs without them (the library stays loaded:
+/// nothing of it is called).
+bool found_all(const char* file, const std::string& missing, const char* without);
+
 }  // namespace platform

@@ -21,7 +21,8 @@ const Mixer* load() {
 #else
 const Mixer* load() {
   constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
-  void* lib = open_library(kLibrary, "running silently");
+  constexpr const char* kWithout = "running silently";
+  void* lib = open_library(kLibrary, kWithout);
   if (!lib) return nullptr;
   static Mixer m{};
   std::string missing;
@@ -45,11 +46,7 @@ const Mixer* load() {
   find_function(lib, "Mix_ResumeMusic", m.ResumeMusic, missing);
   find_function(lib, "Mix_Volume", m.Volume, missing);
   find_function(lib, "Mix_VolumeMusic", m.VolumeMusic, missing);
-  if (!missing.empty()) {
-    log_line(std::string("audio: ") + kLibrary + " lacks " + missing + ", running silently");
-    return nullptr;  // the library stays loaded: nothing of it is called
-  }
-  return &m;
+  return found_all(kLibrary, missing, kWithout) ? &m : nullptr;
 }
 #endif
 

@@ -61,19 +61,25 @@ std::optional<TexelRect> bounds_of(SDL_Surface* s, bool opaque) {
   SDL_UnlockSurface(s);
   return b;
 }
+
+// A sprite's pixels, or null and a log line saying why they cannot be read.
+SDL_Surface* read_sprite_pixels(const std::filesystem::path& file, bool* opaque) {
+  SDL_Surface* s = decode_rgba(file, opaque);
+  if (!s)
+    log_line("resource: cannot read sprite " + file.string() + ": " +
+             (image_library() ? SDL_GetError() : "no picture decoder"));
+  return s;
+}
 }  // namespace
 
 bool Sprite::decode() {
   if (surface) return true;
   if (empty() || m_unreadable) return false;
   bool decoded_opaque = false;
-  surface = decode_rgba(file, &decoded_opaque);
+  surface = read_sprite_pixels(file, &decoded_opaque);
   if (m_reads) ++*m_reads;
   if (!surface) {
-    // Not tried again each frame: it draws as a picture that cannot be read.
-    m_unreadable = true;
-    log_line("resource: cannot read sprite " + file.string() + ": " +
-             (image_library() ? SDL_GetError() : "no picture decoder"));
+    m_unreadable = true;  // not tried again each frame: it draws as a picture that cannot be read
     return false;
   }
   if (surface->w != w || surface->h != h) {
@@ -183,13 +189,10 @@ std::shared_ptr<Sprite> Resources::sprite(std::string_view path) {
       s->h = png->h;
       s->opaque = png->opaque();
       s->m_bounds_known = false;
-    } else if ((s->surface = decode_rgba(*file, &s->opaque)) != nullptr) {
+    } else if ((s->surface = read_sprite_pixels(*file, &s->opaque)) != nullptr) {
       s->w = s->surface->w;
       s->h = s->surface->h;
       s->shows = bounds_of(s->surface, s->opaque);
-    } else {
-      log_line("resource: cannot read sprite " + file->string() + ": " +
-               (image_library() ? SDL_GetError() : "no picture decoder"));
     }
   } else if (locate(path, kClipExts)) {
     log_line("resource: \"" + std::string(path) + "\" is a clip, not a sprite");
