@@ -21,6 +21,7 @@ const char* usage() {
          "  --seed N            seed of the random source\n"
          "  --size WxH          window or screen size in pixels\n"
          "  --fullscreen        full-screen window (F11 switches it in the window)\n"
+         "  --renderer KIND     auto (default), accelerated or software drawing in the window\n"
          "  --mute              no sound at all for this run\n"
          "  --headless          no window, no sound, virtual clock at 60 frames per second\n"
          "  --script FILE       drive the run from a script (see README)\n"
@@ -95,6 +96,18 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       o.height = static_cast<int>(h);
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--renderer") {
+      if (!value(v)) return std::nullopt;
+      if (v == "auto") {
+        o.renderer = RendererChoice::automatic;
+      } else if (v == "accelerated") {
+        o.renderer = RendererChoice::accelerated;
+      } else if (v == "software") {
+        o.renderer = RendererChoice::software;
+      } else {
+        error = "--renderer needs auto, accelerated or software";
+        return std::nullopt;
+      }
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--script") {

@@ -8,6 +8,10 @@
 
 namespace talvesh {
 
+/// How a window draws: automatic picks the software renderer where the display's GL
+/// would be drawn by the CPU anyway (see display_probe.h), the accelerated one elsewhere.
+enum class RendererChoice { automatic, accelerated, software };
+
 struct Options {
   std::filesystem::path data_dir;               // resource pack and scenes; empty = the default
   std::filesystem::path config_dir;             // settings; empty = the user's config directory
@@ -17,6 +21,7 @@ struct Options {
   bool seed_given = false;
   int width = 0, height = 0;  // 0 = default
   bool fullscreen = false;
+  RendererChoice renderer = RendererChoice::automatic;
   bool mute = false;  // no sound for the run (the clips still time the games as with sound)
   bool headless = false;
   std::filesystem::path script;

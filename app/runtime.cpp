@@ -172,14 +172,21 @@ int Runtime::init() {
   }
   m_window = std::make_unique<Window>();
   std::string error;
-  const bool opened = m_window->open(m_opt.headless, m_opt.width, m_opt.height, m_opt.fullscreen, error, [this] {
-    if (!m_opt.report_startup) return;
-    m_report.stage("window");
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count();
-    std::printf("startup: window shown after %.1f ms\n", ms);
-    std::fflush(stdout);
-  });
+  const bool opened = m_window->open(
+      m_opt.headless, m_opt.width, m_opt.height, m_opt.fullscreen, error,
+      [this] {
+        if (!m_opt.report_startup) return;
+        m_report.stage("window");
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_t0).count();
+        std::printf("startup: window shown after %.1f ms\n", ms);
+        std::fflush(stdout);
+      },
+      m_opt.renderer);
   m_report.stage("renderer");
+  if (m_opt.report_startup && m_window->shown()) {
+    std::printf("startup: drawing with the %s renderer\n", m_window->software() ? "software" : "accelerated");
+    std::fflush(stdout);
+  }
   if (loader.joinable()) loader.join();
   m_report.stage("joined");
   if (!overlap && m_window->shown()) icon = read_icon(icon_file);

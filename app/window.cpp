@@ -1,5 +1,6 @@
 #include "app/window.h"
 
+#include "app/display_probe.h"
 #include "app/keys.h"
 
 namespace talvesh {
@@ -10,12 +11,31 @@ Window::~Window() {
   if (m_window) SDL_DestroyWindow(m_window);
 }
 
-bool Window::open(bool headless, int w, int h, bool fullscreen, std::string& error,
-                  const std::function<void()>& shown) {
+namespace {
+
+bool draw_in_software(RendererChoice choice, SDL_Window* window) {
+  switch (choice) {
+    case RendererChoice::accelerated:
+      return false;
+    case RendererChoice::software:
+      return true;
+    case RendererChoice::automatic:
+      break;
+  }
+  // A renderer asked for by name (SDL_RENDER_DRIVER) is SDL's to pick.
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+  return gl_drawn_by_cpu(probe_display(window));
+}
+
+}  // namespace
+
+bool Window::open(bool headless, int w, int h, bool fullscreen, std::string& error, const std::function<void()>& shown,
+                  RendererChoice choice) {
   if (headless) {
     if (w == 0) w = 1920, h = 1080;
     m_canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     m_sdl = m_canvas ? SDL_CreateSoftwareRenderer(m_canvas) : nullptr;
+    m_software = true;
   } else {
     if (w == 0) w = 1280, h = 720;
     const Uint32 flags =
@@ -27,8 +47,16 @@ bool Window::open(bool headless, int w, int h, bool fullscreen, std::string& err
     }
     if (fullscreen) await_display_size();
     if (shown) shown();
-    m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    m_software = draw_in_software(choice, m_window);
+    if (m_software) {
+      // Straight into the window's own pixels, not through a GL texture.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else {
+      m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
     if (!m_sdl) m_sdl = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_RendererInfo info{};
+    m_software = m_sdl && SDL_GetRendererInfo(m_sdl, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
   if (!m_sdl) {
     error = std::string("cannot draw: ") + SDL_GetError();

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "app/options.h"
 #include "engine/engine.h"
 
 namespace talvesh {
@@ -24,8 +25,11 @@ class Window {
 
   /// Opens a window of w x h (0 = 1280x720), or with headless an offscreen
   /// canvas of w x h (0 = 1920x1080). `shown` is called once the window is up
-  /// and before its renderer is made. False with a message in `error`.
-  bool open(bool headless, int w, int h, bool fullscreen, std::string& error, const std::function<void()>& shown = {});
+  /// and before its renderer is made, which `choice` picks. False with a message in `error`.
+  bool open(bool headless, int w, int h, bool fullscreen, std::string& error, const std::function<void()>& shown = {},
+            RendererChoice choice = RendererChoice::automatic);
+  /// The window draws with SDL's software renderer (always so headless).
+  bool software() const { return m_software; }
   /// Gives the window its icon (nothing headless or without a picture); the picture stays the caller's.
   void set_icon(SDL_Surface* picture);
 
@@ -58,6 +62,7 @@ class Window {
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_sdl = nullptr;
   SDL_Surface* m_canvas = nullptr;  // headless drawing target
+  bool m_software = false;
   std::map<SDL_FingerID, int> m_fingers;
 };
 

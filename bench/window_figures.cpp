@@ -10,9 +10,9 @@
 //        --games: only the bare program and the two games)
 //        talvesh_bench_window --startup [RUNS]   (only the window shown, the first frame and the
 //        start-up's stages, over RUNS starts of each program, default 9)
-//        talvesh_bench_window --live balloons|flight CONFIG_DIR FRAMES   (one game at its busiest for
-//        FRAMES frames on the virtual clock, under DISPLAY: for instruction counts beside
-//        talvesh_bench_bare FRAMES)
+//        talvesh_bench_window --live balloons|flight CONFIG_DIR FRAMES [accelerated|software]   (one game
+//        at its busiest for FRAMES frames on the virtual clock, under DISPLAY: for instruction counts
+//        beside talvesh_bench_bare FRAMES; the window's renderer as the app picks it unless given)
 #include <SDL.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -149,8 +149,10 @@ bool keep_busy(eng::Engine& e, const std::string& mode) {
 // busiest) or "switch" (scene switches, measured here).
 // With `frames` (>= 0) a game runs that many frames on the virtual clock, each
 // drawn and presented, and ends: the same work every run, for instruction counts.
-int live(const std::string& mode, const fs::path& config, long frames = -1) {
+int live(const std::string& mode, const fs::path& config, long frames = -1,
+         talvesh::RendererChoice renderer = talvesh::RendererChoice::automatic) {
   talvesh::Options o;
+  o.renderer = renderer;
   o.data_dir = TALVESH_DATA_DIR;
   o.config_dir = config;
   o.width = 1280;
@@ -196,13 +198,15 @@ int live(const std::string& mode, const fs::path& config, long frames = -1) {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
     const double ms =
         (static_cast<double>(c1.tv_sec - c0.tv_sec) * 1e3 + static_cast<double>(c1.tv_nsec - c0.tv_nsec) / 1e6);
-    std::printf("counted: %ld frames, %ld at the busiest, %.2f ms of CPU a frame\n", frames, busy,
-                frames > 0 ? ms / static_cast<double>(frames) : 0.0);
+    std::printf("counted: %ld frames, %ld at the busiest, %.2f ms of CPU a frame, %s renderer\n", frames, busy,
+                frames > 0 ? ms / static_cast<double>(frames) : 0.0,
+                rt.window().software() ? "software" : "accelerated");
     return 0;
   }
   const std::uint64_t before = rt.presented();
   const auto t0 = std::chrono::steady_clock::now();
-  std::printf("live: %s\n", rt.engine().scene_name().c_str());
+  std::printf("live: %s, %s renderer\n", rt.engine().scene_name().c_str(),
+              rt.window().software() ? "software" : "accelerated");
   std::fflush(stdout);
   std::uint64_t ran = 0, busy = 0;
   for (bool on = true; on; ++ran) {
@@ -328,6 +332,10 @@ std::string find_program(const char* name) {
 int main(int argc, char** argv) {
   if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--live")
     return live(argv[2], argv[3], argc == 5 ? std::atol(argv[4]) : -1);
+  if (argc == 6 && std::string(argv[1]) == "--live")
+    return live(
+        argv[2], argv[3], std::atol(argv[4]),
+        std::string(argv[5]) == "software" ? talvesh::RendererChoice::software : talvesh::RendererChoice::accelerated);
   bool games_only = false, startup_only = false;
   double seconds = 10.0;
   int starts = 9;
@@ -401,6 +409,9 @@ int main(int argc, char** argv) {
   const bench::Child bare_counted = bench::run({bare, frames});
   const bench::Child balloons_counted = bench::run({self.string(), "--live", "balloons", config(), frames});
   const bench::Child flight_counted = bench::run({self.string(), "--live", "flight", config(), frames});
+  // The same frames drawn through the display's GL instead, for comparison.
+  const bench::Child balloons_gl = bench::run({self.string(), "--live", "balloons", config(), frames, "accelerated"});
+  const bench::Child flight_gl = bench::run({self.string(), "--live", "flight", config(), frames, "accelerated"});
   if (!games_only) {
     bench::Running sw({self.string(), "--live", "switch", config()});
     switched = sw.wait_line("switch:", 120000);
@@ -460,8 +471,12 @@ int main(int argc, char** argv) {
         "(target <= 1.5 times)\n",
         what, after(c.out, "frames, ").c_str(), kCountedFrames, ms, per_bare > 0 ? ms / per_bare : 0.0, per_bare);
   };
+  std::printf("  the app draws with the %s renderer (its own choice on this display)\n",
+              after(balloons_counted.out, "frame, ").c_str());
   counted_line("balloons at their busiest", balloons_counted);
   counted_line("flight at its busiest", flight_counted);
+  counted_line("balloons through the display's GL, for comparison", balloons_gl);
+  counted_line("flight through the display's GL, for comparison", flight_gl);
   if (!games_only) {
     const long app_peak = std::max({ring.peak_kb, cards.peak_kb, switch_peak, app_start.peak_kb});
     std::printf(

@@ -59,7 +59,18 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{{"--monkey", "10", "--monkey-scenes", "polet,shariki"}, Case::Run},
                       Case{{"--monkey-scenes", "polet,,shariki"}, Case::Bad, false, "--monkey-scenes needs"},
                       Case{{"--monkey-scenes", "polet,"}, Case::Bad, false, "--monkey-scenes needs"},
-                      Case{{"--monkey-scenes", "../polet"}, Case::Bad, false, "--monkey-scenes needs"}));
+                      Case{{"--monkey-scenes", "../polet"}, Case::Bad, false, "--monkey-scenes needs"},
+                      Case{{"--renderer", "software", "--mute"}, Case::Run, true},
+                      Case{{"--renderer", "gl"}, Case::Bad, false, "--renderer needs auto, accelerated or software"},
+                      Case{{"--renderer"}, Case::Bad, false, "--renderer needs a value"}));
+
+TEST(ParseOptions, RendererChoiceDefaultsToAutomatic) {
+  std::string error;
+  bool help = false;
+  EXPECT_EQ(parse_options({}, error, help)->renderer, RendererChoice::automatic);
+  EXPECT_EQ(parse_options({"--renderer", "accelerated"}, error, help)->renderer, RendererChoice::accelerated);
+  EXPECT_EQ(parse_options({"--renderer", "software"}, error, help)->renderer, RendererChoice::software);
+}
 
 TEST(Version, NamesTheProgramAndTheProjectVersion) {
   const std::string v = version();

@@ -96,6 +96,15 @@ TEST_F(WindowTest, EscapeClosesThePanelAndNeverQuitsF11SwitchesFullScreen) {
   EXPECT_FALSE(window->fullscreen());
 }
 
+TEST_F(WindowTest, SaysWhetherItDrawsInSoftware) {
+  std::string error;
+  ASSERT_TRUE(window->open(false, 320, 200, false, error, {}, RendererChoice::software)) << error;
+  SDL_RendererInfo info{};
+  ASSERT_EQ(SDL_GetRendererInfo(window->renderer(), &info), 0);
+  EXPECT_TRUE(window->software());
+  EXPECT_NE(info.flags & SDL_RENDERER_SOFTWARE, 0u);
+}
+
 TEST_F(WindowTest, AResizedWindowLetterboxesTheSceneUntilTheNextOneStarts) {
   AppRun app;
   app.engine().set_screen_size(1280, 720);
