@@ -159,9 +159,11 @@ int Runtime::init() {
           eng::DrawList first;
           first.build(*m_engine);
           first_texts.add(first, m_fonts);
-          // The pictures the first frame shows, decoded here rather than when it is drawn.
-          for (const eng::DrawItem& it : first.items())
-            if (it.sprite) it.sprite->decode();
+          // The pictures the first frame shows, decoded here rather than when it is drawn,
+          // a few at once: the window waits for them.
+          std::vector<platform::Sprite*> pictures;
+          for (const eng::DrawItem& it : first.items()) pictures.push_back(it.sprite);
+          platform::decode_all(std::move(pictures), std::min(4u, std::max(1u, std::thread::hardware_concurrency())));
         }
         m_report.stage("loader-texts");
         icon = read_icon(icon_file);

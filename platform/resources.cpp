@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <thread>
 
 #include "platform/image_library.h"
 #include "platform/log.h"
@@ -95,6 +97,21 @@ bool Sprite::decode() {
     m_bounds_known = true;
   }
   return true;
+}
+
+void decode_all(std::vector<Sprite*> pictures, unsigned threads) {
+  std::sort(pictures.begin(), pictures.end());
+  pictures.erase(std::unique(pictures.begin(), pictures.end()), pictures.end());
+  std::erase_if(pictures, [](const Sprite* s) { return !s || !s->pixels_pending(); });
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < pictures.size(); i = next++) pictures[i]->decode();
+  };
+  std::vector<std::thread> helpers;
+  const std::size_t extra = std::min<std::size_t>(threads > 0 ? threads - 1 : 0, pictures.size() / 2);
+  for (std::size_t i = 0; i < extra; ++i) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
 }
 
 SDL_Texture* Sprite::texture(SDL_Renderer* r) {

@@ -57,7 +57,7 @@ struct Sprite {
   /// they cannot be read.
   bool decode();
   /// The pixels wait to be decoded when the sprite is first drawn.
-  bool pixels_pending() const { return !empty() && !surface && !m_texture; }
+  bool pixels_pending() const { return !empty() && !surface && !m_texture && !m_unreadable; }
 
   Sprite() = default;
   Sprite(const Sprite&) = delete;
@@ -72,6 +72,11 @@ struct Sprite {
   bool m_unreadable = false;                          // decoding the file failed; not tried again
   std::shared_ptr<std::atomic<std::size_t>> m_reads;  // the loader's count of files decoded
 };
+
+/// Decodes the pictures whose pixels wait (see Sprite::decode) on up to
+/// `threads` threads, the calling one among them; a picture listed twice is
+/// decoded once. Returns when all are done.
+void decode_all(std::vector<Sprite*> pictures, unsigned threads);
 
 struct Clip {
   std::string path;

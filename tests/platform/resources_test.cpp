@@ -292,6 +292,39 @@ TEST_F(Loader, APictureThatCannotBeDecodedWhenDrawnIsTriedOnce) {
   EXPECT_TRUE(log_has("cannot read sprite"));
 }
 
+// The first frame's pictures, decoded on several threads: each once, whatever
+// the list repeats, and a damaged one logged once and drawn as unreadable.
+TEST_F(Loader, PicturesDecodedTogetherAreEachDecodedOnce) {
+  res.set_decode_when_drawn(true);
+  std::vector<std::shared_ptr<Sprite>> held;
+  std::vector<Sprite*> list;
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    ASSERT_TRUE(write_png(root.path() / (name + ".png"), 16 + i, 9));
+    held.push_back(res.sprite(name));
+    list.push_back(held.back().get());
+    list.push_back(held.back().get());  // the same picture drawn twice
+  }
+  root.write("p5.png", std::string(300, 'x'));  // damaged after it was measured
+  list.push_back(nullptr);                      // an item without a picture
+  log_clear();
+  const std::size_t before = res.decoded();
+  decode_all(list, 4);
+  EXPECT_EQ(res.decoded(), before + 12);
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(held[i]->pixels_pending());
+    if (i == 5) continue;
+    ASSERT_NE(held[i]->surface, nullptr);
+    EXPECT_EQ(held[i]->surface->w, 16 + i);
+  }
+  EXPECT_EQ(held[5]->surface, nullptr);
+  EXPECT_FALSE(held[5]->decode()) << "not tried again";
+  EXPECT_EQ(log_lines().size(), 1u);
+  decode_all(list, 4);
+  EXPECT_EQ(res.decoded(), before + 12) << "nothing left to decode";
+}
+
 TEST_F(Loader, OverlayRootsComeFirst) {
   ScratchDir overlay;
   ASSERT_TRUE(write_png(root.path() / "a.png", 8, 8));
