@@ -1,6 +1,7 @@
 // The app in a real window beside the bare SDL program (bench/bare_window.cpp),
-// both in the same 1280x720 window of one virtual X display drawn by Mesa's
-// software renderer: window shown and first frame, CPU of a core for the start
+// both in the same 1280x720 window of one virtual X display without a graphics
+// processor (the bare program draws through GL, which Mesa draws on the CPU;
+// the app picks its renderer as it would for a user): window shown and first frame, CPU of a core for the start
 // screen with its turning ring and for the learning cards at rest, CPU of the
 // balloon and flight games kept at their busiest (every frame differs, so
 // every frame is drawn and presented), the scene switch to the first
@@ -384,7 +385,8 @@ int main(int argc, char** argv) {
     x.stop(SIGTERM);
     fs::remove_all(work);
     std::printf(
-        "window start-up (1280x720 on a virtual X display, Mesa software rendering, %d starts each, "
+        "window start-up (1280x720 on a virtual X display without a graphics processor (GL drawn by Mesa on the CPU), "
+        "%d starts each, "
         "taking turns; load average %s before, %s after)\n",
         starts, load_before.c_str(), load_average().c_str());
     std::printf("  window shown:   app median %.1f ms, bare program %.1f ms\n", median(app_start.shown),
@@ -431,7 +433,8 @@ int main(int argc, char** argv) {
   };
   const double bare_mb = bare_load.peak_kb / 1024.0;
   std::printf(
-      "window figures (1280x720 on a virtual X display, Mesa software rendering, %.0f s per CPU figure; "
+      "window figures (1280x720 on a virtual X display without a graphics processor (GL drawn by Mesa on the CPU), "
+      "%.0f s per CPU figure; "
       "load average %s before, %s after)\n",
       seconds, load_before.c_str(), load_average().c_str());
   if (!games_only) {
