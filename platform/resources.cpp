@@ -14,6 +14,11 @@
 
 namespace platform {
 
+std::uint64_t Sprite::next_serial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 Sprite::~Sprite() {
   if (m_texture) SDL_DestroyTexture(m_texture);
   if (surface) SDL_FreeSurface(surface);

@@ -46,6 +46,10 @@ struct Sprite {
   /// Where drawing it can change what lies beneath (opacity_bounds); none: anywhere.
   /// Known once the pixels have been decoded.
   std::optional<TexelRect> shows;
+  /// Tells this sprite from every other made in the run, also from one made
+  /// later at the same address (what a renderer keeps of its pictures is
+  /// looked up by it).
+  const std::uint64_t serial = next_serial();
   bool empty() const { return w <= 0 || h <= 0; }
 
   /// The texture for a renderer, made on first use and kept with the sprite.
@@ -66,6 +70,7 @@ struct Sprite {
 
  private:
   friend class Resources;
+  static std::uint64_t next_serial();
   SDL_Texture* m_texture = nullptr;
   SDL_Renderer* m_renderer = nullptr;
   bool m_bounds_known = true;                         // `shows` has been worked out from the pixels

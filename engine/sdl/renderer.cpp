@@ -24,7 +24,7 @@ bool paints_whole_screen(const DrawItem& it, int screen_w, int screen_h) {
          it.rect.y + it.rect.h >= static_cast<float>(screen_h);
 }
 
-Renderer::Renderer(SDL_Renderer* r, const platform::FontSet& fonts) : m_r(r), m_fonts(fonts) {
+Renderer::Renderer(SDL_Renderer* r, const platform::FontSet& fonts) : m_r(r), m_fonts(fonts), m_pictures(r) {
   SDL_RendererInfo info{};
   m_trim = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
@@ -264,6 +264,7 @@ void Renderer::draw_sprites(std::span<const DrawItem> items) {
     return;
   }
   for (const DrawItem& it : items) {
+    if (m_keep_pictures && !plain_copy(it, sprite.w, sprite.h) && m_pictures.draw(it, sprite, tex)) continue;
     // Sampling the nearest texel gives the same pixels there, at a fraction
     // of a software rasteriser's work (the full-screen background).
     set_scale_mode(tex, texel_for_texel(it, sprite.w, sprite.h) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
@@ -344,13 +345,25 @@ void Renderer::draw(const DrawList& list) {
   SDL_GetRendererOutputSize(m_r, &ow, &oh);
   SDL_RenderGetLogicalSize(m_r, &lw, &lh);
   SDL_SetRenderDrawColor(m_r, 250, 244, 228, 255);
-  if (list.screen_w() > 0 && list.screen_h() > 0 && (ow != list.screen_w() || oh != list.screen_h())) {
+  const bool fitted = list.screen_w() > 0 && list.screen_h() > 0 && (ow != list.screen_w() || oh != list.screen_h());
+  if (fitted) {
     // Not every renderer clears outside the fitted box: the bars are cleared first.
     SDL_RenderSetLogicalSize(m_r, 0, 0);
     SDL_RenderClear(m_r);
     SDL_RenderSetLogicalSize(m_r, list.screen_w(), list.screen_h());
   } else if (lw != 0 || lh != 0) {
     SDL_RenderSetLogicalSize(m_r, 0, 0);
+  }
+  if (!m_trim) {
+    // The pictures of a scene that has gone go with it.
+    static const std::string kNone;
+    const std::string& scene = list.has_scene() ? list.engine().scene_name() : kNone;
+    if (scene != m_scene) {
+      m_pictures.clear();
+      m_scene = scene;
+    }
+    m_pictures.begin_frame(ow, oh);
+    m_keep_pictures = !fitted && SDL_GetRenderTarget(m_r) == nullptr;
   }
   // A full-screen background copied as it is paints every pixel: no clear
   // under it (a software renderer would fill the whole screen twice).

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "engine/sdl/transformed_cache.h"
 #include "platform/text_raster.h"
 
 namespace eng {
@@ -70,6 +71,8 @@ class Renderer {
   void adopt(PreparedTexts texts) { m_prepared = std::move(texts); }
   /// Texts rasterised here rather than taken from prepared ones.
   std::size_t rasterised_texts() const { return m_rasterised; }
+  /// Pictures kept scaled and turned as drawn (a software renderer's).
+  TransformedCache& kept_pictures() { return m_pictures; }
 
  private:
   void draw_items(const DrawList& list);
@@ -94,6 +97,11 @@ class Renderer {
   // then skips the clear margins. Not with SDL's own software renderer, whose
   // triangles sample differently from its copies.
   bool m_trim = false;
+  // Without trimming, pictures drawn scaled or turned are kept as drawn, but
+  // for a frame fitted between bars (drawn at another scale) or into a texture.
+  TransformedCache m_pictures;
+  bool m_keep_pictures = false;
+  std::string m_scene;  // the scene whose pictures are kept
   struct TextEntry {
     SDL_Texture* tex;
     int w, h;

@@ -1,0 +1,205 @@
+#include "engine/sdl/transformed_cache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/resources.h"
+
+namespace eng::sdl {
+
+namespace {
+
+// SDL's software renderer cuts a copy's rectangle to whole pixels so.
+int whole(float v) { return static_cast<int>(v); }
+
+// Rectangles a kept picture is made for: a few thousand pixels across at most,
+// on or near the screen (far off it, the cut to whole pixels would overflow).
+bool fits(ScreenRect r) {
+  constexpr float kSide = 8192, kReach = 1 << 20;
+  return r.w >= 1 && r.h >= 1 && r.w <= kSide && r.h <= kSide && std::fabs(r.x) < kReach && std::fabs(r.y) < kReach;
+}
+
+SDL_RendererFlip to_flip(int flip) {
+  return static_cast<SDL_RendererFlip>(((flip & 1) ? SDL_FLIP_HORIZONTAL : 0) | ((flip & 2) ? SDL_FLIP_VERTICAL : 0));
+}
+
+// A layout like the picture's (copied without converting each texel) with an
+// alpha channel in the top byte, which a kept picture needs for the clear
+// corners around a turned one.
+Uint32 with_alpha(Uint32 format) {
+  return format == SDL_PIXELFORMAT_ABGR8888 || format == SDL_PIXELFORMAT_BGR888 ? SDL_PIXELFORMAT_ABGR8888
+                                                                                : SDL_PIXELFORMAT_ARGB8888;
+}
+
+// Colours darkened by their alpha (a picture blended over a clear one) made
+// whole again; alpha is the top byte of the 8888 layouts a kept picture has.
+void unpremultiply(std::vector<Uint32>& pixels) {
+  for (Uint32& p : pixels) {
+    const Uint32 a = p >> 24;
+    if (a == 0 || a == 255) continue;
+    Uint32 out = a << 24;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const Uint32 c = (p >> shift) & 0xff;
+      out |= std::min<Uint32>(255, (c * 255 + a / 2) / a) << shift;
+    }
+    p = out;
+  }
+}
+
+}  // namespace
+
+bool plain_copy(const DrawItem& it, int picture_w, int picture_h) {
+  return it.angle == 0 && it.flip == 0 && whole(it.rect.w) == picture_w && whole(it.rect.h) == picture_h;
+}
+
+void TransformedCache::begin_frame(int screen_w, int screen_h) {
+  ++m_frame;
+  m_asked_before.swap(m_asked);
+  m_asked.clear();
+  m_steady_before.swap(m_steady);
+  m_steady.clear();
+  const std::size_t screen =
+      static_cast<std::size_t>(std::max(screen_w, 0)) * static_cast<std::size_t>(std::max(screen_h, 0)) * 4;
+  m_budget = m_fixed_budget ? m_fixed_budget : kBaseBudget + 2 * screen;
+  for (auto e = m_entries.begin(); e != m_entries.end();) {
+    auto next = std::next(e);
+    if (m_frame - e->second.used > kIdleFrames) drop(e);
+    e = next;
+  }
+  // A smaller screen's budget: the least recently drawn go first.
+  while (m_bytes > m_budget) drop(m_entries.find(m_lru.back()));
+}
+
+void TransformedCache::clear() {
+  while (!m_entries.empty()) drop(m_entries.begin());
+  m_asked.clear();
+  m_asked_before.clear();
+  m_steady.clear();
+  m_steady_before.clear();
+}
+
+void TransformedCache::drop(Entries::iterator e) {
+  SDL_DestroyTexture(e->second.tex);
+  m_bytes -= e->second.bytes;
+  m_lru.erase(e->second.lru);
+  m_entries.erase(e);
+}
+
+bool TransformedCache::draw(const DrawItem& it, const platform::Sprite& s, SDL_Texture* tex) {
+  if (!tex || !fits(it.rect)) return false;
+  const Key k{s.serial, whole(it.rect.w), whole(it.rect.h), static_cast<int>(std::lround(it.angle / kAngleStep)),
+              it.flip & 3};
+  Key shape = k;
+  shape.steps = 0;
+  m_asked.insert(k);
+  auto e = m_entries.find(k);
+  if (e == m_entries.end()) {
+    // Made only for what stays as it is: an item whose size changes or that
+    // turns by more than a step every frame would only churn.
+    if (!m_asked_before.count(k) && !m_steady_before.count(shape)) return false;
+    e = make(k, tex);
+    if (e == m_entries.end()) return false;
+  }
+  Entry& en = e->second;
+  en.used = m_frame;
+  if (en.made < m_frame) m_steady.insert(shape);
+  m_lru.splice(m_lru.begin(), m_lru, en.lru);
+  // Turned, its corners are clear: an opaque picture copied without blending is blended there.
+  const bool turned = k.steps != 0;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  if (it.blend == DrawBlend::Additive) mode = SDL_BLENDMODE_ADD;
+  if (it.blend == DrawBlend::None && !turned) mode = SDL_BLENDMODE_NONE;
+  SDL_SetTextureBlendMode(en.tex, mode);
+  SDL_SetTextureColorMod(en.tex, it.color.r, it.color.g, it.color.b);
+  SDL_SetTextureAlphaMod(en.tex, it.color.a);
+  const SDL_Rect dst{whole(it.rect.x) - en.ox, whole(it.rect.y) - en.oy, en.w, en.h};
+  SDL_RenderCopy(m_r, en.tex, nullptr, &dst);
+  return true;
+}
+
+TransformedCache::Entries::iterator TransformedCache::make(const Key& k, SDL_Texture* tex) {
+  // Big enough for the turned rectangle, with a margin for the filtered edge;
+  // the rectangle in the middle, on whole pixels as SDL places it on the screen.
+  const double angle = k.steps * static_cast<double>(kAngleStep);
+  const double rad = angle * 3.14159265358979323846 / 180.0;
+  const double c = std::fabs(std::cos(rad)), sn = std::fabs(std::sin(rad));
+  const bool turned = k.steps != 0;
+  const int margin = turned ? 2 : 0;
+  const int w = turned ? static_cast<int>(std::ceil(k.w * c + k.h * sn)) + 2 * margin : k.w;
+  const int h = turned ? static_cast<int>(std::ceil(k.w * sn + k.h * c)) + 2 * margin : k.h;
+  const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  if (bytes > m_budget) return m_entries.end();
+  while (m_bytes + bytes > m_budget && !m_lru.empty()) drop(m_entries.find(m_lru.back()));
+
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr);
+  SDL_Texture* kept = SDL_CreateTexture(m_r, with_alpha(format), SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!kept) return m_entries.end();
+  const int ox = (w - k.w) / 2, oy = (h - k.h) / 2;
+
+  if (!render(k, tex, kept, ox, oy)) {
+    SDL_DestroyTexture(kept);
+    return m_entries.end();
+  }
+  m_lru.push_front(k);
+  m_bytes += bytes;
+  return m_entries.emplace(k, Entry{kept, w, h, ox, oy, bytes, m_frame, m_frame, m_lru.begin()}).first;
+}
+
+bool TransformedCache::render(const Key& k, SDL_Texture* tex, SDL_Texture* kept, int ox, int oy) {
+  // The picture's own state, given back once it has been drawn.
+  SDL_Texture* target = SDL_GetRenderTarget(m_r);
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_ScaleMode scale = SDL_ScaleModeLinear;
+  Uint8 r = 255, g = 255, b = 255, a = 255, dr = 0, dg = 0, db = 0, da = 0;
+  SDL_GetTextureBlendMode(tex, &blend);
+  SDL_GetTextureScaleMode(tex, &scale);
+  SDL_GetTextureColorMod(tex, &r, &g, &b);
+  SDL_GetTextureAlphaMod(tex, &a);
+  SDL_GetRenderDrawColor(m_r, &dr, &dg, &db, &da);
+  // Turned or flipped, SDL's software renderer goes the way that scales and turns.
+  const bool turned = k.steps != 0 || k.flip != 0;
+  int w = 0, h = 0;
+  Uint32 format = 0;
+  SDL_QueryTexture(kept, &format, nullptr, &w, &h);
+
+  // Switching targets sends what is queued first: the picture's state changes after that.
+  bool ok = SDL_SetRenderTarget(m_r, kept) == 0;
+  std::vector<Uint32> pixels;
+  if (ok) {
+    SDL_SetRenderDrawColor(m_r, 0, 0, 0, 0);
+    SDL_RenderClear(m_r);
+    // Scaled only, it is copied as it is over the clear texture, its colours and
+    // alpha kept. SDL's software renderer copies a turned picture without blending
+    // through a mask, at three times the work of blending it: that one is blended
+    // over the clear texture, which darkens its colours by its alpha (made whole below).
+    SDL_SetTextureBlendMode(tex, turned ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    const SDL_FRect dst{static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(k.w),
+                        static_cast<float>(k.h)};
+    const double angle = k.steps * static_cast<double>(kAngleStep);
+    ok = SDL_RenderCopyExF(m_r, tex, nullptr, &dst, angle, nullptr, to_flip(k.flip)) == 0;
+    if (ok && turned) {
+      pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+      ok = SDL_RenderReadPixels(m_r, nullptr, format, pixels.data(), w * 4) == 0;
+    }
+    ok = SDL_SetRenderTarget(m_r, target) == 0 && ok;
+    SDL_SetTextureBlendMode(tex, blend);
+    SDL_SetTextureScaleMode(tex, scale);
+    SDL_SetTextureColorMod(tex, r, g, b);
+    SDL_SetTextureAlphaMod(tex, a);
+  }
+  SDL_SetRenderDrawColor(m_r, dr, dg, db, da);
+  if (!ok) {
+    SDL_SetRenderTarget(m_r, target);
+    return false;
+  }
+  if (!turned) return true;
+  unpremultiply(pixels);
+  return SDL_UpdateTexture(kept, nullptr, pixels.data(), w * 4) == 0;
+}
+
+}  // namespace eng::sdl

@@ -1,0 +1,104 @@
+#pragma once
+// Pictures drawn scaled, turned or flipped, kept as they look on the screen,
+// for SDL's software renderer: it scales and turns a picture anew on every
+// copy, through surfaces it allocates each time. A picture asked for at the
+// same pixel size, flip and angle (in steps of kAngleStep) two frames running
+// (or the next step of one kept as it turned slowly) is rendered once into a
+// texture of its own, straight alpha kept, and from then on copied as it is
+// with the item's tint, opacity and blending.
+#include <SDL.h>
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "engine/draw_list.h"
+
+namespace platform {
+struct Sprite;
+}
+
+namespace eng::sdl {
+
+/// The angles a kept picture is turned by are multiples of this (degrees):
+/// within a quarter of a degree of the asked one, a fraction of a pixel at
+/// the edge of a picture of a few hundred pixels.
+inline constexpr float kAngleStep = 0.5f;
+
+/// Whether SDL's software renderer copies the item's picture as it is (a plain
+/// blit: unturned, unflipped, at the picture's size once cut to whole pixels),
+/// with nothing worth keeping.
+bool plain_copy(const DrawItem& it, int picture_w, int picture_h);
+
+class TransformedCache {
+ public:
+  /// Room for a few MB of pictures besides two screens' worth (a background
+  /// scaled to a screen of another size).
+  static constexpr std::size_t kBaseBudget = std::size_t{4} << 20;
+  /// Frames a kept picture may go undrawn before it is let go.
+  static constexpr std::uint64_t kIdleFrames = 30;
+
+  /// Does not own the SDL renderer.
+  explicit TransformedCache(SDL_Renderer* r) : m_r(r) {}
+  ~TransformedCache() { clear(); }
+  TransformedCache(const TransformedCache&) = delete;
+  TransformedCache& operator=(const TransformedCache&) = delete;
+
+  /// Starts a frame on a screen of screen_w x screen_h pixels: pictures not
+  /// drawn for kIdleFrames go.
+  void begin_frame(int screen_w, int screen_h);
+  /// Draws a picture's item (`tex` is the sprite's texture) from the kept
+  /// picture, made now when the frame before asked for the same one. False
+  /// when it is not kept: the caller draws it as it is.
+  bool draw(const DrawItem& it, const platform::Sprite& s, SDL_Texture* tex);
+  /// Lets every kept picture go.
+  void clear();
+  std::size_t size() const { return m_entries.size(); }
+  std::size_t bytes() const { return m_bytes; }
+  /// Bytes the kept pictures may take (0: kBaseBudget and two screens).
+  void set_budget(std::size_t bytes) { m_fixed_budget = bytes; }
+  std::size_t budget() const { return m_budget; }
+
+ private:
+  struct Key {
+    std::uint64_t sprite = 0;
+    int w = 0, h = 0;
+    int steps = 0;  // angle / kAngleStep, rounded
+    int flip = 0;
+    friend bool operator<(const Key& a, const Key& b) {
+      return std::tie(a.sprite, a.w, a.h, a.steps, a.flip) < std::tie(b.sprite, b.w, b.h, b.steps, b.flip);
+    }
+  };
+  struct Entry {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;    // the texture's size
+    int ox = 0, oy = 0;  // where the item's rectangle lies in it
+    std::size_t bytes = 0;
+    std::uint64_t made = 0;  // the frame it was made in
+    std::uint64_t used = 0;  // the frame that last drew it
+    std::list<Key>::iterator lru;
+  };
+  using Entries = std::map<Key, Entry>;
+
+  Entries::iterator make(const Key& k, SDL_Texture* tex);
+  /// Renders the picture into `kept` (the current target), straight alpha.
+  bool render(const Key& k, SDL_Texture* tex, SDL_Texture* kept, int ox, int oy);
+  void drop(Entries::iterator e);
+
+  SDL_Renderer* m_r;
+  Entries m_entries;
+  std::list<Key> m_lru;  // most recently drawn first
+  // Asked for this frame and the one before.
+  std::set<Key> m_asked, m_asked_before;
+  // Pictures (keys without the angle) drawn from a kept one made before that frame:
+  // one turning slowly, whose next step is made at once rather than drawn directly first.
+  std::set<Key> m_steady, m_steady_before;
+  std::size_t m_bytes = 0;
+  std::size_t m_fixed_budget = 0;
+  std::size_t m_budget = kBaseBudget;
+  std::uint64_t m_frame = 0;
+};
+
+}  // namespace eng::sdl

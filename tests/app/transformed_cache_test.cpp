@@ -1,0 +1,293 @@
+// Pictures kept scaled and turned for SDL's software renderer: copied from the
+// kept picture they look as drawn directly, their soft edges keep their colour,
+// only what stays as it is gets kept, and the kept pictures stay within their
+// budget.
+#include "engine/sdl/transformed_cache.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "platform/resources.h"
+
+namespace talvesh::test {
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+// A software renderer on a canvas of its own.
+class Canvas {
+ public:
+  Canvas()
+      : m_surface(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32)),
+        m_sdl(m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr) {}
+  ~Canvas() {
+    if (m_sdl) SDL_DestroyRenderer(m_sdl);
+    if (m_surface) SDL_FreeSurface(m_surface);
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  SDL_Renderer* sdl() const { return m_sdl; }
+  void clear(SDL_Color c) {
+    SDL_SetRenderDrawColor(m_sdl, c.r, c.g, c.b, 255);
+    SDL_RenderClear(m_sdl);
+  }
+  std::vector<std::uint8_t> pixels() const {
+    std::vector<std::uint8_t> p(static_cast<std::size_t>(kW) * kH * 4);
+    SDL_RenderReadPixels(m_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, p.data(), kW * 4);
+    return p;
+  }
+
+ private:
+  SDL_Surface* m_surface;
+  SDL_Renderer* m_sdl;
+};
+
+// A picture of w x h texels: an ellipse of `rgb` (or of colours changing across
+// it), more opaque towards its bottom right, with an edge fading out over a few
+// texels, clear around it.
+void paint(platform::Sprite& s, int w, int h, std::optional<SDL_Color> rgb = std::nullopt) {
+  s.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  s.w = w;
+  s.h = h;
+  auto* px = static_cast<std::uint8_t*>(s.surface->pixels);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = px + y * s.surface->pitch + x * 4;
+      const float dx = (x + 0.5f - w / 2.0f) / (w / 2.0f - 1), dy = (y + 0.5f - h / 2.0f) / (h / 2.0f - 1);
+      const float d = std::sqrt(dx * dx + dy * dy);
+      p[0] = rgb ? rgb->r : static_cast<std::uint8_t>(x * 255 / w);
+      p[1] = rgb ? rgb->g : static_cast<std::uint8_t>(y * 255 / h);
+      p[2] = rgb ? rgb->b : 160;
+      // Fading towards the top left corner: turned or flipped the wrong way, it shows.
+      const float fade = 0.25f + 0.75f * static_cast<float>(x + y) / static_cast<float>(w + h);
+      p[3] = static_cast<std::uint8_t>(std::clamp((1 - d) * w / 8, 0.0f, 1.0f) * fade * 255);
+    }
+}
+
+eng::DrawItem item(platform::Sprite& s, eng::ScreenRect r, float angle, std::uint8_t flip) {
+  eng::DrawItem it;
+  it.type = eng::DrawItem::Type::Sprite;
+  it.sprite = &s;
+  it.rect = r;
+  it.angle = angle;
+  it.flip = flip;
+  it.color = {255, 255, 255, 255};
+  return it;
+}
+
+// As the renderer draws a picture it does not keep.
+void draw_directly(SDL_Renderer* r, SDL_Texture* tex, const eng::DrawItem& it) {
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  const SDL_FRect dst{it.rect.x, it.rect.y, it.rect.w, it.rect.h};
+  SDL_RenderCopyExF(r, tex, nullptr, &dst, it.angle, nullptr, static_cast<SDL_RendererFlip>(it.flip));
+}
+
+// How much a picture changes a canvas of one colour, and about which point.
+struct Ink {
+  double weight = 0, x = 0, y = 0;
+};
+
+Ink ink(const std::vector<std::uint8_t>& px, SDL_Color bg) {
+  Ink k;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const std::uint8_t* p = px.data() + (static_cast<std::size_t>(y) * kW + x) * 4;
+      const double w = std::abs(p[0] - bg.r) + std::abs(p[1] - bg.g) + std::abs(p[2] - bg.b);
+      k.weight += w;
+      k.x += w * x;
+      k.y += w * y;
+    }
+  if (k.weight > 0) {
+    k.x /= k.weight;
+    k.y /= k.weight;
+  }
+  return k;
+}
+
+struct Shape {
+  const char* what;
+  eng::ScreenRect rect;
+  float angle;
+  std::uint8_t flip;
+};
+
+class KeptPicture : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(KeptPicture, LooksAsDrawnDirectly) {
+  const Shape& row = GetParam();
+  Canvas direct, kept;
+  ASSERT_NE(direct.sdl(), nullptr);
+  // White over black: how bright a pixel is tells how much of the picture covers it.
+  platform::Sprite s;
+  paint(s, 96, 128, SDL_Color{255, 255, 255, 255});
+  SDL_Texture* tex = s.texture(direct.sdl());
+  ASSERT_NE(tex, nullptr);
+  const eng::DrawItem it = item(s, row.rect, row.angle, row.flip);
+  const SDL_Color background{0, 0, 0, 255};
+  direct.clear(background);
+  draw_directly(direct.sdl(), tex, it);
+  const std::vector<std::uint8_t> want = direct.pixels();
+
+  platform::Sprite s2;
+  paint(s2, 96, 128, SDL_Color{255, 255, 255, 255});
+  SDL_Texture* tex2 = s2.texture(kept.sdl());
+  eng::sdl::TransformedCache cache(kept.sdl());
+  const eng::DrawItem it2 = item(s2, row.rect, row.angle, row.flip);
+  for (int frame = 0; frame < 2; ++frame) {
+    cache.begin_frame(kW, kH);
+    kept.clear(background);
+    EXPECT_EQ(cache.draw(it2, s2, tex2), frame == 1) << row.what << ": kept from its second frame on";
+  }
+  const Ink a = ink(want, background), b = ink(kept.pixels(), background);
+  ASSERT_GT(a.weight, 0) << row.what;
+  // The same picture in the same place: as much of it to within a hundredth,
+  // its centre within a tenth of a pixel.
+  EXPECT_NEAR(b.weight / a.weight, 1, 0.01) << row.what;
+  EXPECT_NEAR(b.x, a.x, 0.1) << row.what;
+  EXPECT_NEAR(b.y, a.y, 0.1) << row.what;
+  // Pixel by pixel, where either shows the picture: a level or two at most on average.
+  double diff = 0;
+  int touched = 0;
+  const std::vector<std::uint8_t> got = kept.pixels();
+  for (std::size_t i = 0; i < got.size(); i += 4) {
+    const bool shown = got[i] != background.r || got[i + 1] != background.g || got[i + 2] != background.b ||
+                       want[i] != background.r || want[i + 1] != background.g || want[i + 2] != background.b;
+    if (!shown) continue;
+    ++touched;
+    for (int c = 0; c < 3; ++c) diff += std::abs(int(got[i + c]) - int(want[i + c]));
+  }
+  EXPECT_LE(diff / (3.0 * touched), 2.0) << row.what;
+}
+
+TEST_P(KeptPicture, SoftEdgesKeepTheirColour) {
+  // White over white stays white: colours darkened by their alpha would show a dark rim.
+  const Shape& row = GetParam();
+  Canvas kept;
+  platform::Sprite s;
+  paint(s, 96, 128, SDL_Color{255, 255, 255, 255});
+  SDL_Texture* tex = s.texture(kept.sdl());
+  eng::sdl::TransformedCache cache(kept.sdl());
+  const eng::DrawItem it = item(s, row.rect, row.angle, row.flip);
+  for (int frame = 0; frame < 2; ++frame) {
+    cache.begin_frame(kW, kH);
+    kept.clear({255, 255, 255, 255});
+    ASSERT_EQ(cache.draw(it, s, tex), frame == 1);
+  }
+  const std::vector<std::uint8_t> got = kept.pixels();
+  EXPECT_GE(*std::min_element(got.begin(), got.end()), 250) << row.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, KeptPicture,
+                         ::testing::Values(Shape{"turned", {60.4f, 50.7f, 96, 128}, 17, 0},
+                                           Shape{"shrunk", {30.5f, 20.25f, 48, 64}, 0, 0},
+                                           Shape{"enlarged and turned back", {70, 20, 144, 180}, -7.5f, 0},
+                                           Shape{"shrunk, mirrored and turned", {100, 60, 60, 80}, 33.5f, 1},
+                                           Shape{"upside down", {10, 10, 96, 128}, 0, 2},
+                                           Shape{"a quarter turn", {120, 40, 72, 96}, 90, 0}));
+
+// How often an item drawn twelve frames running is copied from a kept picture.
+struct Motion {
+  const char* what;
+  float grow, turn, move;  // a frame
+  int kept_frames;
+};
+
+class KeptWhen : public ::testing::TestWithParam<Motion> {};
+
+TEST_P(KeptWhen, OnlyWhatStaysAsItIs) {
+  const Motion& row = GetParam();
+  Canvas c;
+  platform::Sprite s;
+  paint(s, 96, 128);
+  SDL_Texture* tex = s.texture(c.sdl());
+  eng::sdl::TransformedCache cache(c.sdl());
+  int kept = 0;
+  for (int f = 0; f < 12; ++f) {
+    cache.begin_frame(kW, kH);
+    const eng::DrawItem it =
+        item(s, {20 + f * row.move, 20, 60 + f * row.grow, 80 + f * row.grow}, 3 + f * row.turn, 0);
+    if (cache.draw(it, s, tex)) ++kept;
+  }
+  EXPECT_EQ(kept, row.kept_frames) << row.what;
+  if (row.kept_frames == 0) {
+    EXPECT_EQ(cache.size(), 0u) << row.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeptWhen,
+    ::testing::Values(Motion{"still", 0, 0, 0, 11}, Motion{"moving", 0, 0, 3.3f, 11},
+                      Motion{"growing a pixel a frame", 1, 0, 0, 0},
+                      // 60 to 62.2 wide: a new whole size at frames 5 and 10, each kept from its second frame.
+                      Motion{"growing a fifth of a pixel a frame", 0.2f, 0, 0, 9},
+                      // 3 to 3.55 degrees: a new step at frame 5, made at once (it turned slowly until then).
+                      Motion{"turning slowly", 0, 0.05f, 0, 11}, Motion{"turning by a degree a frame", 0, 1, 0, 0}));
+
+TEST(KeptPictures, StayWithinTheirBudgetAndGoWhenNotDrawn) {
+  Canvas c;
+  platform::Sprite s;
+  paint(s, 96, 128);
+  SDL_Texture* tex = s.texture(c.sdl());
+  eng::sdl::TransformedCache cache(c.sdl());
+  constexpr std::size_t kBudget = 64 * 1024;
+  cache.set_budget(kBudget);
+  std::size_t most = 0;
+  for (int size = 20; size < 120; ++size) {
+    // Each size twice running, so that it is kept.
+    const eng::DrawItem it = item(s, {10, 10, static_cast<float>(size), 60}, 0, 0);
+    for (int f = 0; f < 2; ++f) {
+      cache.begin_frame(kW, kH);
+      cache.draw(it, s, tex);
+      EXPECT_LE(cache.bytes(), kBudget) << size;
+    }
+    most = std::max(most, cache.size());
+  }
+  EXPECT_GT(cache.size(), 0u);
+  EXPECT_LT(most, 40u) << "older pictures go as new ones come";
+  // One bigger than the whole budget is drawn directly.
+  const eng::DrawItem big = item(s, {0, 0, 200, 200}, 0, 0);
+  for (int f = 0; f < 2; ++f) {
+    cache.begin_frame(kW, kH);
+    EXPECT_FALSE(cache.draw(big, s, tex));
+  }
+  for (std::uint64_t f = 0; f <= eng::sdl::TransformedCache::kIdleFrames; ++f) cache.begin_frame(kW, kH);
+  EXPECT_EQ(cache.size(), 0u);
+  EXPECT_EQ(cache.bytes(), 0u);
+}
+
+TEST(KeptPictures, ASpriteMadeWhereAnotherWasGetsItsOwnPicture) {
+  // The second sprite lies at the first one's address, with other pixels.
+  Canvas c;
+  eng::sdl::TransformedCache cache(c.sdl());
+  std::optional<platform::Sprite> s;
+  s.emplace();
+  paint(*s, 96, 128, SDL_Color{255, 0, 0, 255});
+  const eng::DrawItem it = item(*s, {40, 40, 48, 64}, 0, 0);
+  for (int f = 0; f < 2; ++f) {
+    cache.begin_frame(kW, kH);
+    cache.draw(it, *s, s->texture(c.sdl()));
+  }
+  ASSERT_EQ(cache.size(), 1u);
+  s.reset();
+  s.emplace();
+  paint(*s, 96, 128, SDL_Color{0, 0, 255, 255});
+  for (int f = 0; f < 2; ++f) {
+    cache.begin_frame(kW, kH);
+    c.clear({0, 0, 0, 255});
+    cache.draw(it, *s, s->texture(c.sdl()));
+  }
+  const std::vector<std::uint8_t> got = c.pixels();
+  const std::size_t centre = (static_cast<std::size_t>(72) * kW + 64) * 4;
+  EXPECT_LT(got[centre], 10);
+  EXPECT_GT(got[centre + 2], 100);
+}
+
+}  // namespace
+}  // namespace talvesh::test
