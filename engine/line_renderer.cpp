@@ -36,15 +36,19 @@ struct Builder {
     return static_cast<int>(m.points.size()) - 1;
   }
   void triangle(int a, int b, int c) { m.indices.insert(m.indices.end(), {a, b, c}); }
-  // A fan round `centre` from angle a0 turning by `sweep` (either sign).
-  void fan(Vec2 centre, float a0, float sweep, Color c) {
+  // A fan round the vertex `centre` from the rim vertex `first` (at angle a0)
+  // turning by `sweep` (either sign) onto the rim vertex `last`. The ends are
+  // the given vertices themselves, so the fan shares its edges with the
+  // triangles beside it exactly and a rasteriser leaves no crack between them.
+  void fan(int centre, int first, int last, float a0, float sweep) {
+    const Vec2 c = m.points[static_cast<std::size_t>(centre)];
+    const Color col = m.colors[static_cast<std::size_t>(centre)];
     const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(sweep) / kStep)));
-    const int mid = vertex(centre, c);
-    int prev = vertex(centre + Vec2{std::cos(a0), std::sin(a0)} * r, c);
+    int prev = first;
     for (int i = 1; i <= steps; ++i) {
       const float a = a0 + sweep * static_cast<float>(i) / static_cast<float>(steps);
-      const int next = vertex(centre + Vec2{std::cos(a), std::sin(a)} * r, c);
-      triangle(mid, prev, next);
+      const int next = i == steps ? last : vertex(c + Vec2{std::cos(a), std::sin(a)} * r, col);
+      triangle(centre, prev, next);
       prev = next;
     }
   }
@@ -64,34 +68,49 @@ void build_line_mesh(std::span<const Vec2> line, float width, Color from, Color 
     cols.push_back(mix(from, to, line.size() > 1 ? static_cast<float>(i) / static_cast<float>(line.size() - 1) : 0));
   }
   Builder b{out, width * 0.5f};
+  // Every point is a vertex of its own: the segments' halves, the joins and
+  // the ends all meet on it.
+  std::vector<int> centre;
+  for (std::size_t i = 0; i < pts.size(); ++i) centre.push_back(b.vertex(pts[i], cols[i]));
   if (pts.size() == 1) {
-    b.fan(pts[0], 0, 2 * kPi, cols[0]);
+    const int rim = b.vertex(pts[0] + Vec2{b.r, 0}, cols[0]);
+    b.fan(centre[0], rim, rim, 0, 2 * kPi);
     return;
   }
+  // Each segment is two quads, one either side of its centre line, so that no
+  // join meets a segment in the middle of an edge. Its four corners, by segment:
+  struct Corners {
+    int left0, right0, left1, right1;
+  };
+  std::vector<Corners> seg(pts.size() - 1);
   std::vector<float> dir(pts.size() - 1);  // the angle of each segment
   for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
     const Vec2 d = pts[i + 1] - pts[i];
     dir[i] = std::atan2(d.y, d.x);
-  }
-  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-    const Vec2 n{-std::sin(dir[i]) * b.r, std::cos(dir[i]) * b.r};  // the left normal, half the width long
-    const int a0 = b.vertex(pts[i] + n, cols[i]), a1 = b.vertex(pts[i] - n, cols[i]);
-    const int b0 = b.vertex(pts[i + 1] + n, cols[i + 1]), b1 = b.vertex(pts[i + 1] - n, cols[i + 1]);
-    b.triangle(a0, a1, b0);
-    b.triangle(b0, a1, b1);
+    const float len = std::hypot(d.x, d.y);
+    const Vec2 n{-d.y / len * b.r, d.x / len * b.r};  // the left normal, half the width long
+    seg[i] = {b.vertex(pts[i] + n, cols[i]), b.vertex(pts[i] - n, cols[i]), b.vertex(pts[i + 1] + n, cols[i + 1]),
+              b.vertex(pts[i + 1] - n, cols[i + 1])};
+    const int c0 = centre[i], c1 = centre[i + 1];
+    b.triangle(seg[i].left0, c0, seg[i].left1);
+    b.triangle(c0, c1, seg[i].left1);
+    b.triangle(c0, seg[i].right0, c1);
+    b.triangle(seg[i].right0, seg[i].right1, c1);
   }
   // Round ends: half discs facing away from the line.
-  b.fan(pts.front(), dir.front() + kPi / 2, kPi, cols.front());
-  b.fan(pts.back(), dir.back() - kPi / 2, kPi, cols.back());
+  b.fan(centre.front(), seg.front().left0, seg.front().right0, dir.front() + kPi / 2, kPi);
+  b.fan(centre.back(), seg.back().right1, seg.back().left1, dir.back() - kPi / 2, kPi);
   // Round joins: the wedge between the two segments' edges on the outer side of the bend.
   for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
     float turn = dir[i] - dir[i - 1];
     while (turn > kPi) turn -= 2 * kPi;
     while (turn < -kPi) turn += 2 * kPi;
-    if (std::abs(turn) < 1e-4f) continue;
-    // Turning left (turn > 0) leaves a gap on the right, and the other way round.
-    const float start = dir[i - 1] + (turn > 0 ? -kPi / 2 : kPi / 2);
-    b.fan(pts[i], start, turn, cols[i]);
+    // Turning left (turn > 0) leaves a gap on the right, and the other way round;
+    // even a slight turn gets its one triangle, or a sliver would stay open.
+    if (turn > 0)
+      b.fan(centre[i], seg[i - 1].right1, seg[i].right0, dir[i - 1] - kPi / 2, turn);
+    else
+      b.fan(centre[i], seg[i - 1].left1, seg[i].left0, dir[i - 1] + kPi / 2, turn);
   }
 }
 

@@ -1,8 +1,10 @@
 // The line's triangles cover the band around the polyline, its round joins
-// and round ends, and nothing much beyond; the component's points follow its
-// object when they are not world positions.
+// and round ends, and nothing much beyond, and a rasteriser leaves no pixel
+// of it out; the component's points follow its object when they are not world
+// positions.
 #include "engine/line_renderer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +77,79 @@ TEST(LineMesh, CoversTheRoundedBandAroundThePolylineAndLittleElse) {
       }
   }
 }
+
+// A finger's path: points every `step` pixels along the corners, as the frames give them.
+std::vector<Vec2> sampled(const std::vector<Vec2>& corners, float step) {
+  std::vector<Vec2> out{corners.front()};
+  for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
+    const Vec2 d = corners[i + 1] - corners[i];
+    const int n = std::max(1, static_cast<int>(std::hypot(d.x, d.y) / step));
+    for (int k = 1; k <= n; ++k) out.push_back(corners[i] + d * (static_cast<float>(k) / static_cast<float>(n)));
+  }
+  return out;
+}
+
+struct RasterCase {
+  const char* what;
+  std::vector<Vec2> line;
+  float width;
+};
+
+void PrintTo(const RasterCase& c, std::ostream* os) { *os << c.what; }
+
+class LineRaster : public testing::TestWithParam<RasterCase> {};
+
+// Drawn by SDL's software rasteriser, every pixel whose centre lies inside the
+// band (a little in from its edge) is painted: the pieces of the mesh meet
+// without a crack, at the joins and the ends as along the segments.
+TEST_P(LineRaster, LeavesNoPixelOfTheBandUnpainted) {
+  const RasterCase& c = GetParam();
+  constexpr int kSize = 240;
+  LineMesh m;
+  build_line_mesh(c.line, c.width, {0, 40, 250, 255}, {0, 40, 250, 255}, m);
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(canvas, nullptr);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(canvas);
+  ASSERT_NE(sdl, nullptr);
+  SDL_SetRenderDrawColor(sdl, 255, 255, 255, 255);
+  SDL_RenderClear(sdl);
+  std::vector<SDL_Vertex> vertices;
+  for (std::size_t i = 0; i < m.points.size(); ++i)
+    vertices.push_back(
+        {{m.points[i].x, m.points[i].y}, {m.colors[i].r, m.colors[i].g, m.colors[i].b, m.colors[i].a}, {0, 0}});
+  ASSERT_EQ(SDL_RenderGeometry(sdl, nullptr, vertices.data(), static_cast<int>(vertices.size()), m.indices.data(),
+                               static_cast<int>(m.indices.size())),
+            0)
+      << SDL_GetError();
+  SDL_RenderFlush(sdl);
+  int holes = 0;
+  std::string first;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const Vec2 centre{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+      if (distance_to_line(centre, c.line) > c.width / 2 - 1.5f) continue;  // SDL snaps the corners to whole pixels
+      const auto* p = static_cast<const std::uint8_t*>(canvas->pixels) + y * canvas->pitch + x * 4;
+      if (p[0] > 100 && holes++ < 4)
+        first += std::to_string(x) + "," + std::to_string(y) + " (" + std::to_string(distance_to_line(centre, c.line)) +
+                 " from the line) ";
+    }
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(canvas);
+  EXPECT_EQ(holes, 0) << "unpainted: " << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LineRaster,
+    testing::Values(
+        RasterCase{"hook", sampled({{40.3f, 60.7f}, {190.1f, 62.2f}, {182.6f, 75.9f}, {60.2f, 200.4f}}, 6), 31},
+        RasterCase{"hairpin", sampled({{30.5f, 40.5f}, {200.2f, 52.7f}, {40.1f, 70.3f}}, 5.5f), 27.5f},
+        RasterCase{"arc", sampled({{60, 30}, {120.4f, 40.2f}, {170.7f, 90.1f}, {185.3f, 150.8f}, {150.2f, 210.6f}}, 4),
+                   33},
+        RasterCase{"zigzag", {{20.2f, 30.1f}, {90.7f, 200.3f}, {120.4f, 40.6f}, {160.1f, 210.2f}, {220.5f, 25.3f}}, 24},
+        RasterCase{"wobble",
+                   sampled({{30, 120.3f}, {70.5f, 110.1f}, {110.2f, 131.7f}, {150.8f, 108.4f}, {210.6f, 126.2f}}, 3),
+                   36}),
+    [](const testing::TestParamInfo<RasterCase>& info) { return std::string(info.param.what); });
 
 TEST(LineMesh, NothingWithoutPointsOrWidthAndTheColourRunsFromStartToEnd) {
   LineMesh m;
