@@ -134,6 +134,45 @@ TEST(assign_ink, a_stroke_that_runs_back_over_the_one_before_leaves_it_whole) {
   EXPECT_EQ(owner[static_cast<std::size_t>(40 * 64 + 40)], 1);
 }
 
+TEST(part_pixels, two_traced_parts_run_on_into_each_other_at_their_cut_and_a_dot_stays_its_own) {
+  const respack::grey_image img = l_and_dot();
+  const std::vector<respack::stage_shape> stages{
+      {{{12, 6}, {12, 40}}, false}, {{{12, 40}, {54, 40}}, false}, {{{48.2, 13.6}}, true}};
+  const std::vector<int> owner = respack::assign_ink(img, stages);
+  constexpr int overlap = 2;
+  std::vector<std::vector<bool>> drawn;
+  for (int k = 0; k < 3; ++k) drawn.push_back(respack::part_pixels(owner, 64, 64, stages, k, overlap));
+  // Each traced part takes the other's pixels up to `overlap` from its own
+  // (across or diagonally) and no further: a band along the cut, in both.
+  auto reach = [&](int x, int y, int of) {
+    int best = 64;
+    for (int v = 0; v < 64; ++v)
+      for (int u = 0; u < 64; ++u)
+        if (owner[static_cast<std::size_t>(v * 64 + u)] == of)
+          best = std::min(best, std::max(std::abs(u - x), std::abs(v - y)));
+    return best;
+  };
+  int shared = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const auto p = static_cast<std::size_t>(y * 64 + x);
+      if (owner[p] != 0 && owner[p] != 1) continue;
+      const int other = 1 - owner[p];
+      EXPECT_EQ(drawn[static_cast<std::size_t>(other)][p], reach(x, y, other) <= overlap) << x << ", " << y;
+      shared += drawn[static_cast<std::size_t>(other)][p];
+    }
+  EXPECT_GE(shared, 8 * 2 * overlap);  // the bar is 8 pixels wide
+  for (std::size_t p = 0; p < owner.size(); ++p) {
+    // A part keeps all it owns and takes no blank pixel.
+    if (owner[p] >= 0) {
+      EXPECT_TRUE(drawn[static_cast<std::size_t>(owner[p])][p]) << p;
+    } else {
+      EXPECT_FALSE(drawn[0][p] || drawn[1][p] || drawn[2][p]) << p;
+    }
+    EXPECT_EQ(drawn[2][p], owner[p] == 2) << p;  // the dot is exactly its own
+  }
+}
+
 TEST(draw_guide, puts_the_arrowhead_at_the_start_of_the_line) {
   const int size = 128;
   const respack::grey_image forward = respack::draw_guide({{{10, 64}, {118, 64}}, false}, size, 1.0);

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from PIL import Image, ImageChops
+from PIL import Image, ImageChops, ImageFilter
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
@@ -17,6 +17,7 @@ TILE = 256  # the letter tiles', on which the strokes are authored
 TILE_ARGS = ["--tile", str(TILE), "--em", "168", "--band", "5", "--colour", "1f2a44"]
 SCALE = 2  # the parts are drawn this many times larger than the tiles, as the pack's are
 REACH = 20  # the band's half width in tile pixels
+OVERLAP = 2  # how far, in the parts' pixels, a part runs on into the next at a cut
 
 # letter number: (circles, stages as (start, end) with start == end for a dot, colour)
 TABLE = {
@@ -162,27 +163,72 @@ class stroke_parts_test(unittest.TestCase):
     def alpha(self, path):
         return list(self.alpha_image(path).getdata())
 
-    def test_parts_together_are_the_letter_with_no_pixel_in_two(self):
+    def parts_of(self, l):
+        return [self.alpha_image(os.path.join(self.parts, f"{l['n']}.{k + 1}.png")) for k in range(len(l["parts"]))]
+
+    def test_parts_together_are_the_letter_and_share_pixels_only_where_they_meet(self):
         n, t = SCALE, self.size
         for l in self.doc["letters"]:
             with self.subTest(letter=l["n"]):
                 letter = self.alpha(os.path.join(self.tiles, f"{l['n']}.png"))
-                parts = [self.alpha_image(os.path.join(self.parts, f"{l['n']}.{k + 1}.png"))
-                         for k in range(len(l["parts"]))]
+                parts = self.parts_of(l)
                 for p in parts:
                     self.assertEqual(p.size, (t, t))
-                owners, whole = parts[0].point(lambda a: 1 if a else 0), parts[0]
-                for p in parts[1:]:
-                    owners = ImageChops.add(owners, p.point(lambda a: 1 if a else 0))
-                    whole = ImageChops.add(whole, p)
-                self.assertEqual(owners.getextrema()[1], 1, "a pixel belongs to two parts")
+                inked = [p.point(lambda a: 1 if a else 0) for p in parts]
+                owners, whole = inked[0], parts[0]
+                for p, m in zip(parts[1:], inked[1:]):
+                    owners = ImageChops.add(owners, m)
+                    whole = ImageChops.lighter(whole, p)
                 # Each n x n block of the parts averages to the tile's pixel; both
                 # are rounded to 1/255, so they may differ by one step.
                 sums = block_sums(whole.tobytes(), t, n)
                 off = [(i % TILE, i // TILE) for i, (b, a) in enumerate(zip(sums, letter)) if abs(b - a * n * n) > n * n]
                 self.assertEqual(off, [], "the parts differ from the letter")
-                for k, p in enumerate(parts):
+                for k, (p, m) in enumerate(zip(parts, inked)):
                     self.assertGreater(sum(p.histogram()[129:]), 60 * n * n, f"part {k + 1} is nearly empty")
+                    # Where a part is drawn it has the glyph's own coverage, shared pixels too.
+                    differs = ImageChops.multiply(ImageChops.difference(p, whole), m.point(lambda a: 255 * a))
+                    self.assertEqual(differs.getbbox(), None, f"part {k + 1} is not the glyph's coverage")
+                # Pixels in two parts lie along a cut: a few pixels from ink that one part alone holds.
+                shared = owners.point(lambda c: 255 if c >= 2 else 0)
+                alone = owners.point(lambda c: 255 if c == 1 else 0).filter(ImageFilter.MaxFilter(4 * OVERLAP + 3))
+                self.assertEqual(ImageChops.subtract(shared, alone).getbbox(), None, "parts share pixels away from a cut")
+
+    def test_parts_drawn_filtered_look_as_the_letter_without_a_seam(self):
+        # As the game draws them enlarged: each channel of a part's texels mixed
+        # with its neighbours' (here half a texel off in both directions), the
+        # parts blended over one another on white. Where two parts meet the blend
+        # must cover as much as the letter drawn so and keep its colour, or a
+        # line shows along the cut (the background, or white filtered in).
+        t = self.size
+        half_texel = (1, 0, -0.5, 0, 1, -0.5)
+        shifted = lambda im: im.transform((t, t), Image.AFFINE, half_texel, resample=Image.BILINEAR)
+        filtered = lambda im: [shifted(band) for band in im.split()]
+        for l in self.doc["letters"]:
+            if len(l["parts"]) < 2:
+                continue
+            with self.subTest(letter=l["n"]):
+                parts = [Image.open(os.path.join(self.parts, f"{l['n']}.{k + 1}.png")).convert("RGBA")
+                         for k in range(len(l["parts"]))]
+                # The letter whole: every pixel from a part that holds it (they agree where they overlap).
+                whole = Image.new("RGBA", (t, t), (0, 0, 0, 0))
+                drawn = Image.new("RGB", (t, t), (255, 255, 255))
+                for p in parts:
+                    whole.paste(p, mask=p.getchannel("A").point(lambda a: 255 if a else 0))
+                    *rgb, a = filtered(p)
+                    drawn = Image.composite(Image.merge("RGB", rgb), drawn, a)
+                *rgb, cover = filtered(whole)
+                # Coverage: three steps of 1/255 for the rounding of the filter and the blend.
+                blend = ImageChops.invert(ImageChops.multiply(*[ImageChops.invert(filtered(p)[3]) for p in parts[:2]]))
+                for p in parts[2:]:
+                    blend = ImageChops.invert(ImageChops.multiply(ImageChops.invert(blend), ImageChops.invert(filtered(p)[3])))
+                short = ImageChops.subtract(cover, blend).point(lambda d: 255 if d > 3 else 0).getbbox()
+                self.assertIsNone(short, f"the parts blended leave the letter's ink uncovered within {short}")
+                # Colour, where the letter covers its pixels wholly.
+                opaque = cover.point(lambda a: 255 if a == 255 else 0)
+                off = ImageChops.difference(drawn, Image.merge("RGB", rgb)).convert("L").point(lambda d: 255 if d > 4 else 0)
+                off = ImageChops.multiply(off, opaque).getbbox()
+                self.assertIsNone(off, f"the parts blended differ in colour from the letter within {off}")
 
     def test_the_model_is_the_authored_strokes_in_the_parts_pixels(self):
         self.assertEqual(self.doc["tile"], self.size)

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <limits>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 
 namespace respack {
 namespace {
@@ -254,6 +256,35 @@ std::vector<int> assign_ink(const grey_image& coverage, const std::vector<stage_
           out[index(x, y)] = static_cast<int>(s);
           break;
         }
+    }
+  return out;
+}
+
+std::vector<bool> part_pixels(const std::vector<int>& owner, int width, int height,
+                              const std::vector<stage_shape>& stages, int stage, int overlap) {
+  auto index = [width](int x, int y) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+  };
+  auto traced = [&](int s) {
+    return s >= 0 && static_cast<std::size_t>(s) < stages.size() && !stages[static_cast<std::size_t>(s)].dot;
+  };
+  if (width < 0 || height < 0 || owner.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    throw std::invalid_argument("part_pixels: the owners are not a " + std::to_string(width) + " x " +
+                                std::to_string(height) + " picture");
+  std::vector<bool> out(owner.size(), false);
+  for (std::size_t p = 0; p < owner.size(); ++p) out[p] = owner[p] == stage;
+  if (!traced(stage)) return out;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int o = owner[index(x, y)];
+      if (o == stage || !traced(o)) continue;
+      bool near = false;
+      for (int dy = -overlap; dy <= overlap && !near; ++dy)
+        for (int dx = -overlap; dx <= overlap && !near; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          near = nx >= 0 && ny >= 0 && nx < width && ny < height && owner[index(nx, ny)] == stage;
+        }
+      out[index(x, y)] = near;
     }
   return out;
 }

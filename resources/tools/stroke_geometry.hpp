@@ -37,6 +37,16 @@ struct stage_shape {
 // The coverage may be drawn `scale` times larger than the stages' coordinates.
 std::vector<int> assign_ink(const grey_image& coverage, const std::vector<stage_shape>& given, double scale = 1);
 
+// Where stage `stage`'s part is drawn: the pixels it owns and every inked
+// pixel of another traced stage no more than `overlap` pixels (across or
+// diagonally) from them. Two parts that meet so overlap a little at the cut,
+// where each would otherwise end in a half-covered texel once drawn filtered
+// and the two blended together would let the background through. A dot's part
+// neither reaches out nor is reached into. `owner` is assign_ink's, on a
+// width x height picture.
+std::vector<bool> part_pixels(const std::vector<int>& owner, int width, int height,
+                              const std::vector<stage_shape>& stages, int stage, int overlap);
+
 // The guide of a stage as coverage on a size x size tile, drawn `scale` times
 // larger than the line's coordinates (for supersampling): dashes along the
 // line and a solid arrowhead near its start pointing the way it runs. A dot

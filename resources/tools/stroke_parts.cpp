@@ -4,6 +4,9 @@
 //   n.(k+1).png   the part of the glyph that stage k writes: white, with the
 //                 letter's outline where the part meets the glyph's edge, so a
 //                 tint colours it and the finished parts make up the letter;
+//                 it runs a pixel or two on into the next part at a cut, with
+//                 the glyph's own coverage there, and its transparent texels
+//                 hold the glyph's colour, so no seam shows between them;
 //   ns.(k+1).png  the guide: a dashed centre line with an arrowhead near its start;
 // and strokes.json: per letter its circles, and per part its centre line, its
 // collider (convex pieces of at most 8 vertices covering the band the finger
@@ -46,6 +49,7 @@ using respack::point;
 
 constexpr int k_supersample = 4;        // the letter tiles' supersampling, so the cut glyph is theirs exactly
 constexpr int k_guide_supersample = 4;  // the guides' own, at the parts' size
+constexpr int k_overlap = 2;            // how far, in the parts' pixels, a part runs on into the next at a cut
 
 struct stage {
   int from = 0, to = 0;
@@ -213,16 +217,26 @@ int run(int argc, char** argv) {
     std::vector<respack::stage_shape> shapes;
     for (const stage& s : l.stages) shapes.push_back(s.shape);
     const std::vector<int> owner = respack::assign_ink(coverage, shapes, scale);
+    // The glyph's colour: white, or the outline at its edge.
+    respack::grey_image shade(part_tile, part_tile);
+    for (std::size_t p = 0; p < owner.size(); ++p)
+      shade.pixels[p] = coverage.pixels[p] > 0 ? rim.pixels[p] / coverage.pixels[p] : 0.0f;
 
     json jl{{"n", n}, {"colour", l.colour}, {"circles", json::array()}, {"parts", json::array()}};
     for (const point& c : circles) jl["circles"].push_back(to_json(c));
     for (std::size_t k = 0; k < l.stages.size(); ++k) {
       respack::grey_image alpha(part_tile, part_tile), edge(part_tile, part_tile);
-      for (std::size_t p = 0; p < owner.size(); ++p)
-        if (owner[p] == static_cast<int>(k)) {
-          alpha.pixels[p] = coverage.pixels[p];
-          edge.pixels[p] = coverage.pixels[p] > 0 ? rim.pixels[p] / coverage.pixels[p] : 0.0f;
-        }
+      const std::vector<bool> mine =
+          respack::part_pixels(owner, part_tile, part_tile, shapes, static_cast<int>(k), k_overlap);
+      // One texel further the part is transparent but has the glyph's colour:
+      // drawn filtered, its last texels at a cut mix with the colour the glyph
+      // has there (the outline runs on unbroken over the next part), not white.
+      const std::vector<bool> beside =
+          respack::part_pixels(owner, part_tile, part_tile, shapes, static_cast<int>(k), k_overlap + 1);
+      for (std::size_t p = 0; p < owner.size(); ++p) {
+        if (mine[p]) alpha.pixels[p] = coverage.pixels[p];
+        if (beside[p]) edge.pixels[p] = shade.pixels[p];
+      }
       const std::string stem = std::to_string(n);
       const std::string number = std::to_string(k + 1);
       respack::write_mixed_png((out_dir / (stem + "." + number + ".png")).string(), alpha, edge, {255, 255, 255},
