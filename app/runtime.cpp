@@ -104,6 +104,7 @@ int Runtime::init() {
       platform::mixer();
       platform::image_library();
       platform::font_library();
+      SDL_TLSCleanup();  // SDL's error message of a library that did not load
     });
   if (!m_opt.headless && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "talvesh: cannot start SDL: %s\n", SDL_GetError());
@@ -170,6 +171,7 @@ int Runtime::init() {
       } catch (...) {
         load_failure = std::current_exception();
       }
+      SDL_TLSCleanup();
     });
   }
   m_window = std::make_unique<Window>();

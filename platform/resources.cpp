@@ -114,7 +114,11 @@ void decode_all(std::vector<Sprite*> pictures, unsigned threads) {
   };
   std::vector<std::thread> helpers;
   const std::size_t extra = std::min<std::size_t>(threads > 0 ? threads - 1 : 0, pictures.size() / 2);
-  for (std::size_t i = 0; i < extra; ++i) helpers.emplace_back(work);
+  for (std::size_t i = 0; i < extra; ++i)
+    helpers.emplace_back([&] {
+      work();
+      SDL_TLSCleanup();  // a picture that failed left SDL's error message in this thread's storage
+    });
   work();
   for (std::thread& t : helpers) t.join();
 }
