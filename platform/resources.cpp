@@ -19,6 +19,19 @@ std::uint64_t Sprite::next_serial() {
   return ++last;
 }
 
+std::uint32_t texture_format(std::uint32_t screen, bool opaque, std::uint32_t pixels) {
+  switch (screen) {
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_ARGB8888:
+      return opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    case SDL_PIXELFORMAT_BGR888:
+    case SDL_PIXELFORMAT_ABGR8888:
+      return opaque ? SDL_PIXELFORMAT_BGR888 : SDL_PIXELFORMAT_ABGR8888;
+    default:
+      return pixels;
+  }
+}
+
 Sprite::~Sprite() {
   if (m_texture) SDL_DestroyTexture(m_texture);
   if (surface) SDL_FreeSurface(surface);
@@ -130,7 +143,16 @@ SDL_Texture* Sprite::texture(SDL_Renderer* r) {
   m_texture = nullptr;
   m_renderer = r;
   if (!decode()) return nullptr;
-  m_texture = SDL_CreateTextureFromSurface(r, surface);
+  // In the layout the renderer copies without converting each texel, where it has one.
+  SDL_RendererInfo info{};
+  SDL_Window* window = SDL_RenderGetWindow(r);
+  const bool software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  const Uint32 want =
+      texture_format(software && window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN}, opaque,
+                     surface->format->format);
+  SDL_Surface* laid = want == surface->format->format ? surface : SDL_ConvertSurfaceFormat(surface, want, 0);
+  m_texture = SDL_CreateTextureFromSurface(r, laid ? laid : surface);
+  if (laid && laid != surface) SDL_FreeSurface(laid);
   if (m_texture) {
     SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);
     SDL_FreeSurface(surface);

@@ -36,6 +36,13 @@ struct TexelRect {
 /// (nothing worth leaving out).
 std::optional<TexelRect> opacity_bounds(const std::uint8_t* pixels, int w, int h, int pitch, int alpha_byte);
 
+/// The pixel layout of a picture's texture for a software renderer that draws
+/// into a screen of layout `screen` (SDL_PIXELFORMAT_UNKNOWN: none known):
+/// the screen's own, with alpha unless the picture is opaque, which it copies
+/// or blends texel by texel without converting each one. Otherwise the decoded
+/// pixels' layout `pixels`.
+std::uint32_t texture_format(std::uint32_t screen, bool opaque, std::uint32_t pixels);
+
 struct Sprite {
   std::string name;                // last path component: "Bukvi/3" is named "3"
   std::string path;                // the path it was asked for

@@ -23,9 +23,10 @@ struct Sprite;
 namespace eng::sdl {
 
 /// The angles a kept picture is turned by are multiples of this (degrees):
-/// within a quarter of a degree of the asked one, a fraction of a pixel at
-/// the edge of a picture of a few hundred pixels.
-inline constexpr float kAngleStep = 0.5f;
+/// within half a degree of the asked one, under a pixel at the edge of a
+/// picture up to 200 pixels across. Pictures that turn slowly (the balloons)
+/// are then made again only every few frames.
+inline constexpr float kAngleStep = 1.0f;
 
 /// Whether SDL's software renderer copies the item's picture as it is (a plain
 /// blit: unturned, unflipped, at the picture's size once cut to whole pixels),

@@ -187,8 +187,8 @@ TEST_P(KeptPicture, SoftEdgesKeepTheirColour) {
 INSTANTIATE_TEST_SUITE_P(Rows, KeptPicture,
                          ::testing::Values(Shape{"turned", {60.4f, 50.7f, 96, 128}, 17, 0},
                                            Shape{"shrunk", {30.5f, 20.25f, 48, 64}, 0, 0},
-                                           Shape{"enlarged and turned back", {70, 20, 144, 180}, -7.5f, 0},
-                                           Shape{"shrunk, mirrored and turned", {100, 60, 60, 80}, 33.5f, 1},
+                                           Shape{"enlarged and turned back", {70, 20, 144, 180}, -8, 0},
+                                           Shape{"shrunk, mirrored and turned", {100, 60, 60, 80}, 33, 1},
                                            Shape{"upside down", {10, 10, 96, 128}, 0, 2},
                                            Shape{"a quarter turn", {120, 40, 72, 96}, 90, 0}));
 
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Motion{"growing a pixel a frame", 1, 0, 0, 0},
                       // 60 to 62.2 wide: a new whole size at frames 5 and 10, each kept from its second frame.
                       Motion{"growing a fifth of a pixel a frame", 0.2f, 0, 0, 9},
-                      // 3 to 3.55 degrees: a new step at frame 5, made at once (it turned slowly until then).
+                      // 3 to 3.55 degrees: a new step at frame 10, made at once (it turned slowly until then).
                       Motion{"turning slowly", 0, 0.05f, 0, 11}, Motion{"turning by a degree a frame", 0, 1, 0, 0}));
 
 TEST(KeptPictures, StayWithinTheirBudgetAndGoWhenNotDrawn) {
