@@ -13,32 +13,10 @@
 #include "engine/ui.h"
 #include "platform/text_raster.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/soft_canvas.h"
 
 namespace talvesh::test {
 namespace {
-
-// A software canvas of the scene's size and its renderer.
-class Canvas {
- public:
-  Canvas(int w, int h)
-      : m_surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)),
-        m_sdl(m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr) {}
-  ~Canvas() {
-    if (m_sdl) SDL_DestroyRenderer(m_sdl);
-    if (m_surface) SDL_FreeSurface(m_surface);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-  SDL_Renderer* sdl() const { return m_sdl; }
-  std::vector<std::uint8_t> pixels() const {
-    const auto* p = static_cast<const std::uint8_t*>(m_surface->pixels);
-    return {p, p + static_cast<std::size_t>(m_surface->pitch) * m_surface->h};
-  }
-
- private:
-  SDL_Surface* m_surface;
-  SDL_Renderer* m_sdl;
-};
 
 struct Row {
   const char* what;
@@ -52,7 +30,7 @@ class PreparedTexts : public ::testing::TestWithParam<Row> {};
 TEST_P(PreparedTexts, TheFrameIsTheSameAsWithoutThemAndOnlyMatchingLabelsAreTaken) {
   const Row& row = GetParam();
   // The canvases outlive the run, whose pictures hold textures made for their renderers.
-  Canvas ahead(1280, 720), fresh(1280, 720);
+  SoftCanvas ahead(1280, 720), fresh(1280, 720);
   AppRun app;
   app.engine().set_screen_size(1280, 720);
   app.load("zastavka");

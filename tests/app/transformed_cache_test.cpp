@@ -14,38 +14,16 @@
 #include <vector>
 
 #include "platform/resources.h"
+#include "tests/support/soft_canvas.h"
 
 namespace talvesh::test {
 namespace {
 
 constexpr int kW = 320, kH = 240;
 
-// A software renderer on a canvas of its own.
-class Canvas {
- public:
-  Canvas()
-      : m_surface(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32)),
-        m_sdl(m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr) {}
-  ~Canvas() {
-    if (m_sdl) SDL_DestroyRenderer(m_sdl);
-    if (m_surface) SDL_FreeSurface(m_surface);
-  }
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-  SDL_Renderer* sdl() const { return m_sdl; }
-  void clear(SDL_Color c) {
-    SDL_SetRenderDrawColor(m_sdl, c.r, c.g, c.b, 255);
-    SDL_RenderClear(m_sdl);
-  }
-  std::vector<std::uint8_t> pixels() const {
-    std::vector<std::uint8_t> p(static_cast<std::size_t>(kW) * kH * 4);
-    SDL_RenderReadPixels(m_sdl, nullptr, SDL_PIXELFORMAT_RGBA32, p.data(), kW * 4);
-    return p;
-  }
-
- private:
-  SDL_Surface* m_surface;
-  SDL_Renderer* m_sdl;
+// A software renderer on a canvas of its own, kW x kH.
+struct Canvas : SoftCanvas {
+  Canvas() : SoftCanvas(kW, kH) {}
 };
 
 // A picture of w x h texels: an ellipse of `rgb` (or of colours changing across
