@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/sdl/to_sdl.h"
 #include "platform/resources.h"
 
 namespace eng::sdl {
@@ -118,24 +119,6 @@ SDL_Texture* Renderer::text_texture(const std::string& text, int px, Color c, bo
   m_texts.emplace(key, TextEntry{tex, w, h, m_lru.begin()});
   return tex;
 }
-
-namespace {
-
-SDL_FRect to_sdl(ScreenRect r) { return {r.x, r.y, r.w, r.h}; }
-
-SDL_BlendMode to_sdl(DrawBlend b) {
-  switch (b) {
-    case DrawBlend::None:
-      return SDL_BLENDMODE_NONE;
-    case DrawBlend::Additive:
-      return SDL_BLENDMODE_ADD;
-    case DrawBlend::Alpha:
-      break;
-  }
-  return SDL_BLENDMODE_BLEND;
-}
-
-}  // namespace
 
 void Renderer::add_rounded(ScreenRect r, Color c, float radius) {
   // Three columns of rectangles and a fan in each corner, none overlapping (a
@@ -271,9 +254,7 @@ void Renderer::draw_sprites(std::span<const DrawItem> items) {
     SDL_SetTextureColorMod(tex, it.color.r, it.color.g, it.color.b);
     SDL_SetTextureAlphaMod(tex, it.color.a);
     const SDL_FRect dst = to_sdl(it.rect);
-    const auto flip = static_cast<SDL_RendererFlip>(((it.flip & 1) ? SDL_FLIP_HORIZONTAL : 0) |
-                                                    ((it.flip & 2) ? SDL_FLIP_VERTICAL : 0));
-    SDL_RenderCopyExF(m_r, tex, nullptr, &dst, it.angle, nullptr, flip);
+    SDL_RenderCopyExF(m_r, tex, nullptr, &dst, it.angle, nullptr, to_sdl_flip(it.flip));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/sdl/to_sdl.h"
 #include "platform/resources.h"
 
 namespace eng::sdl {
@@ -18,10 +19,6 @@ int whole(float v) { return static_cast<int>(v); }
 bool fits(ScreenRect r) {
   constexpr float kSide = 8192, kReach = 1 << 20;
   return r.w >= 1 && r.h >= 1 && r.w <= kSide && r.h <= kSide && std::fabs(r.x) < kReach && std::fabs(r.y) < kReach;
-}
-
-SDL_RendererFlip to_flip(int flip) {
-  return static_cast<SDL_RendererFlip>(((flip & 1) ? SDL_FLIP_HORIZONTAL : 0) | ((flip & 2) ? SDL_FLIP_VERTICAL : 0));
 }
 
 // A layout like the picture's (copied without converting each texel) with an
@@ -107,10 +104,7 @@ bool TransformedCache::draw(const DrawItem& it, const platform::Sprite& s, SDL_T
   m_lru.splice(m_lru.begin(), m_lru, en.lru);
   // Turned, its corners are clear: an opaque picture copied without blending is blended there.
   const bool turned = k.steps != 0;
-  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-  if (it.blend == DrawBlend::Additive) mode = SDL_BLENDMODE_ADD;
-  if (it.blend == DrawBlend::None && !turned) mode = SDL_BLENDMODE_NONE;
-  SDL_SetTextureBlendMode(en.tex, mode);
+  SDL_SetTextureBlendMode(en.tex, it.blend == DrawBlend::None && turned ? SDL_BLENDMODE_BLEND : to_sdl(it.blend));
   SDL_SetTextureColorMod(en.tex, it.color.r, it.color.g, it.color.b);
   SDL_SetTextureAlphaMod(en.tex, it.color.a);
   const SDL_Rect dst{whole(it.rect.x) - en.ox, whole(it.rect.y) - en.oy, en.w, en.h};
@@ -181,7 +175,8 @@ bool TransformedCache::render(const Key& k, SDL_Texture* tex, SDL_Texture* kept,
     const SDL_FRect dst{static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(k.w),
                         static_cast<float>(k.h)};
     const double angle = k.steps * static_cast<double>(kAngleStep);
-    ok = SDL_RenderCopyExF(m_r, tex, nullptr, &dst, angle, nullptr, to_flip(k.flip)) == 0;
+    ok =
+        SDL_RenderCopyExF(m_r, tex, nullptr, &dst, angle, nullptr, to_sdl_flip(static_cast<std::uint8_t>(k.flip))) == 0;
     if (ok && turned) {
       pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
       ok = SDL_RenderReadPixels(m_r, nullptr, format, pixels.data(), w * 4) == 0;
