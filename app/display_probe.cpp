@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
+
+#include "platform/library.h"
 
 namespace talvesh {
 
@@ -21,23 +24,20 @@ bool env_set(const char* name) {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // The X library is already loaded by SDL's X11 driver; it is asked through
-// SDL's loader rather than linked, as SDL itself does.
+// the program's library loader rather than linked, as SDL itself does.
 using QueryExtension = Bool (*)(Display* display, const char* name, int* opcode, int* event, int* error);
 
-bool x11_direct_rendering(Display* display, bool& asked) {
-  asked = false;
-  void* lib = SDL_LoadObject("libX11.so.6");
-  if (!lib) return false;
-  auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(lib, "XQueryExtension"));
+// Whether the display offers direct rendering; nothing when it cannot be asked.
+std::optional<bool> x11_direct_rendering(Display* display) {
+  constexpr const char* kWithout = "the display is taken to have a graphics processor";
+  auto query = reinterpret_cast<QueryExtension>(
+      platform::library_symbol(platform::open_library("libX11.so.6", kWithout), "XQueryExtension"));
+  if (!query) return std::nullopt;
   bool direct = false;
-  if (query) {
-    asked = true;
-    for (const char* ext : {"DRI3", "DRI2", "NV-GLX"}) {
-      int op = 0, ev = 0, err = 0;
-      if (query(display, ext, &op, &ev, &err)) direct = true;
-    }
+  for (const char* ext : {"DRI3", "DRI2", "NV-GLX"}) {
+    int op = 0, ev = 0, err = 0;
+    if (query(display, ext, &op, &ev, &err)) direct = true;
   }
-  SDL_UnloadObject(lib);
   return direct;
 }
 #endif
@@ -51,9 +51,9 @@ DisplayFacts probe_display(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-    bool asked = false;
-    f.direct_rendering = x11_direct_rendering(info.info.x11.display, asked);
-    f.x11 = asked;
+    const std::optional<bool> direct = x11_direct_rendering(info.info.x11.display);
+    f.x11 = direct.has_value();
+    f.direct_rendering = direct.value_or(false);
   }
 #else
   (void)window;

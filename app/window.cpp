@@ -47,8 +47,7 @@ bool Window::open(bool headless, int w, int h, bool fullscreen, std::string& err
     }
     if (fullscreen) await_display_size();
     if (shown) shown();
-    m_software = draw_in_software(choice, m_window);
-    if (m_software) {
+    if (draw_in_software(choice, m_window)) {
       // Straight into the window's own pixels, not through a GL texture.
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     } else {
