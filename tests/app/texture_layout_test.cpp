@@ -66,6 +66,8 @@ std::vector<Uint8> draw(Uint32 layout, const DrawRow& row) {
   SDL_SetRenderDrawColor(r, 30, 160, 60, 255);
   SDL_RenderClear(r);
   SDL_SetTextureBlendMode(tex, row.blend);
+  // Set here: a new texture's scale mode follows a global hint that other tests set (the window's).
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
   SDL_SetTextureAlphaMod(tex, row.alpha);
   const SDL_FRect dst{16, 16, 32, 32};
   SDL_RenderCopyExF(r, tex, nullptr, &dst, row.angle, nullptr, SDL_FLIP_NONE);
