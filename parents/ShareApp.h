@@ -7,7 +7,7 @@
 #include "engine/animator.h"
 #include "engine/controller.h"
 #include "engine/ui.h"
-#include "parents/uderzhanie.h"
+#include "shell/uderzhanie.h"
 
 namespace talvesh {
 

@@ -8,7 +8,7 @@
 #include "engine/audio.h"
 #include "engine/controller.h"
 #include "engine/ui.h"
-#include "parents/uderzhanie.h"
+#include "shell/uderzhanie.h"
 
 namespace talvesh {
 

@@ -4,10 +4,12 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/animator.h"
 #include "parents/PanelProverkiDetei.h"
-#include "parents/uderzhanie.h"
+#include "platform/log.h"
+#include "shell/uderzhanie.h"
 #include "tests/support/app_fixture.h"
 
 namespace talvesh::test {
@@ -34,11 +36,16 @@ TEST_P(Hold, CountsDownAndOpensTheGateOnlyAfterThreeSeconds) {
   run.load(c.scene);
   run.frames(1);
   EXPECT_EQ(label(run), "");
+  const std::size_t logged = platform::log_lines().size();
   run.press("Nastroiki");
   run.seconds(c.held);
   EXPECT_EQ(label(run), c.label_at);
   run.release();
   EXPECT_EQ(label(run), "");
+  // A press and a release are ordinary input: they leave no line in the log.
+  EXPECT_EQ(std::vector<std::string>(platform::log_lines().begin() + static_cast<std::ptrdiff_t>(logged),
+                                     platform::log_lines().end()),
+            std::vector<std::string>{});
   run.seconds(4.0);  // nothing left running after a release
   EXPECT_EQ(gate_shown(run), c.gate);
   EXPECT_EQ(label(run), "");

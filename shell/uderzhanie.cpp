@@ -1,6 +1,4 @@
-#include "parents/uderzhanie.h"
-
-#include "platform/log.h"
+#include "shell/uderzhanie.h"
 
 namespace talvesh {
 
@@ -9,7 +7,6 @@ std::string uderzhanie::tekst(int ostalos) { return "Hold the button for " + std
 void uderzhanie::sbros() { pokazat(""); }
 
 void uderzhanie::najatie(eng::Controller& owner, std::function<void()> deistvie) {
-  platform::log_line("нажали");
   m_deistvie = std::move(deistvie);
   n = 0;
   owner.start_routine("start_sekund", start_sekund(owner));
@@ -17,7 +14,6 @@ void uderzhanie::najatie(eng::Controller& owner, std::function<void()> deistvie)
 }
 
 void uderzhanie::otjatie(eng::Controller& owner) {
-  platform::log_line("отжали");
   owner.stop_routine("start_sekund");
   pokazat("");
   owner.stop_routine("start_taimera");
