@@ -1,7 +1,6 @@
 #include "alphabet/bukvi.h"
 
 #include "platform/arabic_shaper.h"
-#include "shell/dlya_save.h"
 
 namespace talvesh::alphabet {
 
@@ -24,25 +23,15 @@ const per_letter<std::string_view> picture_names = {
 
 std::string shape(std::string_view arabic) { return platform::shape_arabic(arabic, false, false); }
 
-void refresh_cumulative_option(platform::SettingsStore& store) {
-  const int v = store.get_int("flag_izmenit_diapazon_tsifr");
-  if (v == 111) dlya_save::flag_izmenit_diapazon_tsifr = true;
-  if (v == 100) dlya_save::flag_izmenit_diapazon_tsifr = false;
+const level_row& level_of(int level) {
+  const int l = level < 1 ? 1 : level > kol_urovnei ? kol_urovnei : level;
+  return levels[static_cast<std::size_t>(l)];
 }
 
-letter_range level_step(bool honours_cumulative) {
-  // Levels below 1 are ruled out by the start screen (a stored 0 becomes 1);
-  // they are read as level 1 here so a range is never left at 0.
-  if (dlya_save::Uroven_igri > kol_urovnei - 1) dlya_save::Uroven_igri = kol_urovnei;
-  const int level = dlya_save::Uroven_igri < 1 ? 1 : dlya_save::Uroven_igri;
-  const level_row& row = levels[static_cast<std::size_t>(level)];
-  letter_range r{row.first, row.last, shape(row.group_label)};
-  dlya_save::obuchalka_tsifra = row.first;
-  if (honours_cumulative && dlya_save::flag_izmenit_diapazon_tsifr) {
-    r.first = 1;
-    r.label = shape(row.cumulative_label);
-  }
-  return r;
+letter_range level_range(int level, bool cumulative) {
+  const level_row& row = level_of(level);
+  if (cumulative) return {1, row.last, shape(row.cumulative_label)};
+  return {row.first, row.last, shape(row.group_label)};
 }
 
 namespace {

@@ -1,14 +1,13 @@
 #pragma once
 // The alphabet every game works on: 28 letters numbered 1 to 28, seven levels
-// of letter groups with their labels, the level step that turns the shared
-// level into a letter range, and loading of per-letter resources.
+// of letter groups with their labels, the letter range of a level, and loading
+// of per-letter resources.
 #include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/resources.h"
-#include "platform/settings_store.h"
 
 namespace talvesh::alphabet {
 
@@ -35,21 +34,19 @@ extern const per_letter<std::string_view> picture_names;
 /// Arabic shaping used for every label of letters: diacritics and Hindi digits off.
 std::string shape(std::string_view arabic);
 
-/// Reads "flag_izmenit_diapazon_tsifr": 111 sets the shared cumulative flag,
-/// 100 clears it, anything else leaves it.
-void refresh_cumulative_option(platform::SettingsStore& store);
-
 struct letter_range {
   int first = 0;
   int last = 0;
   std::string label;  // shaped, ready for a text label
 };
 
-/// The level step: the range and label of the shared level. Levels above 6
-/// become level 7 in the shared state. Sets the shared current card letter to
-/// the group's first letter. With `honours_cumulative` and the shared flag set
-/// the range starts at letter 1 and carries the cumulative label.
-letter_range level_step(bool honours_cumulative);
+/// The row of a level; a level below 1 reads as level 1, one above 7 as level 7.
+const level_row& level_of(int level);
+
+/// The letters and label of a level (as level_of reads it): its own group, or
+/// with `cumulative` every letter from 1 to the group's last under the
+/// cumulative label.
+letter_range level_range(int level, bool cumulative);
 
 /// Loads prefix + n for every n of the range, in rising order; the rest stay empty.
 per_letter<std::shared_ptr<platform::Sprite>> load_sprites(platform::Resources& res, std::string_view prefix, int first,

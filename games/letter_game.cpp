@@ -3,14 +3,15 @@
 #include <charconv>
 
 #include "engine/engine.h"
+#include "shell/level_step.h"
 
 namespace talvesh {
 
 alphabet::letter_range start_letter_game(eng::Engine& e, navigation_bar& bar, eng::Text* label) {
-  alphabet::refresh_cumulative_option(e.store());
+  refresh_cumulative_option(e.store());
   bar.capture();
   bar.postroit_knopki();
-  alphabet::letter_range r = alphabet::level_step(true);
+  alphabet::letter_range r = level_step(true);
   if (label) label->text = r.label;
   return r;
 }

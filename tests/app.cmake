@@ -10,6 +10,7 @@ file(GLOB TALVESH_APP_TESTS CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_LIST_DIR}/engine/*_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/alphabet/*_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parents/*_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/games/*/*_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/games/*/*_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layers_test.cpp)
 target_sources(talvesh_tests PRIVATE ${TALVESH_APP_TESTS})
 add_dependencies(talvesh_tests talvesh_scenes)

@@ -8,6 +8,7 @@
 #include "games/letter_game.h"
 #include "parents/dlya_menu.h"
 #include "shell/dlya_save.h"
+#include "shell/level_step.h"
 
 namespace talvesh {
 
@@ -88,7 +89,7 @@ void ugadaika_start::pokrasit_bukvi() {
 }
 
 void ugadaika_start::start_bez_zadaniya() {
-  const alphabet::letter_range r = alphabet::level_step(false);
+  const alphabet::letter_range r = level_step(false);
   diapazon_nachalo = r.first;
   diapazon_kones = r.last;
   text_uchim_bukvi->text = r.label;

@@ -9,6 +9,7 @@
 #include "engine/polygon_collider.h"
 #include "platform/log.h"
 #include "shell/dlya_save.h"
+#include "shell/level_step.h"
 
 namespace talvesh {
 
@@ -213,7 +214,7 @@ void pishem::razlozhit_bukvi(const tracing::stroke_model& model) {
 }
 
 void pishem::create() {
-  alphabet::refresh_cumulative_option(engine().store());
+  refresh_cumulative_option(engine().store());
   auto& res = engine().resources();
   zvuk_napishi = res.clip("napishi");
   zvuk_molodes = alphabet::load_praise(res, dlya_save::yazik);
@@ -225,7 +226,7 @@ void pishem::create() {
   Camerass = engine().scene().find("Main Camera");
 
   dlya_save::obuchalka_tsifra = 1;
-  const alphabet::letter_range r = alphabet::level_step(true);
+  const alphabet::letter_range r = level_step(true);
   diapazon_nachalo = r.first;
   diapazon_kones = r.last;
   if (text_uchim_bukvi) text_uchim_bukvi->text = r.label;
@@ -300,7 +301,7 @@ void pishem::start() {
   for (int k = 0; k < kolich_etapov; ++k)
     if (eng::Object* part = chast(n, k))
       if (auto* img = part->get<eng::Image>()) img->color = kBelii;
-  alphabet::refresh_cumulative_option(engine().store());
+  refresh_cumulative_option(engine().store());
   if (dlya_save::flag_izmenit_diapazon_tsifr) {
     diapazon_nachalo = 1;
     if (text_uchim_bukvi)
