@@ -1,7 +1,8 @@
 // Drives the browser build in headless chromium with a touch screen: the start
 // screen draws, a tap opens the cards and the letter's name is read from the
-// pack, settings survive a reload, and with the server gone the app starts
-// again from the service worker's copy. Prints the figures and each step's time.
+// pack, settings survive a reload, addresses with a query start the app, and
+// with the server gone the app starts again from the service worker's copy.
+// Prints the figures and each step's time.
 //   node web/check.mjs SITE_DIR CHROMIUM [OUT_DIR]
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -295,6 +296,23 @@ await step('the start screen\'s frame time', async () => {
   figures.frameMedian = t[Math.floor(t.length / 2)];
   figures.frame95 = t[Math.floor(t.length * 0.95)];
   drawn(await picture('start_again'), 'the start screen after the reload');
+});
+
+// Links passed on by messengers and social sites carry a query of their own.
+await step('addresses with a query a shared link picks up start the app', async () => {
+  for (const query of ['?fbclid=IwAR0abc', '?utm_source=whatsapp&utm_medium=share']) {
+    const before = errors.length;
+    try {
+      await load(() => page.goto(base + query));
+    } catch (e) {
+      fail(`${query}: ${e.message}`);
+      continue;
+    }
+    const d = await dump();
+    check(d && d.scene === 'zastavka', `${query} shows the start screen (${d && d.scene})`);
+    check(errors.length === before, `${query} logs no error (${errors.slice(before).join('; ')})`);
+  }
+  await load(() => page.goto(base));
 });
 
 // A turned screen shows the running scene whole between bars; a page opened upright lays itself out upright.

@@ -1,12 +1,10 @@
 // Runs in the page before the program starts.
 
-// The page's command line: the data folder packed beside the program, the
-// settings folder kept in the browser, then the words of the address's query,
-// if any (index.html?--seed&7).
+// The page's command line: the data folder packed beside the program and the
+// settings folder kept in the browser. The address's query is not read: links
+// passed on by messengers and social sites carry words of their own there
+// (fbclid=..., utm_source=...), and none of them may reach the option parser.
 Module['arguments'] = ['--data', '/data', '--config', '/settings'];
-if (typeof location != 'undefined' && location.search.length > 1) {
-  Module['arguments'].push(...location.search.substring(1).split('&').map(decodeURIComponent));
-}
 
 // The settings folder is the browser's IndexedDB: read before the program
 // starts, written back after every change (talvesh_save_settings), one copy at
