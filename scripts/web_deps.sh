@@ -9,6 +9,14 @@
 set -euo pipefail
 
 cache=${TALVESH_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/talvesh-web}
+# The libraries' pkg-config files and build lines name this folder as it is: a
+# space there splits a path in two, and a quote, backslash, $ or # is read as
+# pkg-config syntax. Such a folder is refused before anything is installed.
+if [[ $cache == *[[:space:]\'\"\\\$#]* ]]; then
+  echo "web_deps: the cache folder \"$cache\" holds a space or one of ' \" \\ \$ #," \
+    "which the libraries' build files cannot carry; name another with TALVESH_WEB_CACHE=DIR" >&2
+  exit 1
+fi
 jobs=${JOBS:-$(nproc)}
 sysroot=$cache/sysroot
 src_list=/etc/apt/sources.list.d/talvesh-web-src.sources
@@ -223,7 +231,7 @@ build_one() { # PACKAGE
       [[ -f $pc ]] || continue
       out=$sysroot/${pc#"$prefix"/}
       rm -f "$out"
-      sed "s|$prefix|$sysroot|g" "$pc" >"$out"
+      while IFS= read -r line || [[ -n $line ]]; do printf '%s\n' "${line//"$prefix"/"$sysroot"}"; done <"$pc" >"$out"
     done
   ) 9>"$cache/.sysroot.lock"
 }
