@@ -34,7 +34,8 @@ TEST(LineWidth, FollowsTheScreenShapeAndNeverDropsBelowATraceableMinimum) {
     EXPECT_NEAR(line_width(c.w, c.h), c.width, 1e-4);
     EXPECT_GE(line_width(c.w, c.h), kMinLineWidth);
   }
-  EXPECT_GT(kMinLineWidth, 0);
+  // An upright phone's line is at least half as wide as a 16:9 screen's.
+  EXPECT_GE(line_width(1080, 1920), line_width(1920, 1080) / 2);
   EXPECT_LT(kMinLineWidth, line_width(1024, 768));  // 4:3 keeps its own, thinner line
 }
 

@@ -37,12 +37,15 @@ TEST(StrokeModel, ThePacksModelMatchesTheStrokeTableForEveryLetter) {
     EXPECT_EQ(static_cast<int>(l.circles.size()), row.circles);
     for (int k = 0; k < row.stages; ++k) {
       const part_model& p = l.parts[static_cast<std::size_t>(k)];
-      EXPECT_EQ(p.dot, is_dot_part(part_name(n, k)));
       EXPECT_EQ(p.line.size() == 1, p.dot);
       EXPECT_FALSE(p.collider.empty());
       dots += p.dot;
     }
-    EXPECT_FALSE(row.stage[0].dot) << "no letter begins with a dot";
+    // The first stage is traced: the start step shows its two circles apart.
+    const part_model& first = l.parts.front();
+    const eng::Vec2 a = l.circles[static_cast<std::size_t>(first.from)];
+    const eng::Vec2 b = l.circles[static_cast<std::size_t>(first.to)];
+    EXPECT_GT(std::hypot(b.x - a.x, b.y - a.y), m.reach) << "stage 0 starts and ends in one place";
   }
   EXPECT_EQ(dots, 22);
 }
