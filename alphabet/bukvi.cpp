@@ -23,10 +23,7 @@ const per_letter<std::string_view> picture_names = {
 
 std::string shape(std::string_view arabic) { return platform::shape_arabic(arabic, false, false); }
 
-const level_row& level_of(int level) {
-  const int l = level < 1 ? 1 : level > kol_urovnei ? kol_urovnei : level;
-  return levels[static_cast<std::size_t>(l)];
-}
+const level_row& level_of(int level) { return levels[static_cast<std::size_t>(clamp_level(level))]; }
 
 letter_range level_range(int level, bool cumulative) {
   const level_row& row = level_of(level);

@@ -40,7 +40,10 @@ struct letter_range {
   std::string label;  // shaped, ready for a text label
 };
 
-/// The row of a level; a level below 1 reads as level 1, one above 7 as level 7.
+/// A level brought into 1 to 7: below 1 is level 1, above 7 is level 7.
+inline int clamp_level(int level) { return level < 1 ? 1 : level > kol_urovnei ? kol_urovnei : level; }
+
+/// The row of a level, as clamp_level reads it.
 const level_row& level_of(int level);
 
 /// The letters and label of a level (as level_of reads it): its own group, or

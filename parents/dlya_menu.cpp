@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "alphabet/bukvi.h"
 #include "engine/engine.h"
 #include "parents/PanelProverkiDetei.h"
 #include "parents/obrab_knopok.h"
@@ -74,8 +75,11 @@ void dlya_menu::create() {
 
 void dlya_menu::start() {
   derzhat.sbros();
-  dlya_save::Uroven_igri = engine().store().get_int("Uroven_igri");
-  if (dlya_save::Uroven_igri >= 1 && dlya_save::Uroven_igri <= 7) SetDropdownIndex_uroven(dlya_save::Uroven_igri - 1);
+  // A stored level outside 1 to 7 is played as the nearest level; the drop-down
+  // shows only a level as it was stored.
+  const int stored = engine().store().get_int("Uroven_igri");
+  dlya_save::Uroven_igri = alphabet::clamp_level(stored);
+  if (stored >= 1 && stored <= alphabet::kol_urovnei) SetDropdownIndex_uroven(stored - 1);
 }
 
 void dlya_menu::SetDropdownIndex_uroven(int index) {

@@ -11,9 +11,9 @@ void refresh_cumulative_option(platform::SettingsStore& store) {
 }
 
 alphabet::letter_range level_step(bool honours_cumulative) {
-  // Levels below 1 are ruled out by the start screen (a stored 0 becomes 1);
-  // they are read as level 1 here so a range is never left at 0.
-  if (dlya_save::Uroven_igri > alphabet::kol_urovnei - 1) dlya_save::Uroven_igri = alphabet::kol_urovnei;
+  // The start screen and the menu read the stored level into 1 to 7; whatever
+  // else set it, the shared level becomes the one played.
+  dlya_save::Uroven_igri = alphabet::clamp_level(dlya_save::Uroven_igri);
   dlya_save::obuchalka_tsifra = alphabet::level_of(dlya_save::Uroven_igri).first;
   return alphabet::level_range(dlya_save::Uroven_igri, honours_cumulative && dlya_save::flag_izmenit_diapazon_tsifr);
 }

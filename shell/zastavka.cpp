@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 
+#include "alphabet/bukvi.h"
 #include "engine/engine.h"
 #include "platform/arabic_shaper.h"
+#include "platform/log.h"
 #include "shell/dlya_save.h"
 #include "shell/texts.h"
 
@@ -68,12 +70,16 @@ void zastavka::create() {
   for (const char* code : {"_eng", "_rus", "_arab"})
     if (stored == code) d::yazik = code;
 
-  // 7: level, a stored 0 (or none) is level 1.
-  d::Uroven_igri = store.get_int("Uroven_igri");
-  if (d::Uroven_igri == 0) {
-    d::Uroven_igri = 1;
-    store.set_int("Uroven_igri", 1);
+  // 7: level 1 to 7. A stored value below 1 (0: none, or not a whole number) is
+  // level 1 and stored so; one above 7 is played as level 7 and kept.
+  const int uroven = store.get_int("Uroven_igri");
+  d::Uroven_igri = alphabet::clamp_level(uroven);
+  if (store.has_key("Uroven_igri") && uroven != d::Uroven_igri) {
+    const std::string text = store.get_text("Uroven_igri");
+    platform::log_line("zastavka: the stored level " + (text.empty() ? std::to_string(uroven) : '"' + text + '"') +
+                       " is not a level 1 to 7: level " + std::to_string(d::Uroven_igri) + " is played");
   }
+  if (uroven < 1) store.set_int("Uroven_igri", 1);
 
   // 8: title, and on a first run the language of the system.
   const std::string arabic_title = platform::shape_arabic(kTitleArabic);

@@ -116,8 +116,7 @@ void ugadaika_start::vibor_sluchainogo() {
   if (kol_vibrannih >= diapazon_kones) {
     dlya_save::Uroven_igri += 1;
     if (dlya_save::Uroven_igri <= alphabet::kol_urovnei) {
-      string_novie_bukvi =
-          alphabet::shape(alphabet::levels[static_cast<std::size_t>(dlya_save::Uroven_igri)].cumulative_label);
+      string_novie_bukvi = alphabet::shape(alphabet::level_of(dlya_save::Uroven_igri).cumulative_label);
       text_novii_uroven->text = std::string(kNovieBukvi) + string_novie_bukvi;
     } else {
       dlya_save::Uroven_igri = alphabet::kol_urovnei;

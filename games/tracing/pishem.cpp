@@ -305,9 +305,7 @@ void pishem::start() {
   if (dlya_save::flag_izmenit_diapazon_tsifr) {
     diapazon_nachalo = 1;
     if (text_uchim_bukvi)
-      text_uchim_bukvi->text = alphabet::shape(
-          alphabet::levels[static_cast<std::size_t>(std::clamp(dlya_save::Uroven_igri, 1, alphabet::kol_urovnei))]
-              .cumulative_label);
+      text_uchim_bukvi->text = alphabet::shape(alphabet::level_of(dlya_save::Uroven_igri).cumulative_label);
   }
 }
 
