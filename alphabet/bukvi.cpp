@@ -21,6 +21,16 @@ const per_letter<std::string_view> picture_names = {
     "فيل",  "قمر",   "كلب",  "ليمون", "مقص",  "نظارة", "هرة",   "وردة", "يد",
 };
 
+std::string_view bukva(int n) {
+  for (const level_row& row : levels) {
+    if (n < row.first || n > row.last || row.first == 0) continue;
+    std::string_view group = row.group_label;
+    for (int k = row.first; k < n; ++k) group.remove_prefix(group.find(' ') + 1);
+    return group.substr(0, group.find(' '));
+  }
+  return {};
+}
+
 std::string shape(std::string_view arabic) { return platform::shape_arabic(arabic, false, false); }
 
 const level_row& level_of(int level) { return levels[static_cast<std::size_t>(clamp_level(level))]; }

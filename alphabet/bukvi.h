@@ -28,6 +28,9 @@ struct level_row {
 /// Levels 1 to 7 at indices 1 to 7; index 0 is a blank row.
 extern const std::array<level_row, kol_urovnei + 1> levels;
 
+/// Letter n on its own (isolated form, UTF-8), as the level table's groups give it; "" for no letter.
+std::string_view bukva(int n);
+
 /// The picture words of the learning cards, unshaped; entry 0 is "".
 extern const per_letter<std::string_view> picture_names;
 

@@ -6,8 +6,10 @@
 #include "engine/field_dump.h"
 #include "engine/line_renderer.h"
 #include "engine/ui.h"
+#include "parents/sostoyanie_bukvi.h"
 #include "platform/log.h"
 #include "shell/dump_shared.h"
+#include "shell/zhurnal.h"
 
 namespace talvesh {
 
@@ -59,6 +61,31 @@ void dump_object(const eng::Engine& e, const eng::Object& o, eng::Vec2 offset, n
   for (std::size_t i = 0; i < o.child_count(); ++i) dump_object(e, *o.child(i), offset, out);
 }
 
+// Each letter's state and counts per game, and the minutes played per day.
+nlohmann::json dump_progress(const platform::PlayRecord& r) {
+  using platform::Tally;
+  nlohmann::json letters = nlohmann::json::object();
+  for (int n = 1; n <= platform::PlayRecord::kLetters; ++n) {
+    const platform::LetterTotals t = platform::letter_totals(r, n);
+    const auto c = [&t](Tally k) { return platform::at(t.tallies, k); };
+    nlohmann::json l;
+    l["state"] = imya_sostoyaniya(sostoyanie_bukvi(t));
+    for (const igra_v_zapisi& g : kIgriSOtvetami) {
+      if (g.nepravilno)
+        l[g.imya] = {c(g.pravilno), c(*g.nepravilno)};
+      else
+        l[g.imya] = c(g.pravilno);
+    }
+    l["tracing"] = c(Tally::tracing_finished);
+    l["cards"] = c(Tally::cards_shown);
+    letters[std::to_string(n)] = std::move(l);
+  }
+  nlohmann::json minutes = nlohmann::json::object();
+  for (const auto& [day, row] : r.days)
+    if (row.seconds > 0) minutes[platform::day_text(day)] = (row.seconds + 30) / 60;
+  return {{"letters", std::move(letters)}, {"minutes", std::move(minutes)}};
+}
+
 }  // namespace
 
 nlohmann::json make_dump(eng::Engine& e) {
@@ -75,6 +102,7 @@ nlohmann::json make_dump(eng::Engine& e) {
       store[k] = std::get<std::string>(v);
   }
   d["store"] = store;
+  d["progress"] = dump_progress(zhurnal::zapis().record());
   nlohmann::json objects = nlohmann::json::array();
   if (e.has_scene()) dump_object(e, e.scene().root(), {}, objects);
   d["objects"] = objects;
@@ -97,6 +125,11 @@ nlohmann::json make_dump(eng::Engine& e) {
                       {"address", s.address}});
   d["shares"] = shares;
   d["clipboard"] = e.device().clipboard();
+  nlohmann::json documents = nlohmann::json::array();
+  for (const auto& doc : e.device().documents())
+    documents.push_back(
+        {{"name", doc.name}, {"path", doc.path}, {"type", doc.type}, {"text", doc.bytes}, {"saved", doc.saved}});
+  d["documents"] = documents;
   d["quit"] = e.device().quit_requested();
   d["log"] = platform::log_lines();
   return d;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/play_record.h"
+
 #ifndef TALVESH_VERSION
 #define TALVESH_VERSION "unknown"
 #endif
@@ -24,6 +26,7 @@ const char* usage() {
          "  --renderer KIND     auto (default), accelerated or software drawing in the window\n"
          "  --mute              no sound at all for this run\n"
          "  --headless          no window, no sound, virtual clock at 60 frames per second\n"
+         "  --date YYYY-MM-DD   the day a headless run starts on (default 2025-03-03)\n"
          "  --script FILE       drive the run from a script (see README)\n"
          "  --dump FILE.json    write the state at exit\n"
          "  --screenshot FILE.png  write the last frame at exit\n"
@@ -110,6 +113,13 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       }
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--date") {
+      if (!value(v)) return std::nullopt;
+      o.date = platform::parse_day(v);
+      if (!o.date) {
+        error = "--date needs a date YYYY-MM-DD from 1970 on";
+        return std::nullopt;
+      }
     } else if (a == "--script") {
       if (!value(v)) return std::nullopt;
       o.script = v;
@@ -145,6 +155,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
       error = "unknown option " + a;
       return std::nullopt;
     }
+  }
+  if (o.date && !o.headless) {
+    error = "--date needs --headless: a window runs on the device's own date";
+    return std::nullopt;
   }
   return o;
 }

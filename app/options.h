@@ -24,6 +24,7 @@ struct Options {
   RendererChoice renderer = RendererChoice::automatic;
   bool mute = false;  // no sound for the run (the clips still time the games as with sound)
   bool headless = false;
+  std::optional<int> date;  // --date: the headless clock's first day (days since 1970-01-01)
   std::filesystem::path script;
   std::filesystem::path dump;              // written at exit
   std::filesystem::path screenshot;        // written at exit

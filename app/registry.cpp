@@ -24,6 +24,7 @@
 #include "shell/canvas_izmenenie.h"
 #include "shell/knopki.h"
 #include "shell/navigatsiya.h"
+#include "shell/vremya_igri.h"
 #include "shell/zastavka.h"
 
 namespace talvesh {
@@ -36,6 +37,7 @@ const eng::Registry& app_registry() {
     r.add<obrab_knopok>();
     r.add<navigatsiya>();
     r.add<canvas_izmenenie>();
+    r.add<vremya_igri>();
     r.add<obuchalka_start>();
     r.add<ugadaika_start>();
     r.add<ugadaika_stolknovenie>();

@@ -28,6 +28,7 @@
 #include "platform/mixer.h"
 #include "platform/settings_store.h"
 #include "shell/dlya_save.h"
+#include "shell/zhurnal.h"
 
 namespace talvesh {
 
@@ -46,7 +47,9 @@ Runtime::Runtime(Options o)
 
 Runtime::~Runtime() {
   m_renderer.reset();
-  m_engine.reset();
+  if (m_engine) m_last_now = m_engine->now();
+  m_engine.reset();  // the scene's last counts reach the record
+  zhurnal::otkrit(platform::RecordStore::in_memory([] { return zhurnal::kPervyiDen; }));
   m_window.reset();
   SDL_Quit();
 }
@@ -137,6 +140,7 @@ int Runtime::init() {
   dlya_save::nachalo_zapuska();
   m_engine = std::make_unique<eng::Engine>(app_registry(), data / "scenes", std::move(services));
   m_report.stage("engine");
+  zhurnal::otkrit(platform::RecordStore::open(config, record_day()));
 
   if (!overlap) m_engine->audio().open();
   bool loaded = false;
@@ -216,6 +220,16 @@ int Runtime::init() {
   }
   m_report.stage("ready");
   return 0;
+}
+
+platform::RecordStore::Today Runtime::record_day() {
+  if (!m_opt.headless) return platform::local_today;
+  // The headless clock's day: its first day, and a day more every 24 hours of the virtual clock.
+  const platform::Day first = m_opt.date.value_or(zhurnal::kPervyiDen);
+  return [this, first] {
+    const eng::Ticks now = m_engine ? m_engine->now() : m_last_now;
+    return first + static_cast<platform::Day>(now / (eng::Ticks{platform::PlayRecord::kSecondsPerDay} * 1000000));
+  };
 }
 
 void Runtime::draw() { present(m_engine->build_draw_list()); }

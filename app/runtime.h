@@ -12,6 +12,7 @@
 #include "app/window.h"
 #include "engine/engine.h"
 #include "engine/sdl/renderer.h"
+#include "platform/record_store.h"
 #include "platform/text_raster.h"
 
 namespace talvesh {
@@ -56,6 +57,8 @@ class Runtime : private ScriptHost {
   void draw();
   void present(const eng::DrawList& list);
   int run_script_file();
+  /// The date the record counts on: the device's, or the headless clock's.
+  platform::RecordStore::Today record_day();
 
   Options m_opt;
   std::chrono::steady_clock::time_point m_t0;
@@ -66,6 +69,7 @@ class Runtime : private ScriptHost {
   std::unique_ptr<eng::sdl::Renderer> m_renderer;
   bool m_quit = false;
   std::uint32_t m_seed = 0;
+  eng::Ticks m_last_now = 0;  // the clock when the engine went
   bool m_first_presented = false;
   std::uint64_t m_presented = 0;
   std::uint64_t m_last_counter = 0;

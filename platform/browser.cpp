@@ -46,6 +46,25 @@ EM_JS(int, talvesh_js_take_share_failure, (), {
   Module['talveshShareFailed'] = false;
   return 1;
 });
+// A link to the bytes, clicked: the browser saves the file as its downloads go.
+EM_JS(int, talvesh_js_download, (const char* name, const char* data, int size, const char* type), {
+  if (typeof document == 'undefined' || typeof Blob == 'undefined') return 0;
+  try {
+    var blob = new Blob([HEAPU8.slice(data, data + size)], { type: UTF8ToString(type) });
+    var url = URL.createObjectURL(blob);
+    var link = document.createElement('a');
+    link.href = url;
+    link.download = UTF8ToString(name);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(url); }, 60000);
+  } catch (e) {
+    console.warn('talvesh: the download failed: ' + e);
+    return 0;
+  }
+  return 1;
+});
 EM_JS(int, talvesh_js_copy, (const char* text), {
   if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
   navigator.clipboard.writeText(UTF8ToString(text)).catch(function(e) {
@@ -63,6 +82,9 @@ bool share(const std::string& title, const std::string& text) {
   return talvesh_js_share(title.c_str(), text.c_str()) != 0;
 }
 bool take_share_failure() { return talvesh_js_take_share_failure() != 0; }
+bool download(const std::string& name, const std::string& bytes, const std::string& type) {
+  return talvesh_js_download(name.c_str(), bytes.data(), static_cast<int>(bytes.size()), type.c_str()) != 0;
+}
 bool copy(const std::string& text) { return talvesh_js_copy(text.c_str()) != 0; }
 }  // namespace platform::browser
 
@@ -74,6 +96,7 @@ bool vibrate(int) { return false; }
 bool open_in_tab(const std::string&) { return false; }
 bool share(const std::string&, const std::string&) { return false; }
 bool take_share_failure() { return false; }
+bool download(const std::string&, const std::string&, const std::string&) { return false; }
 bool copy(const std::string&) { return false; }
 }  // namespace platform::browser
 

@@ -16,6 +16,8 @@ bool open_in_tab(const std::string& url);
 bool share(const std::string& title, const std::string& text);
 /// True once after a sheet offered by share() failed (other than closed by the user).
 bool take_share_failure();
+/// Offers bytes as a file the browser downloads under `name`; false where it cannot.
+bool download(const std::string& name, const std::string& bytes, const std::string& type);
 /// Puts the text on the clipboard; false where the page cannot.
 bool copy(const std::string& text);
 

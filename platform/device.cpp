@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/browser.h"
+#include "platform/documents.h"
 #include "platform/log.h"
 
 extern char** environ;
@@ -144,6 +145,33 @@ std::string percent_encode(std::string_view text) {
 
 std::string mail_draft_address(std::string_view subject, std::string_view body) {
   return "mailto:?subject=" + percent_encode(subject) + "&body=" + percent_encode(body);
+}
+
+std::optional<std::string> Device::save_document(std::string_view name, std::string_view bytes, std::string_view type) {
+  Document d{std::string(name), {}, std::string(type), std::string(bytes), false};
+  if (m_documents_dir.empty() && !m_launch) {
+    m_documents.push_back(std::move(d));
+    return std::string();
+  }
+#ifdef __EMSCRIPTEN__
+  if (m_documents_dir.empty()) {
+    d.saved = browser::download(d.name, d.bytes, d.type);
+    m_documents.push_back(d);
+    if (!d.saved) log_line("device: the browser did not take the download of " + d.name);
+    return d.saved ? std::optional<std::string>(std::string()) : std::nullopt;
+  }
+#endif
+  std::string error;
+  const auto file = write_new_file(m_documents_dir.empty() ? documents_dir() : std::filesystem::path(m_documents_dir),
+                                   name, bytes, error);
+  d.saved = file.has_value();
+  if (file) d.path = file->string();
+  m_documents.push_back(d);
+  if (!file) {
+    log_line("device: could not save " + std::string(name) + ": " + error);
+    return std::nullopt;
+  }
+  return d.path;
 }
 
 bool Device::copy_text(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -85,6 +86,20 @@ class Device {
   };
   const std::vector<Share>& shares() const { return m_shares; }
 
+  /// Saves a document for the user: on the desktop a new file in their documents
+  /// folder (never over another), in the browser a download. Recorded; with
+  /// launching off (headless runs) only recorded, unless a folder was set.
+  /// Returns where it went ("" for a download), or nothing when it failed (logged).
+  std::optional<std::string> save_document(std::string_view name, std::string_view bytes, std::string_view type);
+  struct Document {
+    std::string name, path, type;  // path: "" for a download or a document only recorded
+    std::string bytes;
+    bool saved = false;
+  };
+  const std::vector<Document>& documents() const { return m_documents; }
+  /// The folder documents go to instead of the user's documents folder (tests, headless runs).
+  void set_documents_dir(std::string dir) { m_documents_dir = std::move(dir); }
+
   /// Puts a text on the desktop's clipboard; with launching off it is only recorded.
   bool copy_text(std::string_view text);
   /// The last text copied, "" before any.
@@ -104,6 +119,8 @@ class Device {
   ShareSheet m_sheet;
   bool m_sheet_failed = false;
   std::string m_clipboard;
+  std::vector<Document> m_documents;
+  std::string m_documents_dir;
   bool m_launch = true;
   std::vector<std::string> m_opener{"xdg-open"};
   ChildProcesses m_children;

@@ -7,4 +7,5 @@ target_sources(talvesh_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/font_library.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device.cpp
   ${CMAKE_CURRENT_LIST_DIR}/browser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/documents.cpp
 )

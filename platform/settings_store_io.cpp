@@ -194,12 +194,28 @@ Outcome move_aside(const fs::path& file, fs::path& aside) {
   return {"too many kept files next to " + file.string()};
 }
 
+Outcome create_file(const fs::path& file, std::string_view bytes, bool& existed, unsigned mode) {
+  existed = false;
+  Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, static_cast<mode_t>(mode)));
+  if (fd.get() < 0) {
+    existed = errno == EEXIST;
+    return {reason("cannot create", file, errno)};
+  }
+  if (!write_all(fd.get(), bytes) || !sync_and_close(fd)) {
+    const int err = errno;
+    ::unlink(file.c_str());
+    return {reason("cannot write", file, err)};
+  }
+  sync_directory(file);
+  return {};
+}
+
 Outcome copy_aside(const fs::path& file, std::string_view bytes, fs::path& aside) {
   for (int number = 1; number <= kMaxAsideNumber; ++number) {
     const fs::path target = aside_name(file, number);
-    Fd fd(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
-    if (fd.get() < 0) {
-      if (errno != EEXIST) return {reason("cannot create", target, errno)};
+    bool existed = false;
+    const Outcome created = create_file(target, bytes, existed);
+    if (existed) {
       const ReadOutcome existing = read_file(target, bytes.size());
       if (existing.status == ReadOutcome::Status::ok && existing.bytes == bytes) {
         aside = target;
@@ -207,12 +223,7 @@ Outcome copy_aside(const fs::path& file, std::string_view bytes, fs::path& aside
       }
       continue;
     }
-    if (!write_all(fd.get(), bytes) || !sync_and_close(fd)) {
-      const int err = errno;
-      ::unlink(target.c_str());
-      return {reason("cannot write", target, err)};
-    }
-    sync_directory(target);
+    if (!created.ok()) return created;
     aside = target;
     return {};
   }

@@ -40,6 +40,10 @@ bool has_temporaries(const std::filesystem::path& file);
 /// temporary to renaming it, so what is found then belongs to writers that are gone.
 void remove_leftover_temporaries(const std::filesystem::path& file);
 
+/// Creates file, never over an existing one (then `existed` is set), and writes
+/// bytes to it, flushed. On failure nothing is left behind.
+Outcome create_file(const std::filesystem::path& file, std::string_view bytes, bool& existed, unsigned mode = 0600);
+
 /// Renames file to the first free "<file>.bad-<N>"; sets aside to the new name.
 Outcome move_aside(const std::filesystem::path& file, std::filesystem::path& aside);
 

@@ -7,6 +7,7 @@
 #include "games/answer_feedback.h"
 #include "games/balloons/shariki_start.h"
 #include "shell/dlya_save.h"
+#include "shell/zhurnal.h"
 
 namespace talvesh {
 
@@ -36,12 +37,14 @@ void shariki_stolknovenie::najatie() {
     if (!dlya_save::flag_dlya_kol_lopnuvshih) return;
     dlya_save::flag_dlya_kol_lopnuvshih = false;
     dlya_save::kol_lopnuvshih += 1;
+    zhurnal::schet(dlya_save::shariki_tsifra_zadanie, platform::Tally::balloons_right);
     if (anim) anim->set_bool("vzriv_sharika", true);
     // A balloon bursts once: it takes no more touches until it is gone.
     if (auto* knopka = owner()->get<eng::Button>()) knopka->interactable = false;
     play_clip(zvuk, zvuk_chik, 1);
     return;
   }
+  zhurnal::schet(dlya_save::shariki_tsifra_zadanie, platform::Tally::balloons_wrong);
   wrong_answer(engine(), zvuk, zvuk_nea, kGromkostOshibki, anim);
 }
 

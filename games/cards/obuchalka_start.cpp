@@ -4,6 +4,7 @@
 #include "games/answer_feedback.h"
 #include "games/letter_game.h"
 #include "shell/dlya_save.h"
+#include "shell/zhurnal.h"
 
 namespace talvesh {
 
@@ -60,6 +61,7 @@ void obuchalka_start::pokazat_kartochku(int n) {
   if (image_kartinka)
     if (auto* img = image_kartinka->get<eng::Image>()) img->sprite = kartinka[i];
   text_nazvanie_kartinki->text = nazvanie_kartinki[i];
+  zhurnal::schet(n, platform::Tally::cards_shown);
 }
 
 eng::Animator* obuchalka_start::vnimanie() const {

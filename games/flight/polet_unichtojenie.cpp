@@ -1,5 +1,7 @@
 #include "games/flight/polet_unichtojenie.h"
 
+#include <utility>
+
 #include "alphabet/bukvi.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
@@ -7,6 +9,7 @@
 #include "games/answer_feedback.h"
 #include "games/flight/start_polet.h"
 #include "shell/dlya_save.h"
+#include "shell/zhurnal.h"
 
 namespace talvesh {
 
@@ -27,9 +30,12 @@ void polet_unichtojenie::najatie() {
   eng::AudioSource* zvuk = Canvas ? Canvas->get<eng::AudioSource>() : nullptr;
   eng::Animator* anim = owner()->get<eng::Animator>();
   if (start_polet::bukva_apparata(owner()) != dlya_save::shariki_tsifra_zadanie) {
+    zhurnal::schet(dlya_save::shariki_tsifra_zadanie, platform::Tally::flight_wrong);
     wrong_answer(engine(), zvuk, zvuk_nea, kGromkostOshibki, anim);
     return;
   }
+  // Touched again while it flips, a craft praises again but counts as one hit.
+  if (!std::exchange(popal, true)) zhurnal::schet(dlya_save::shariki_tsifra_zadanie, platform::Tally::flight_right);
   sluchainii_molodes = praise(engine(), zvuk, zvuk_molodes);
   if (eng::Object* shablon = vzriv.empty() ? nullptr : engine().scene().template_object(vzriv)) {
     const eng::Vec3 p = owner()->world_position();

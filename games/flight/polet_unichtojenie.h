@@ -23,6 +23,7 @@ class polet_unichtojenie : public eng::Controller {
   int sluchainii_molodes = 0;
   std::string vzriv;  // name of the explosion's template
   eng::Object* Canvas = nullptr;
+  bool popal = false;  // hit: counted in the record once
 
   void fields(eng::FieldBinder& b) override;
   void start() override;

@@ -9,6 +9,7 @@
 #include "games/guess/ugadaika_start.h"
 #include "games/letter_game.h"
 #include "shell/dlya_save.h"
+#include "shell/zhurnal.h"
 
 namespace talvesh {
 
@@ -44,11 +45,13 @@ void ugadaika_stolknovenie::najatie() {
   dlya_save::flag_najatie = false;
   eng::AudioSource* zvuk = start->audio_istochnik;
   if (n != dlya_save::ugadaika_tsifra_zadanie) {
+    zhurnal::schet(dlya_save::ugadaika_tsifra_zadanie, platform::Tally::guess_wrong);
     start->kol_nepravelnih += 1;
     wrong_answer(engine(), zvuk, zvuk_nea, kGromkostOshibki, owner()->get<eng::Animator>());
     start_routine("Pauza2", Pauza2());
     return;
   }
+  zhurnal::schet(n, platform::Tally::guess_right);
   sluchainii_molodes = praise(engine(), zvuk, zvuk_molodes);
   animatsiya("perevorot");
   if (vzriv) {

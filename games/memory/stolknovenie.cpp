@@ -9,6 +9,7 @@
 #include "games/answer_feedback.h"
 #include "games/memory/zapominalka.h"
 #include "shell/dlya_save.h"
+#include "shell/zhurnal.h"
 
 namespace talvesh {
 
@@ -54,6 +55,7 @@ void stolknovenie::on_trigger_enter(eng::Object& mesto) {
   z->otpustit();
   z->igrat(zvuk_chik);
   dlya_save::vibor_tsifri[static_cast<std::size_t>(zadanie)] = kZapolneno;
+  zhurnal::schet(bukva, platform::Tally::memory_filled);
   proverka_kol_vibor_tsifri += 1;
   vibrate_unless_off(engine());
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/circle_collider.h"
 #include "engine/engine.h"
@@ -10,6 +11,7 @@
 #include "platform/log.h"
 #include "shell/dlya_save.h"
 #include "shell/level_step.h"
+#include "shell/zhurnal.h"
 
 namespace talvesh {
 
@@ -67,6 +69,13 @@ std::unique_ptr<eng::Object> image_object(std::string name, eng::Vec2 pos, eng::
 std::span<const eng::Op> pishem::ops() const { return kOps; }
 
 pishem::pishem() : bar(*bar_row_of("pishem")) {}
+
+pishem::~pishem() { ostavit_bukvu(); }
+
+void pishem::ostavit_bukvu() {
+  if (m_nachata && !m_napisana) zhurnal::schet(nomer_tsifri, platform::Tally::tracing_given_up);
+  m_nachata = m_napisana = false;
+}
 
 void pishem::fields(eng::FieldBinder& b) {
   b.ref("text_uchim_bukvi", text_uchim_bukvi);
@@ -455,6 +464,7 @@ void pishem::zapusk_linii() {
   pointsList.push_back(p);
   prodlit_liniyu();
   start_ = true;
+  m_nachata = true;
   if (eng::Object* c = kopiya_kruga(p)) clon_kruga[0] = c->id();
   if (eng::Object* c = kopiya_kruga(p)) clon_kruga[1] = c->id();
 }
@@ -538,6 +548,7 @@ void pishem::zakrit_chast(eng::Object* chast) {
 
 // The last stage written: circles, collider and guide off, and praise.
 void pishem::bukva_napisana() {
+  if (!std::exchange(m_napisana, true)) zhurnal::schet(nomer_tsifri, platform::Tally::tracing_finished);
   start_ = false;
   isMousePressed = false;
   udalit_kopii();
@@ -599,6 +610,7 @@ void pishem::otpustit_kartinki(int n) {
 }
 
 void pishem::k_bukve(int tsifra) {
+  ostavit_bukvu();
   stop_all_routines();
   skryt_bukvu();
   if (tsifra != nomer_tsifri) otpustit_kartinki(nomer_tsifri);
@@ -612,6 +624,7 @@ void pishem::k_bukve(int tsifra) {
 }
 
 void pishem::steret() {
+  ostavit_bukvu();
   nomer_etapa = 0;
   skryt_bukvu();
   // A second announcement; one still running goes on.

@@ -29,6 +29,7 @@ class pishem : public eng::Controller {
   ENG_CONTROLLER(pishem)
  public:
   pishem();
+  ~pishem() override;
 
   // Set in the scene.
   eng::Text* text_uchim_bukvi = nullptr;
@@ -123,6 +124,9 @@ class pishem : public eng::Controller {
   void k_bukve(int tsifra);
   /// Lets the loader drop letter n's part and guide pictures (none shows them any more).
   void otpustit_kartinki(int n);
+  /// The letter on show is left (another letter, erased, the scene ends): one begun
+  /// and not finished counts as given up.
+  void ostavit_bukvu();
   eng::AudioSource* istochnik() const;
   void kollaider(eng::Object* o, bool on);
 
@@ -130,6 +134,8 @@ class pishem : public eng::Controller {
   alphabet::per_letter<tracing::letter_box> m_fits{};  // each letter's view of m_box
   float m_reach_px = 20;                               // the band's half width in tile pixels
   tracing::coverage m_pokrytie;                        // of the stroke in progress over the current stage
+  bool m_nachata = false;                              // a stroke of the letter on show was begun
+  bool m_napisana = false;                             // ... and its last stage written
 };
 
 }  // namespace talvesh

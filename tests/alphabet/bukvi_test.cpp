@@ -69,5 +69,13 @@ TEST(PictureNames, EachWordBeginsWithItsLetter) {
   }
 }
 
+TEST(Bukva, EachLetterOnItsOwnInAlphabeticalOrder) {
+  const char* letters[] = {"ا", "ب", "ت", "ث", "ج", "ح", "خ", "د", "ذ", "ر", "ز", "س", "ش", "ص",
+                           "ض", "ط", "ظ", "ع", "غ", "ف", "ق", "ك", "ل", "م", "ن", "ه", "و", "ي"};
+  for (int n = 1; n <= 28; ++n) EXPECT_EQ(alphabet::bukva(n), letters[n - 1]) << n;
+  EXPECT_EQ(alphabet::bukva(0), "");
+  EXPECT_EQ(alphabet::bukva(29), "");
+}
+
 }  // namespace
 }  // namespace talvesh::test

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "shell/zhurnal.h"
 #include "tests/support/app_fixture.h"
 
 namespace talvesh::test {
@@ -66,6 +67,28 @@ TEST(DumpScreenOffsets, AParentsAnimationOffsetMovesItsChildren) {
     EXPECT_EQ(b[2], a[2]);
     EXPECT_EQ(b[3], a[3]);
   }
+}
+
+// The record of play as scripted checks read it: every letter with its state
+// and counts per game, and the minutes played on each day of the record.
+TEST(DumpProgress, EachLetterWithItsStateAndCountsAndTheMinutesOfEachDay) {
+  AppRun app;
+  using platform::Tally;
+  platform::RecordStore& r = zhurnal::zapis();
+  for (Tally t :
+       {Tally::guess_right, Tally::guess_right, Tally::guess_wrong, Tally::balloons_right, Tally::flight_wrong,
+        Tally::memory_filled, Tally::tracing_finished, Tally::tracing_given_up, Tally::cards_shown})
+    r.count(5, t);
+  r.count(6, Tally::cards_shown);
+  r.play(150);
+  const nlohmann::json p = make_dump(app.engine())["progress"];
+  ASSERT_EQ(p["letters"].size(), 28u);
+  EXPECT_EQ(p["letters"]["5"], nlohmann::json::parse(R"({"state": "practising", "guess": [2, 1], "balloons": [1, 0],
+      "flight": [0, 1], "memory": 1, "tracing": 1, "cards": 1})"));
+  EXPECT_EQ(p["letters"]["6"]["state"], "not met") << "a card asks nothing";
+  EXPECT_EQ(p["letters"]["28"], nlohmann::json::parse(R"({"state": "not met", "guess": [0, 0], "balloons": [0, 0],
+      "flight": [0, 0], "memory": 0, "tracing": 0, "cards": 0})"));
+  EXPECT_EQ(p["minutes"], nlohmann::json::parse(R"({"2025-03-03": 3})"));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The settings store when the disk works against it: a read-only directory,
 // writes that run out of space, and a process killed in the middle of writing.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -39,13 +38,7 @@ std::string expect_equal(const std::string& what, const std::string& got, const 
 
 // In a child process: makes dir unwritable for this process, or says why it cannot.
 std::string lose_write_access(const fs::path& dir) {
-  if (::geteuid() == 0) {
-    // Root writes through any mode bits, so continue as an unprivileged user.
-    constexpr uid_t kNobody = 65534;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-      return std::string(kSkip) + "cannot switch to an unprivileged user";
-    }
-  }
+  if (std::string why = settings_test::drop_root(); !why.empty()) return std::string(kSkip) + why;
   const fs::path probe = dir / "probe";
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (fd >= 0) {
@@ -205,13 +198,10 @@ void free_descriptors() {
 // The file belongs to root with mode 0600 and the directory is open to all, so
 // an unprivileged user could move or replace the file but cannot read it.
 std::string deny_reading(const fs::path& dir) {
-  if (::geteuid() == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-      return std::string(kSkip) + "cannot switch to an unprivileged user";
-    }
-  } else {
+  if (::geteuid() != 0) {
     fs::permissions(dir / "settings.json", fs::perms::none);
+  } else if (std::string why = settings_test::drop_root(); !why.empty()) {
+    return std::string(kSkip) + why;
   }
   const int fd = ::open((dir / "settings.json").c_str(), O_RDONLY);
   if (fd >= 0) {

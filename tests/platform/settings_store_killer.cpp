@@ -1,9 +1,11 @@
-// Kill campaign for the settings store: forks a writer that keeps replacing
-// the store's "state" with the next payload, SIGKILLs it after a random delay,
-// then checks that the file still opens cleanly and holds the state before or
-// after the interrupted write. Repeats, then prints one summary line (and the
-// first loss, if any). Runs as its own small process because forking a large
-// test process, above all a sanitized one, costs many times more.
+// Kill campaign for the settings store and the record of play: forks a writer
+// that keeps writing the next state (the settings' "state" replaced by the
+// next payload; one more card counted in the record), SIGKILLs it after a
+// random delay, then checks that the file still opens cleanly and holds the
+// state before or after the interrupted write. Repeats, then prints one
+// summary line (and the first loss, if any). Runs as its own small process
+// because forking a large test process, above all a sanitized one, costs many
+// times more.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,12 +16,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/record_store.h"
 #include "platform/settings_store.h"
 #include "tests/platform/settings_store_kill_payload.h"
 
@@ -31,11 +36,78 @@ using settings_test::index_of;
 using settings_test::payload;
 using std::chrono::microseconds;
 
-[[noreturn]] void write_until_killed(const fs::path& dir, int ack_fd) {
-  SettingsStore store = SettingsStore::open(dir);
-  for (int next = index_of(store.get_text("state")) + 1;; ++next) {
+// What is killed: the settings or the record, each written one state at a time.
+struct Subject {
+  const char* file;
+  // Opens the store as a new run would; the state it holds, -1 when unknown.
+  int (*state)(const fs::path& dir);
+  // Writes the next state, durably; false when it could not.
+  struct Writer {
+    virtual ~Writer() = default;
+    virtual bool write_next(int next) = 0;
+  };
+  std::unique_ptr<Writer> (*open)(const fs::path& dir);
+  // Puts a known state back after a loss.
+  void (*restore)(const fs::path& dir, int state);
+};
+
+struct SettingsWriter : Subject::Writer {
+  explicit SettingsWriter(const fs::path& dir) : store(SettingsStore::open(dir)) {}
+  bool write_next(int next) override {
     store.set_text("state", payload(next));
-    if (!store.persistent()) ::_exit(3);
+    return store.persistent();
+  }
+  SettingsStore store;
+};
+
+// The record's state is the cards counted on its one day, over its 28 letters.
+constexpr platform::Day kDay = 20150;
+platform::RecordStore open_record(const fs::path& dir) {
+  return platform::RecordStore::open(
+      dir, [] { return kDay; }, platform::RecordStore::Writes::caller);
+}
+int cards_counted(platform::RecordStore& r) {
+  int n = 0;
+  for (int letter = 1; letter <= platform::PlayRecord::kLetters; ++letter)
+    n += platform::at(platform::letter_totals(r.record(), letter).tallies, platform::Tally::cards_shown);
+  return n;
+}
+
+struct RecordWriter : Subject::Writer {
+  explicit RecordWriter(const fs::path& dir) : store(open_record(dir)) {}
+  bool write_next(int next) override {
+    store.count(1 + next % platform::PlayRecord::kLetters, platform::Tally::cards_shown);
+    return store.flush();
+  }
+  platform::RecordStore store;
+};
+
+const Subject kSettings{
+    "settings.json", [](const fs::path& dir) { return index_of(SettingsStore::open(dir).get_text("state")); },
+    [](const fs::path& dir) -> std::unique_ptr<Subject::Writer> { return std::make_unique<SettingsWriter>(dir); },
+    [](const fs::path& dir, int state) {
+      SettingsStore store = SettingsStore::open(dir);
+      store.set_int("Uroven_igri", 3);
+      store.set_text("state", payload(state));
+    }};
+
+const Subject kRecord{
+    "progress.json",
+    [](const fs::path& dir) {
+      platform::RecordStore r = open_record(dir);
+      return cards_counted(r);
+    },
+    [](const fs::path& dir) -> std::unique_ptr<Subject::Writer> { return std::make_unique<RecordWriter>(dir); },
+    [](const fs::path& dir, int state) {
+      platform::RecordStore r = open_record(dir);
+      r.reset();
+      for (int i = 0; i < state; ++i) r.count(1 + i % platform::PlayRecord::kLetters, platform::Tally::cards_shown);
+    }};
+
+[[noreturn]] void write_until_killed(const Subject& subject, const fs::path& dir, int ack_fd) {
+  const std::unique_ptr<Subject::Writer> writer = subject.open(dir);
+  for (int next = subject.state(dir) + 1;; ++next) {
+    if (!writer->write_next(next)) ::_exit(3);
     // Report each completed write so the parent knows the newest durable state.
     if (::write(ack_fd, &next, sizeof next) != sizeof next) ::_exit(4);
   }
@@ -46,13 +118,13 @@ struct Writer {
   int acks = -1;
 };
 
-Writer start_writer(const fs::path& dir) {
+Writer start_writer(const Subject& subject, const fs::path& dir) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
-    write_until_killed(dir, fds[1]);
+    write_until_killed(subject, dir, fds[1]);
   }
   ::close(fds[1]);
   if (pid < 0) {
@@ -89,10 +161,17 @@ std::vector<std::string> listing(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: %s <empty directory> <kills> <seed> <time budget in ms> <least kills>\n", argv[0]);
+  if (argc != 6 && argc != 7) {
+    std::fprintf(stderr,
+                 "usage: %s <empty directory> <kills> <seed> <time budget in ms> <least kills> [settings|record]\n",
+                 argv[0]);
     return 2;
   }
+  const Subject& subject = argc == 7 && std::string(argv[6]) == "record" ? kRecord : kSettings;
+  // The settings (the calibration writes a level) and the subject's file, with their locks.
+  const std::set<std::string> names = {"settings.json", "settings.json.lock", subject.file,
+                                       std::string(subject.file) + ".lock"};
+  const std::vector<std::string> files(names.begin(), names.end());
   const fs::path dir = argv[1];
   const int kills = std::atoi(argv[2]);
   const unsigned seed = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 10));
@@ -108,15 +187,16 @@ int main(int argc, char** argv) {
   {
     SettingsStore store = SettingsStore::open(dir);
     store.set_int("Uroven_igri", 3);
+    const std::unique_ptr<Subject::Writer> writer = subject.open(dir);
     start = std::chrono::steady_clock::now();
-    store.set_text("state", payload(0));
+    writer->write_next(0);
   }
   const microseconds write_time = since(start);
   // Best of three, as the first start also warms caches.
   microseconds startup = microseconds::max();
   for (int probe_round = 0; probe_round < 3; ++probe_round) {
     start = std::chrono::steady_clock::now();
-    const Writer probe = start_writer(dir);
+    const Writer probe = start_writer(subject, dir);
     int first = -1;
     if (probe.pid < 0 || ::read(probe.acks, &first, sizeof first) != sizeof first) {
       std::fprintf(stderr, "the writer did not complete a write\n");
@@ -131,7 +211,7 @@ int main(int argc, char** argv) {
 
   std::mt19937 rng(seed);
   std::uniform_int_distribution<long> delay_us(0, max_delay.count());
-  int before = index_of(SettingsStore::open(dir).get_text("state"));
+  int before = subject.state(dir);
   int done = 0, losses = 0, torn = 0, after_rename = 0, not_killed = 0;
   bool killed = false;
   std::string first_loss;
@@ -141,7 +221,7 @@ int main(int argc, char** argv) {
     return spent < budget || (done < least && spent < hard_stop);
   };
   for (; done < kills && in_time(); ++done) {
-    const Writer writer = start_writer(dir);
+    const Writer writer = start_writer(subject, dir);
     if (writer.pid < 0) {
       std::fprintf(stderr, "cannot start a writer\n");
       return 1;
@@ -151,14 +231,12 @@ int main(int argc, char** argv) {
     if (!killed) ++not_killed;
 
     for (const std::string& name : listing(dir)) {
-      if (name.starts_with("settings.json.tmp-")) ++torn;
+      if (name.starts_with(std::string(subject.file) + ".tmp-")) ++torn;
     }
     platform::log_clear();
-    SettingsStore store = SettingsStore::open(dir);
-    const int found = index_of(store.get_text("state"));
-    const bool intact = platform::log_lines().empty() && store.get_int("Uroven_igri") == 3 &&
-                        (found == last || found == last + 1) &&
-                        listing(dir) == std::vector<std::string>{"settings.json", "settings.json.lock"};
+    const int found = subject.state(dir);
+    const bool intact = platform::log_lines().empty() && SettingsStore::open(dir).get_int("Uroven_igri") == 3 &&
+                        (found == last || found == last + 1) && listing(dir) == files;
     if (found == last + 1) ++after_rename;
     if (intact) {
       before = found;
@@ -171,10 +249,10 @@ int main(int argc, char** argv) {
     }
     // Put a known state back so later kills are judged on their own.
     for (const std::string& name : listing(dir)) {
-      if (name != "settings.json" && name != "settings.json.lock") fs::remove(dir / name);
+      if (!names.count(name)) fs::remove(dir / name);
     }
-    store.set_int("Uroven_igri", 3);
-    store.set_text("state", payload(last + 1));
+    SettingsStore::open(dir).set_int("Uroven_igri", 3);
+    subject.restore(dir, last + 1);
     before = last + 1;
   }
   std::printf(

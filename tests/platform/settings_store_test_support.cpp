@@ -1,6 +1,7 @@
 #include "tests/platform/settings_store_test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -126,6 +127,14 @@ std::string run_in_child(const std::function<std::string()>& check) {
   if (!message.empty()) return message;
   if (WIFSIGNALED(status)) return "child killed by signal " + std::to_string(WTERMSIG(status));
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed without a message";
+  return {};
+}
+
+std::string drop_root() {
+  if (::geteuid() != 0) return {};
+  constexpr uid_t kNobody = 65534;
+  if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+    return "cannot switch to an unprivileged user";
   return {};
 }
 

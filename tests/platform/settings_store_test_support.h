@@ -52,6 +52,10 @@ Program start_program(const std::vector<std::string>& args);
 ProgramResult finish_program(const Program& program);
 inline ProgramResult run_program(const std::vector<std::string>& args) { return finish_program(start_program(args)); }
 
+/// Continues as an unprivileged user when running as root (who reads and writes
+/// through any mode bits); returns why it could not, or "". Call it in a child.
+std::string drop_root();
+
 /// Runs check in a forked child. Returns "" when it returned "" and the child
 /// exited normally, otherwise the child's message or how it ended.
 std::string run_in_child(const std::function<std::string()>& check);

@@ -3,16 +3,27 @@
 #include <cstdlib>
 
 #include "platform/log.h"
+#include "shell/zhurnal.h"
 
 namespace talvesh::test {
 
 std::string data_dir() { return TALVESH_DATA_DIR; }
+
+platform::Tallies recorded(int n) { return platform::letter_totals(zhurnal::zapis().record(), n).tallies; }
+
+std::array<int, 29> recorded(platform::Tally t) {
+  std::array<int, 29> out{};
+  for (int n = 1; n <= platform::PlayRecord::kLetters; ++n)
+    out[static_cast<std::size_t>(n)] = platform::at(recorded(n), t);
+  return out;
+}
 
 AppRun::AppRun(platform::SettingsStore store, std::string system_language, std::uint32_t seed, std::string scenes_dir) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   platform::log_set_quiet(true);
   platform::log_clear();
   dlya_save::nachalo_zapuska();
+  zhurnal::otkrit(platform::RecordStore::in_memory([] { return zhurnal::kPervyiDen; }));
   eng::EngineServices s;
   s.store = std::move(store);
   s.resources.set_roots({data_dir()});

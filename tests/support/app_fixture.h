@@ -4,12 +4,14 @@
 // taps by object name, frames by count or seconds.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
 #include "app/registry.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "platform/play_record.h"
 #include "shell/dlya_save.h"
 
 namespace talvesh::test {
@@ -62,5 +64,10 @@ class AppRun {
 
 /// The build tree's data directory (scenes, pack).
 std::string data_dir();
+
+/// What the run's record of play holds for letter n, every day together.
+platform::Tallies recorded(int n);
+/// Every letter's counts of one tally in the record, by letter number (entry 0 unused).
+std::array<int, 29> recorded(platform::Tally t);
 
 }  // namespace talvesh::test

@@ -312,6 +312,7 @@ struct TouchCase {
   const char* anim;  // "" none
   int counted;
   int vibrations;
+  int recorded_right, recorded_wrong;  // in the record of play, for the asked letter
 };
 void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
 class BalloonTouch : public ::testing::TestWithParam<TouchCase> {};
@@ -336,6 +337,9 @@ TEST_P(BalloonTouch, JudgesTheLetterWithItsFeedback) {
   EXPECT_EQ(b.anim(s, "tryaska"), std::string(c.anim) == "tryaska");
   EXPECT_EQ(d::kol_lopnuvshih, c.counted);
   EXPECT_EQ(b.run.engine().device().vibrations(), c.vibrations);
+  const platform::Tallies t = recorded(d::shariki_tsifra_zadanie);
+  EXPECT_EQ(platform::at(t, platform::Tally::balloons_right), c.recorded_right);
+  EXPECT_EQ(platform::at(t, platform::Tally::balloons_wrong), c.recorded_wrong);
   if (!c.asked) {
     // The shake ends with its event, so the next wrong touch shakes again; the balloon stays.
     b.run.seconds(0.6);
@@ -344,16 +348,18 @@ TEST_P(BalloonTouch, JudgesTheLetterWithItsFeedback) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, BalloonTouch,
-    ::testing::Values(TouchCase{"asked_bursts_pops_counts", true, true, false, "buh", 1, "vzriv_sharika", 1, 0},
-                      TouchCase{"asked_while_a_burst_is_pending_does_nothing", true, false, false, "", 1, "", 0, 0},
-                      TouchCase{"wrong_shakes_quietly_and_vibrates", false, true, false, "molodes_rus/nea", 0.2f,
-                                "tryaska", 0, 1},
-                      TouchCase{"wrong_without_vibration", false, true, true, "molodes_rus/nea", 0.2f, "tryaska", 0, 0},
-                      TouchCase{"wrong_while_a_burst_is_pending_still_judged", false, false, false, "molodes_rus/nea",
-                                0.2f, "tryaska", 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, BalloonTouch,
+                         ::testing::Values(TouchCase{"asked_bursts_pops_counts", true, true, false, "buh", 1,
+                                                     "vzriv_sharika", 1, 0, 1, 0},
+                                           TouchCase{"asked_while_a_burst_is_pending_does_nothing", true, false, false,
+                                                     "", 1, "", 0, 0, 0, 0},
+                                           TouchCase{"wrong_shakes_quietly_and_vibrates", false, true, false,
+                                                     "molodes_rus/nea", 0.2f, "tryaska", 0, 1, 0, 1},
+                                           TouchCase{"wrong_without_vibration", false, true, true, "molodes_rus/nea",
+                                                     0.2f, "tryaska", 0, 0, 0, 1},
+                                           TouchCase{"wrong_while_a_burst_is_pending_still_judged", false, false, false,
+                                                     "molodes_rus/nea", 0.2f, "tryaska", 0, 1, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BalloonBurst, TheBurstEventOpensTheLockLeavesAnEffectAndTheBalloonGoesHalfASecondLater) {
   Balloons b(1);
@@ -384,6 +390,8 @@ TEST(BalloonBurst, TheBurstEventOpensTheLockLeavesAnEffectAndTheBalloonGoesHalfA
   // The other balloon can be burst now.
   b.touch(other);
   EXPECT_EQ(d::kol_lopnuvshih, 2);
+  EXPECT_EQ(platform::at(recorded(d::shariki_tsifra_zadanie), platform::Tally::balloons_right), 2)
+      << "the record counts each burst once";
   // The burst effect removes itself once it has served.
   b.run.seconds(4);
   EXPECT_EQ(b.count_objects("Vzriv"), 0);

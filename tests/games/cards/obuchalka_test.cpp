@@ -3,6 +3,7 @@
 // letter then word spoken, and touching the letter or the picture.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,11 @@ TEST_P(CardsWrap, StepsThroughTheRangeAndWraps) {
   const WrapCase& w = GetParam();
   Cards c(w.level, w.cumulative, w.notice_off);
   const std::string presses = w.presses;
+  std::array<int, 29> shown{};  // cards shown, for the record of play
+  ++shown[static_cast<std::size_t>(c.card())];
   for (std::size_t i = 0; i < presses.size(); ++i) {
     const char p = presses[i];
+    if (p != 'O') ++shown[static_cast<std::size_t>(w.cards[i])];
     c.run.tap(p == 'R' ? "Strelka_prav" : p == 'L' ? "Strelka_lev" : "PanelVnimanie/OK");
     c.run.seconds(0.5);  // let the panel slide so a later tap reaches it
     EXPECT_EQ(c.card(), w.cards[i]) << "press " << i + 1;
@@ -91,6 +95,7 @@ TEST_P(CardsWrap, StepsThroughTheRangeAndWraps) {
       EXPECT_EQ(c.clip(), "nazvaniya_kartinok/" + std::to_string(w.cards[i])) << "press " << i + 1;
     }
   }
+  EXPECT_EQ(recorded(platform::Tally::cards_shown), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -250,7 +250,8 @@ struct TouchCase {
   float volume;
   const char* anim;
   int vibrations;
-  int explosions;  // copies on the craft
+  int explosions;                      // copies on the craft
+  int recorded_right, recorded_wrong;  // in the record of play, for the asked letter
 };
 void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
 class FlightTouch : public ::testing::TestWithParam<TouchCase> {};
@@ -275,6 +276,9 @@ TEST_P(FlightTouch, JudgesTheLetterWithItsFeedback) {
   int explosions = 0;
   for (std::size_t k = 0; k < o->child_count(); ++k) explosions += o->child(k)->name() == "Vzriv";
   EXPECT_EQ(explosions, c.explosions);
+  const platform::Tallies t = recorded(d::shariki_tsifra_zadanie);
+  EXPECT_EQ(platform::at(t, platform::Tally::flight_right), c.recorded_right);
+  EXPECT_EQ(platform::at(t, platform::Tally::flight_wrong), c.recorded_wrong);
   if (c.explosions) {
     for (std::size_t k = 0; k < o->child_count(); ++k)
       if (o->child(k)->name() == "Vzriv") {
@@ -292,13 +296,14 @@ TEST_P(FlightTouch, JudgesTheLetterWithItsFeedback) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FlightTouch,
-    ::testing::Values(TouchCase{"asked_praise_explosion_flip", true, false, "molodes_rus/molodes", 1, "perevorot", 0,
-                                1},
-                      TouchCase{"wrong_error_vibrates_shakes", false, false, "molodes_rus/nea", 0.3f, "tryaska", 1, 0},
-                      TouchCase{"wrong_without_vibration", false, true, "molodes_rus/nea", 0.3f, "tryaska", 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FlightTouch,
+                         ::testing::Values(TouchCase{"asked_praise_explosion_flip", true, false, "molodes_rus/molodes",
+                                                     1, "perevorot", 0, 1, 1, 0},
+                                           TouchCase{"wrong_error_vibrates_shakes", false, false, "molodes_rus/nea",
+                                                     0.3f, "tryaska", 1, 0, 0, 1},
+                                           TouchCase{"wrong_without_vibration", false, true, "molodes_rus/nea", 0.3f,
+                                                     "tryaska", 0, 0, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FlightTouch, TouchingAFlippingCraftAgainPraisesAgainButCountsOnce) {
   Flight f(2);
@@ -311,6 +316,8 @@ TEST(FlightTouch, TouchingAFlippingCraftAgainPraisesAgainButCountsOnce) {
   EXPECT_EQ(f.played_since(mark).size(), 1u);
   f.run.seconds(0.8);
   EXPECT_EQ(d::schet_lopnutih, 1);
+  EXPECT_EQ(platform::at(recorded(d::shariki_tsifra_zadanie), platform::Tally::flight_right), 1)
+      << "the record counts the craft once";
   // The explosion left behind stands at the top of the scene and removes itself.
   int left = 0;
   for (std::size_t k = 0; k < f.run.scene().root().child_count(); ++k)

@@ -3,6 +3,8 @@
 // vibration and burst, the new-letters panel, the notice and the reset button.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <numeric>
 #include <ostream>
 #include <set>
 #include <string>
@@ -374,6 +376,50 @@ TEST(GuessScene, EveryLetterButtonShowsItsGlyphAndCarriesItsParts) {
   }
   EXPECT_NE(g.run.scene().template_object("Vzriv"), nullptr);
 }
+
+// ---- The record of play ----
+
+struct RecordCase {
+  const char* name;
+  const char* answers;  // R right, W wrong, each once the task was spoken; L a touch while the lock is shut
+};
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+class GuessRecord : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(GuessRecord, CountsEachJudgedAnswerForTheAskedLetter) {
+  Guess g(2);
+  std::array<int, 29> right{}, wrong{};
+  for (const char a : std::string(GetParam().answers)) {
+    if (a == 'L') {
+      ASSERT_FALSE(d::flag_najatie);
+      g.answer_now(d::ugadaika_tsifra_zadanie);
+      continue;
+    }
+    g.until_ready();
+    const int task = d::ugadaika_tsifra_zadanie;
+    if (a == 'R') {
+      ++right[static_cast<std::size_t>(task)];
+      g.answer(task);
+    } else {
+      ++wrong[static_cast<std::size_t>(task)];
+      g.answer(g.wrong_letter());
+    }
+  }
+  EXPECT_EQ(recorded(platform::Tally::guess_right), right);
+  EXPECT_EQ(recorded(platform::Tally::guess_wrong), wrong);
+  for (int n = 1; n <= 28; ++n) {
+    const platform::Tallies t = recorded(n);
+    EXPECT_EQ(std::accumulate(t.begin(), t.end(), 0),
+              right[static_cast<std::size_t>(n)] + wrong[static_cast<std::size_t>(n)])
+        << "letter " << n << " has counts of another game";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GuessRecord,
+                         ::testing::Values(RecordCase{"right", "R"}, RecordCase{"wrong_then_right", "WR"},
+                                           RecordCase{"two_wrong_and_a_new_round", "WWRR"},
+                                           RecordCase{"touches_while_locked_count_nothing", "RLWLR"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace talvesh::test

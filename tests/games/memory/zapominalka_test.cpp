@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -162,6 +164,7 @@ TEST(Memory, AFullBoardFilledByDraggingThenPraiseAndANewBoard) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Memory m(1, false, false, seed);
     std::set<int> filled;
+    std::array<int, 29> filled_letters{};
     for (int step = 1; step <= 3; ++step) {
       SCOPED_TRACE("step " + std::to_string(step));
       // Over a wrong place first: nothing changes, the letter stays where it was let go, at depth 20.
@@ -180,6 +183,7 @@ TEST(Memory, AFullBoardFilledByDraggingThenPraiseAndANewBoard) {
       ASSERT_FALSE(filled.count(k)) << "the task is never a filled place";
       const int n = m.fill();
       filled.insert(k);
+      ++filled_letters[static_cast<std::size_t>(n)];
       EXPECT_EQ(m.sprite(m.place(k)), "Bukvi/belie/" + std::to_string(n));
       EXPECT_EQ(m.image(m.place(k)).color, m.game().tsvet_dlya_bukvi[static_cast<std::size_t>(n)]);
       EXPECT_EQ(m.letter(k), 111);
@@ -195,6 +199,8 @@ TEST(Memory, AFullBoardFilledByDraggingThenPraiseAndANewBoard) {
         EXPECT_TRUE(m.image(m.x()).shown);
       }
     }
+    // The record counts each place filled for its letter, and nothing for the wrong places.
+    EXPECT_EQ(recorded(platform::Tally::memory_filled), filled_letters);
     // Full: praise, the letter hidden, then a new board once the praise is over.
     EXPECT_EQ(m.clip().rfind("molodes_rus/molodes", 0), 0u) << m.clip();
     EXPECT_FALSE(m.image(m.x()).shown);
@@ -323,6 +329,8 @@ TEST(Memory, BetweenAFullBoardAndTheNextNeitherAContactNorAReminderDoesAnything)
   // ... and a contact handed to the handler directly.
   m.x().get<stolknovenie>()->on_trigger_enter(m.place(last));
   EXPECT_EQ(m.vibrations(), vib);
+  const std::array<int, 29> filled = recorded(platform::Tally::memory_filled);
+  EXPECT_EQ(std::accumulate(filled.begin(), filled.end(), 0), 3) << "the record counts no contact of a full board";
   EXPECT_EQ(m.task(), last);
   EXPECT_EQ(m.letter(last), 111);
   EXPECT_FALSE(m.image(m.x()).shown);

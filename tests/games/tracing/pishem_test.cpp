@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -569,6 +570,46 @@ TEST(TracingButtons, ALetterLeftHalfWrittenComesBackWhite) {
   EXPECT_EQ(t.game().nomer_etapa, 0);
   EXPECT_FALSE(t.circle(4, 2).shown);
   for (int n : {5}) EXPECT_FALSE(t.part_image(n, 0).shown);
+}
+
+// ---- The record of play ----
+
+// F writes the letter on show to the end, B begins it (half its first stage),
+// T touches the paper beside it, N and P go to the next and previous letter,
+// E erases, Q leaves the scene. The record counts each letter written and each
+// one left or erased once begun and before it was written.
+TEST(TracingRecord, CountsLettersWrittenAndLettersGivenUp) {
+  struct Case {
+    const char* acts;
+    std::vector<int> finished, given_up;  // letters, once per count
+  } cases[] = {
+      {"F", {1}, {}},  {"FNF", {1, 2}, {}}, {"BN", {}, {1}},  {"NBP", {}, {2}},        {"BEF", {1}, {1}},
+      {"FE", {1}, {}}, {"TN", {}, {}},      {"NBQ", {}, {2}}, {"FEBEBN", {1}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.acts);
+    Tracing t(1);
+    for (const char a : std::string(c.acts)) {
+      const int n = t.letter();
+      if (a == 'F') t.write_letter();
+      if (a == 'B') {
+        t.down(t.line(n, 0)[0]);
+        t.follow(t.line(n, 0), 0.4);
+        t.up(t.line(n, 0)[0]);
+      }
+      if (a == 'T') t.tap(t.circle_px(n, 0) + eng::Vec2{0, 200});
+      if (a == 'N') t.run.call("pishem.prav_button");
+      if (a == 'P') t.run.call("pishem.lev_button");
+      if (a == 'E') t.run.call("pishem.steret");
+      if (a == 'Q') t.run.load("zastavka");
+      t.run.frames(1);
+    }
+    std::array<int, 29> finished{}, given_up{};
+    for (int n : c.finished) ++finished[static_cast<std::size_t>(n)];
+    for (int n : c.given_up) ++given_up[static_cast<std::size_t>(n)];
+    EXPECT_EQ(recorded(platform::Tally::tracing_finished), finished);
+    EXPECT_EQ(recorded(platform::Tally::tracing_given_up), given_up);
+  }
 }
 
 // The dump gives every stroke part of all 28 letters, shown or not, its

@@ -1,0 +1,54 @@
+#include "parents/tablitsa_uspehov.h"
+
+#include "alphabet/bukvi.h"
+#include "parents/sostoyanie_bukvi.h"
+
+namespace talvesh {
+
+using platform::Tally;
+
+slova_tablitsi slova_po_umolchaniyu() {
+  return {{"Number", "Letter", "State", "Guessing right", "Guessing wrong", "Balloons right", "Balloons wrong",
+           "Flight right", "Flight wrong", "Memory places filled", "Tracing finished", "Tracing given up",
+           "Cards shown", "First day", "Last day"},
+          {"not met yet", "practising", "known"}};
+}
+
+std::string pole_csv(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string tablitsa_uspehov(const platform::PlayRecord& r, const slova_tablitsi& slova) {
+  std::string out = "\xEF\xBB\xBF";  // the byte order mark tells a spreadsheet the table is UTF-8
+  const auto row_end = [&out] {
+    out.back() = '\r';
+    out += '\n';
+  };
+  for (const std::string& s : slova.stolbtsi) out += pole_csv(s) + ",";
+  row_end();
+  const Tally columns[] = {Tally::guess_right,    Tally::guess_wrong,      Tally::balloons_right,
+                           Tally::balloons_wrong, Tally::flight_right,     Tally::flight_wrong,
+                           Tally::memory_filled,  Tally::tracing_finished, Tally::tracing_given_up,
+                           Tally::cards_shown};
+  for (int n = 1; n <= platform::PlayRecord::kLetters; ++n) {
+    const platform::LetterTotals t = platform::letter_totals(r, n);
+    out += std::to_string(n) + ",";
+    out += pole_csv(alphabet::bukva(n)) + ",";
+    out += pole_csv(slova.sostoyaniya[static_cast<std::size_t>(sostoyanie_bukvi(t))]) + ",";
+    for (const Tally k : columns) out += std::to_string(platform::at(t.tallies, k)) + ",";
+    out += (t.first ? platform::day_text(*t.first) : std::string()) + ",";
+    out += (t.last ? platform::day_text(*t.last) : std::string()) + ",";
+    row_end();
+  }
+  return out;
+}
+
+std::string imya_tablitsi(platform::Day den) { return "talvesh-progress-" + platform::day_text(den) + ".csv"; }
+
+}  // namespace talvesh

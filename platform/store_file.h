@@ -1,0 +1,63 @@
+#pragma once
+// The life of a store kept in one file, shared by the stores that keep the
+// app's data between runs: opening it at start-up and writing it over what is
+// on disk under the lock. The store says how to read its bytes and how to
+// write its entries; this says what happens around that:
+//
+//   - a fresh directory is made; temporaries of writers that are gone are
+//     removed, under the lock, so a write still in progress is never touched;
+//   - a file that cannot be read (permissions, I/O) is left untouched and
+//     the store runs in memory only;
+//   - an unusable file is moved aside under a new name and the store starts
+//     empty; a file with unusable entries is copied aside before the next
+//     write drops them;
+//   - a write reads the file under the lock, lets the store merge its changes
+//     into it, and replaces it atomically (temporary file, flush, rename).
+//
+// Every problem is logged as one line that names the file and what was done.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform::settings_io {
+
+/// A store's file and the words its log lines use.
+struct StoreFile {
+  std::filesystem::path file;
+  std::size_t max_bytes = 0;
+  std::string log_prefix;  // starts each log line, e.g. "settings: "
+  std::string in_memory;   // e.g. "settings are kept in memory only for this run"
+  std::string started;     // how it starts without the file's content, e.g. "started with empty settings"
+};
+
+/// What a store made of a file's bytes: nothing (problem says why), or its
+/// entries, some perhaps left out (each with its reason).
+struct Parsed {
+  std::string problem;
+  std::vector<std::string> skipped;
+  bool usable() const { return problem.empty(); }
+};
+/// Reads the file's bytes into the store; null bytes: there is no usable file
+/// (none, or it was moved aside), so the store starts from nothing.
+using Reader = std::function<Parsed(const std::string* bytes)>;
+
+/// Whether the store may write its file during this run.
+enum class Opened { memory, disk };
+
+/// Opens the store's file in dir (made if needed) at start-up, reading it
+/// through read (with null bytes when there is no file). Never throws on bad content.
+Opened open_store(const std::filesystem::path& dir, const StoreFile& f, const Reader& read);
+
+/// One write under the lock: read gets the file as it is now (null bytes when
+/// there is none or it turned unusable and was moved aside) and merges the
+/// store's changes into it; encode then returns the file's new bytes, or
+/// sets error. Returns why the write failed, or "" when the file holds them.
+std::string write_merged(const StoreFile& f, const Reader& read,
+                         const std::function<std::string(std::string& error)>& encode);
+
+/// The first few skipped entries, joined for a log line.
+std::string list_skipped(const std::vector<std::string>& skipped);
+
+}  // namespace platform::settings_io
