@@ -21,9 +21,9 @@ namespace talvesh {
 
 enum class sostoyanie { ne_vstrechena, uchit, znaet };
 
-inline constexpr int kIgrDlyaZnaniya = 2;     // games with the letter found right
+inline constexpr int kIgrDlyaZnaniya = 2;        // games with the letter found right
 inline constexpr int kPravilnihIzPoslednih = 8;  // right of the last answers (PlayRecord::kRecentAnswers)
-inline constexpr int kNapisanaRaz = 1;        // times written to the end
+inline constexpr int kNapisanaRaz = 1;           // times written to the end
 
 sostoyanie sostoyanie_bukvi(const platform::LetterTotals& t);
 /// "not met", "practising", "known": the dump's and the table's words.

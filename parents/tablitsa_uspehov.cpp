@@ -32,10 +32,9 @@ std::string tablitsa_uspehov(const platform::PlayRecord& r, const slova_tablitsi
   };
   for (const std::string& s : slova.stolbtsi) out += pole_csv(s) + ",";
   row_end();
-  const Tally columns[] = {Tally::guess_right,    Tally::guess_wrong,      Tally::balloons_right,
-                           Tally::balloons_wrong, Tally::flight_right,     Tally::flight_wrong,
-                           Tally::memory_filled,  Tally::tracing_finished, Tally::tracing_given_up,
-                           Tally::cards_shown};
+  const Tally columns[] = {Tally::guess_right,      Tally::guess_wrong,  Tally::balloons_right, Tally::balloons_wrong,
+                           Tally::flight_right,     Tally::flight_wrong, Tally::memory_filled,  Tally::tracing_finished,
+                           Tally::tracing_given_up, Tally::cards_shown};
   for (int n = 1; n <= platform::PlayRecord::kLetters; ++n) {
     const platform::LetterTotals t = platform::letter_totals(r, n);
     out += std::to_string(n) + ",";

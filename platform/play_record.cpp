@@ -83,6 +83,15 @@ json tallies_json(const Tallies& t) {
   return j;
 }
 
+// A day named by a member of j ("first": "2025-03-03").
+bool day_member(const json& j, const char* key, Day& out) {
+  const auto it = j.find(key);
+  if (it == j.end() || !it->is_string()) return false;
+  const std::optional<Day> d = parse_day(it->get<std::string>());
+  if (d) out = *d;
+  return d.has_value();
+}
+
 class Reader {
  public:
   explicit Reader(DecodedRecord& out) : m_out(out) {}
@@ -91,9 +100,12 @@ class Reader {
 
   // Fills t from an object of groups; members it does not know are skipped.
   void tallies(const json& j, const std::string& where, Tallies& t, std::initializer_list<const char*> also = {}) {
-    for (const auto& [name, value] : j.items()) {
-      const Group* g = std::find_if(std::begin(kGroups), std::end(kGroups),
-                                    [&name](const Group& x) { return name == x.name; });
+    // Plain item access: clang 14 cannot capture a structured binding in a lambda.
+    for (const auto& item : j.items()) {
+      const std::string& name = item.key();
+      const json& value = item.value();
+      const Group* g =
+          std::find_if(std::begin(kGroups), std::end(kGroups), [&name](const Group& x) { return name == x.name; });
       if (g == std::end(kGroups)) {
         if (std::find_if(also.begin(), also.end(), [&name](const char* a) { return name == a; }) == also.end())
           skip(where + "." + name, "unknown member");
@@ -156,8 +168,8 @@ class Reader {
     if (!j.is_object()) return skip("recent", "not an object");
     for (const auto& [letter, value] : j.items()) {
       const std::optional<int> n = parse_letter(letter);
-      const bool answers = value.is_string() && value.get_ref<const std::string&>().find_first_not_of("rw") ==
-                                                    std::string::npos;
+      const bool answers =
+          value.is_string() && value.get_ref<const std::string&>().find_first_not_of("rw") == std::string::npos;
       if (!n) {
         skip("recent." + letter, "not a letter number");
       } else if (!answers) {
@@ -192,15 +204,10 @@ class Reader {
     const std::optional<int> n = parse_letter(letter);
     if (!n) return skip(where, "not a letter number");
     if (!j.is_object()) return skip(where, "not an object");
-    const auto first = j.contains("first") && j["first"].is_string() ? parse_day(j["first"].get<std::string>())
-                                                                     : std::nullopt;
-    const auto last = j.contains("last") && j["last"].is_string() ? parse_day(j["last"].get<std::string>())
-                                                                  : std::nullopt;
-    if (!first || !last || *first > *last) return skip(where, "no first and last day");
     PlayRecord::Folded f;
+    if (!day_member(j, "first", f.first) || !day_member(j, "last", f.last) || f.first > f.last)
+      return skip(where, "no first and last day");
     tallies(j, where, f.tallies, {"first", "last"});
-    f.first = *first;
-    f.last = *last;
     f.any = true;
     m_out.record.older[static_cast<std::size_t>(*n)] = f;
   }

@@ -56,8 +56,8 @@ struct PlayRecord {
   static constexpr int kSecondsPerDay = 24 * 60 * 60;
 
   struct DayRow {
-    int seconds = 0;                  // played on that day
-    std::map<int, Tallies> letters;   // by letter number 1..28
+    int seconds = 0;                 // played on that day
+    std::map<int, Tallies> letters;  // by letter number 1..28
     bool operator==(const DayRow&) const = default;
   };
   /// A letter's rows folded together once they are more than a year old.

@@ -78,8 +78,8 @@ class Writer {
 };
 
 settings_io::StoreFile record_file(const fs::path& dir) {
-  return {dir / "progress.json", RecordStore::kMaxFileBytes, "progress: ",
-          "the record is kept in memory only for this run", "started an empty record"};
+  return {dir / "progress.json", RecordStore::kMaxFileBytes,
+          "progress: ", "the record is kept in memory only for this run", "started an empty record"};
 }
 
 }  // namespace
@@ -90,9 +90,9 @@ struct RecordStore::Impl {
   bool disk = false;     // writes go to the file
   bool failing = false;  // the last write failed; logged once
   PlayRecord view;
-  Changes pending;                  // not handed to the writer yet
+  Changes pending;                   // not handed to the writer yet
   std::optional<Changes> in_flight;  // being written
-  bool counted = false;             // a count waits in pending
+  bool counted = false;              // a count waits in pending
   bool soon = false;
   double since_write = 0;  // seconds of play since the last write began
   double fraction = 0;     // play time not yet counted in whole seconds

@@ -68,7 +68,8 @@ std::string list_skipped(const std::vector<std::string>& skipped) {
     if (i > 0) text += ", ";
     text += skipped[i];
   }
-  if (skipped.size() > kMaxListedEntries) text += ", and " + std::to_string(skipped.size() - kMaxListedEntries) + " more";
+  if (skipped.size() > kMaxListedEntries)
+    text += ", and " + std::to_string(skipped.size() - kMaxListedEntries) + " more";
   return text;
 }
 

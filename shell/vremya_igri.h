@@ -16,8 +16,8 @@ class vremya_igri : public eng::Controller {
   void update() override;
 
  private:
-  eng::Ticks m_proshloe = -1;     // the clock at the last frame
-  double m_bez_kasaniya = 0;      // seconds since the last touch
+  eng::Ticks m_proshloe = -1;  // the clock at the last frame
+  double m_bez_kasaniya = 0;   // seconds since the last touch
 };
 
 }  // namespace talvesh

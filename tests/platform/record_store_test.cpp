@@ -32,7 +32,8 @@ class RecordStoreTest : public StoreTest {
  protected:
   fs::path file() const { return m_dir.path() / "progress.json"; }
   RecordStore open(RecordStore::Writes w = RecordStore::Writes::caller) {
-    return RecordStore::open(m_dir.path(), [this] { return m_today; }, w);
+    return RecordStore::open(
+        m_dir.path(), [this] { return m_today; }, w);
   }
   static int count(RecordStore& s, Day d, int letter, Tally t) {
     const auto& days = s.record().days;
@@ -184,8 +185,7 @@ TEST_P(RecordStoreDamagedTest, IsKeptAsideAndTheRecordStartsAfresh) {
 
 INSTANTIATE_TEST_SUITE_P(RecordStore, RecordStoreDamagedTest,
                          ::testing::Values(DamagedCase{"truncated", "{\"format\": 1, \"days\": {\"2025-03-03\": {"},
-                                           DamagedCase{"not_json", "\x01\x02garbage"},
-                                           DamagedCase{"empty", ""},
+                                           DamagedCase{"not_json", "\x01\x02garbage"}, DamagedCase{"empty", ""},
                                            DamagedCase{"array", "[1, 2, 3]"},
                                            DamagedCase{"later_format", "{\"format\": 9, \"days\": {}}"}),
                          [](const auto& info) { return std::string(info.param.name); });
