@@ -2,7 +2,10 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
+
+#include "platform/json_text.h"
 
 namespace eng {
 
@@ -14,13 +17,6 @@ namespace {
 constexpr std::size_t kMaxNesting = 16;     // files open at once: a chain deeper than this is a mistake
 constexpr std::size_t kMaxIncludes = 1000;  // per scene, repeats counted: bounds a fan-out of parts
 constexpr std::uintmax_t kMaxPartBytes = 8u << 20;
-
-std::size_t line_of(const std::string& text, std::size_t byte) {
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < byte && i < text.size(); ++i)
-    if (text[i] == '\n') ++line;
-  return line;
-}
 
 class Expander {
  public:
@@ -128,16 +124,13 @@ class Expander {
     }
     const std::string text = ss.str();
     const std::string label = path.generic_string();
-    json doc;
-    try {
-      doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-      m_errors.push_back(label + ":" + std::to_string(line_of(text, e.byte)) + ": " + e.what());
-      return nullptr;
-    } catch (const json::exception& e) {
-      m_errors.push_back(label + ": " + e.what());
+    platform::JsonError error;
+    std::optional<json> parsed = platform::parse_json(text, error);
+    if (!parsed) {
+      m_errors.push_back(error.message(label));
       return nullptr;
     }
+    json doc = std::move(*parsed);
     bool ok = doc.is_object();
     if (!ok) m_errors.push_back(label + ": a part file must hold a JSON object");
     if (ok) {

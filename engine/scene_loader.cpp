@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -17,6 +18,7 @@
 #include "engine/registry.h"
 #include "engine/scene_include.h"
 #include "engine/ui.h"
+#include "platform/json_text.h"
 
 namespace eng {
 
@@ -33,17 +35,13 @@ class Loader : public ComponentReader {
 
   SceneLoadResult run(std::string_view text) {
     SceneLoadResult out;
-    json doc;
-    try {
-      doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-      out.errors.push_back(std::string(m_label) + ":" + std::to_string(line_of(text, e.byte)) + ": " + e.what());
-      return out;
-    } catch (const json::exception& e) {
-      // A number beyond double range is reported as out_of_range, which carries no position.
-      out.errors.push_back(std::string(m_label) + ": " + e.what());
+    platform::JsonError error;
+    std::optional<json> parsed = platform::parse_json(text, error);
+    if (!parsed) {
+      out.errors.push_back(error.message(m_label));
       return out;
     }
+    json doc = std::move(*parsed);
     if (!doc.is_object()) {
       fail("", "the file must hold a JSON object");
       out.errors = m_errors;
@@ -86,12 +84,6 @@ class Loader : public ComponentReader {
 
  private:
   // ---- diagnostics ----
-  static std::size_t line_of(std::string_view text, std::size_t byte) {
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i)
-      if (text[i] == '\n') ++line;
-    return line;
-  }
   void fail(const std::string& where, const std::string& what) override {
     if (m_errors.size() < 50)
       m_errors.push_back(std::string(m_label) + ": " + (where.empty() ? "" : where + ": ") + what);
@@ -211,7 +203,8 @@ class Loader : public ComponentReader {
   }
 
   // ---- phase 1: build ----
-  Object* build(const json& j, Object& parent, const std::string& prefix) {
+  // `depth` counts the objects from the top of the list down to this one, 1 for a top-level object.
+  Object* build(const json& j, Object& parent, const std::string& prefix, int depth = 1) {
     if (!j.is_object() || !j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
       fail(prefix + (parent.name().empty() ? "" : parent.path() + "/") + "?", "an object needs a \"name\" text");
       return nullptr;
@@ -255,8 +248,10 @@ class Loader : public ComponentReader {
     if (j.contains("children")) {
       if (!j["children"].is_array())
         fail(where, "\"children\" must be a list");
+      else if (depth >= kMaxObjectNesting && !j["children"].empty())
+        fail(where, "objects nest more than " + std::to_string(kMaxObjectNesting) + " deep");
       else
-        for (const auto& c : j["children"]) build(c, *o, prefix);
+        for (const auto& c : j["children"]) build(c, *o, prefix, depth + 1);
     }
     return o;
   }

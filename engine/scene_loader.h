@@ -17,6 +17,10 @@ namespace eng {
 class Engine;
 class Registry;
 
+/// Objects of a scene, included ones counted where they stand, nest at most
+/// this deep (a top-level object is 1 deep); the app's scenes nest at most 5.
+inline constexpr int kMaxObjectNesting = 32;
+
 struct SceneLoadResult {
   std::unique_ptr<Scene> scene;     // null when there were errors
   std::vector<std::string> errors;  // "file: where: what"

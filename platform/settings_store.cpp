@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/settings_store_io.h"
 #include "platform/settings_store_lock.h"
@@ -83,16 +84,6 @@ std::string printable(std::string_view s) {
 
 void log_settings(const std::string& line) { log_line(printable("settings: " + line)); }
 
-// The parse error text without the library's "[json.exception...] " prefix.
-std::string parse_error_text(const std::exception& e) {
-  std::string_view text = e.what();
-  if (text.starts_with('[')) {
-    const std::size_t end = text.find("] ");
-    if (end != std::string_view::npos) text.remove_prefix(end + 2);
-  }
-  return std::string(text);
-}
-
 struct Loaded {
   bool usable = false;
   std::string problem;  // why the file is unusable
@@ -130,13 +121,15 @@ std::string convert_value(const json& value, SettingsStore::Value& out) {
 
 Loaded parse_settings(const std::string& bytes) {
   Loaded loaded;
-  json doc;
-  try {
-    doc = json::parse(bytes);
-  } catch (const json::exception& e) {
-    loaded.problem = "not valid JSON: " + parse_error_text(e);
+  // Values are read one level deep and a nested one is skipped, never walked:
+  // the file may nest as deep as it likes.
+  JsonError error;
+  std::optional<json> parsed = parse_json(bytes, error, std::numeric_limits<int>::max());
+  if (!parsed) {
+    loaded.problem = "not valid JSON: " + error.what;
     return loaded;
   }
+  const json doc = std::move(*parsed);
   if (!doc.is_object()) {
     loaded.problem = std::string("the top level is not an object (") + doc.type_name() + ")";
     return loaded;
@@ -147,7 +140,8 @@ Loaded parse_settings(const std::string& bytes) {
     return loaded;
   }
   if (!format->is_number_integer() || *format != kFormatVersion) {
-    loaded.problem = "unknown \"format\" version " + format->dump();
+    // A list or an object is named by its type: printing it would walk every level of it.
+    loaded.problem = "unknown \"format\" version " + (format->is_structured() ? format->type_name() : format->dump());
     return loaded;
   }
   const auto values = doc.find("values");

@@ -168,6 +168,16 @@ class EngineRig {
   std::unique_ptr<Engine> m_engine;
 };
 
+/// Scene objects `depth` deep: objects named A, each the only child of the one
+/// before, the last holding the objects `inner`.
+inline std::string tower(int depth, const std::string& inner = "") {
+  std::string s;
+  for (int i = 0; i < depth; ++i) s += R"({"name": "A", "children": [)";
+  s += inner;
+  for (int i = 0; i < depth; ++i) s += "]}";
+  return s;
+}
+
 inline bool log_has(const std::string& part) {
   for (const auto& l : platform::log_lines())
     if (l.find(part) != std::string::npos) return true;

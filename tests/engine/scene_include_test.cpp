@@ -37,6 +37,9 @@ void write_parts(const ScratchDir& dir) {
   dir.write("parts/self.json", part(R"({"include": "self.json"})"));
   dir.write("parts/not_a_part.json", R"({"format": 1, "scene": "x", "objects": []})");
   dir.write("parts/broken.json", "{\"format\": 1,\n \"objects\": [\n");
+  // 20 objects deep, and far deeper than any file may be.
+  dir.write("parts/tower.json", part(tower(20)));
+  dir.write("parts/abyss.json", part(tower(30000)));
 }
 
 json expanded(const ScratchDir& dir, const std::string& text, std::vector<std::string>& errors) {
@@ -142,6 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"not_a_part", R"({"include": "parts/not_a_part.json"})",
                    "parts/not_a_part.json: unknown key \"scene\""},
         BrokenCase{"broken_json", R"({"include": "parts/broken.json"})", "parts/broken.json:3: "},
+        BrokenCase{"too_deep_a_part", R"({"include": "parts/abyss.json"})",
+                   "parts/abyss.json: arrays and objects nest more than 100 deep"},
+        // 20 objects here and 20 in the part: the objects nest 40 deep where they stand.
+        BrokenCase{"objects_nest_too_deep_across_files", tower(20, R"({"include": "parts/tower.json"})"),
+                   ": objects nest more than 32 deep"},
         // Errors of included objects are the loader's, at the object's place in the scene.
         BrokenCase{"bad_included_object", R"({"include": "parts/panel.json", "override": {"Gear": {"size": "big"}}})",
                    "s.json: Gear: "}));

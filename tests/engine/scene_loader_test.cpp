@@ -152,6 +152,39 @@ TEST(SceneLoader, BadJsonNamesItsLine) {
   EXPECT_NE(r.errors[0].find("parse error"), std::string::npos) << r.errors[0];
 }
 
+std::string path_of_a(int depth) {
+  std::string s = "A";
+  for (int i = 1; i < depth; ++i) s += "/A";
+  return s;
+}
+
+TEST(SceneLoader, ObjectsNestAtMostTheLimitAndDeeperFilesAreAnErrorNamingThem) {
+  const int limit = kMaxObjectNesting;
+  const SceneLoadResult deepest = parse(R"({"format": 1, "scene": "t", "objects": [)" + tower(limit) + "]}");
+  ASSERT_TRUE(deepest.errors.empty()) << deepest.errors[0];
+  EXPECT_NE(deepest.scene->find(path_of_a(limit)), nullptr);
+
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"one too deep", R"({"format": 1, "scene": "t", "objects": [)" + tower(limit + 1) + "]}",
+       "t.json: " + path_of_a(limit) + ": objects nest more than " + std::to_string(limit) + " deep"},
+      {"template one too deep", R"({"format": 1, "scene": "t", "templates": [)" + tower(limit + 1) + "]}",
+       "t.json: templates/" + path_of_a(limit) + ": objects nest more than " + std::to_string(limit) + " deep"},
+      // Deeper than any scene: refused while it is read, before anything walks it.
+      {"thirty thousand deep", R"({"format": 1, "scene": "t", "objects": [)" + tower(30000) + "]}",
+       "t.json: arrays and objects nest more than 100 deep"},
+  };
+  for (const Case& c : cases) {
+    const SceneLoadResult r = parse(c.text);
+    EXPECT_EQ(r.scene, nullptr) << c.name;
+    EXPECT_EQ(r.errors, std::vector<std::string>{c.error}) << c.name;
+  }
+}
+
 TEST(SceneLoader, AMissingFileIsAnErrorNamingIt) {
   SceneLoadResult r = load_scene_file("/nonexistent/dir/x.json", test_registry(), nullptr);
   EXPECT_EQ(r.scene, nullptr);

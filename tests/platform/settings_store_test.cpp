@@ -193,6 +193,8 @@ TEST_P(SettingsStoreBadFileTest, OpensEmptyKeepsOriginalAsideAndRecovers) {
 
 const std::string kDeepEntry =
     R"({"format": 1, "values": {"a": )" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+const std::string kDeepFormat =
+    R"({"format": )" + std::string(300000, '[') + std::string(300000, ']') + R"(, "values": {"a": 1}})";
 const std::string kTooLarge = "{\"format\": 1, \"values\": {}}" + std::string(1 << 20, ' ');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"no_values", R"({"format": 1})", true},
                       BadFile{"values_array", R"({"format": 1, "values": [1, 2]})", true},
                       BadFile{"too_large", kTooLarge, true}, BadFile{"deep_unclosed", std::string(100000, '['), true},
-                      BadFile{"deep_entry", kDeepEntry, false},
+                      BadFile{"deep_entry", kDeepEntry, false}, BadFile{"deep_format", kDeepFormat, true},
                       BadFile{"huge_number", R"({"format": 1, "values": {"a": 99999999999999999999}})", false},
                       BadFile{"above_int32", R"({"format": 1, "values": {"a": 2147483648}})", false},
                       BadFile{"below_int32", R"({"format": 1, "values": {"a": -2147483649}})", false},
