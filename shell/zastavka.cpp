@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "alphabet/bukvi.h"
 #include "engine/engine.h"
@@ -46,8 +47,9 @@ void zastavka::create() {
   // 1-3: first-run keys and the launch counter (negative: rated or never ask).
   if (!store.has_key("Versiya")) store.set_int("Versiya", 111);
   if (!store.has_key("kolich_zapuskov")) store.set_int("kolich_zapuskov", 0);
+  // The count stops at the largest int rather than wrapping into the negative sentinels.
   const int zapuski = store.get_int("kolich_zapuskov");
-  if (zapuski >= 0) store.set_int("kolich_zapuskov", zapuski + 1);
+  if (zapuski >= 0 && zapuski < std::numeric_limits<int>::max()) store.set_int("kolich_zapuskov", zapuski + 1);
 
   // 4: game switches, 1 = switched off.
   d::flag_vikl_obuchalki = store.get_int("flag_vikl_obuchalki") == 1;

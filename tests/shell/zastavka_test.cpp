@@ -123,7 +123,8 @@ TEST_P(ZastavkaLaunches, CountsAndOffersTheRatingFromThe50th) {
 INSTANTIATE_TEST_SUITE_P(Rows, ZastavkaLaunches,
                          ::testing::Values(LaunchCase{0, 1, false}, LaunchCase{48, 49, false}, LaunchCase{49, 50, true},
                                            LaunchCase{50, 51, true}, LaunchCase{-11, -11, false},
-                                           LaunchCase{-22, -22, false}),
+                                           LaunchCase{-22, -22, false}, LaunchCase{2147483646, 2147483647, true},
+                                           LaunchCase{2147483647, 2147483647, true}),
                          [](const auto& info) {
                            const int n = info.param.stored;
                            return (n < 0 ? "minus" : "launch") + std::to_string(n < 0 ? -n : n);
