@@ -276,8 +276,20 @@ SettingsStore::SettingsStore(SettingsStore&& other) noexcept
   other.m_file.clear();
 }
 
+SettingsStore::~SettingsStore() { save_before_going(); }
+
+void SettingsStore::save_before_going() noexcept {
+  if (m_mode != Mode::disk || m_pending.empty()) return;
+  try {
+    save_and_log();
+  } catch (const std::exception&) {
+    // Out of memory on the way out: the file keeps what it had.
+  }
+}
+
 SettingsStore& SettingsStore::operator=(SettingsStore&& other) noexcept {
   if (this != &other) {
+    save_before_going();
     m_entries = std::move(other.m_entries);
     m_pending = std::move(other.m_pending);
     m_file = std::move(other.m_file);
@@ -322,7 +334,9 @@ void SettingsStore::set_value(std::string_view key, Value value) {
   auto it = m_entries.find(key);
   std::optional<Value> previous;
   if (it != m_entries.end()) {
-    if (it->second == value) return;  // already stored, nothing to write
+    // The same value here may not be the value on disk: another copy of the app
+    // may have written another since. Whether to write is decided under the lock.
+    if (it->second == value && m_mode != Mode::disk) return;
     previous = std::exchange(it->second, std::move(value));
   } else {
     it = m_entries.emplace(std::string(key), std::move(value)).first;
@@ -347,6 +361,10 @@ void SettingsStore::set_value(std::string_view key, Value value) {
     return;
   }
   m_pending.emplace(key);
+  save_and_log();
+}
+
+void SettingsStore::save_and_log() {
   const std::string error = save_pending();
   if (error.empty()) {
     if (std::exchange(m_failing, false)) {
@@ -384,12 +402,28 @@ std::string SettingsStore::save_pending() {
       log_settings(m_file.string() + " became unusable (" + loaded.problem + "); moved it to " + aside.string());
       merged = m_entries;
     } else {
+      merged = std::move(loaded.entries);
+      bool changed = false;
+      for (const std::string& key : m_pending) {
+        const Value& ours = m_entries.find(key)->second;
+        const auto [at, added] = merged.try_emplace(key, ours);
+        if (added) {
+          changed = true;
+        } else if (at->second != ours) {
+          at->second = ours;
+          changed = true;
+        }
+      }
+      if (!changed) {
+        // The file already holds every change: take up the rest of it, write nothing.
+        m_entries = std::move(merged);
+        m_pending.clear();
+        return {};
+      }
       if (!loaded.skipped.empty()) {
         const settings_io::Outcome copied = settings_io::copy_aside(m_file, read.bytes, aside);
         if (!copied.ok()) return "cannot keep a copy of its unusable entries: " + copied.error;
       }
-      merged = std::move(loaded.entries);
-      for (const std::string& key : m_pending) merged.insert_or_assign(key, m_entries.find(key)->second);
     }
   }
 

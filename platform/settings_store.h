@@ -7,15 +7,18 @@
 // Several instances of the app may share the file: writes are serialised by an
 // advisory lock beside it, and each write reads the file under that lock and
 // puts back only the keys this instance changed, so no instance drops
-// another's changes.
+// another's changes. A change is written unless the file already holds it,
+// whatever this instance held before.
 //
 // Bad content never stops the app: an unusable file is moved aside under a
 // new name and the store starts empty; entries of a wrong type are skipped
 // after a copy of the file is kept aside. A file that cannot be read at all
 // (permissions, I/O error) is left untouched: the store starts with defaults
-// and writes nothing during the run. When a write fails, the changes stay in
-// memory and the next change tries again with all of them; the failure and
-// the recovery are each logged once. Not thread-safe: use it from one thread.
+// and writes nothing during the run. When a write fails, or the lock stays
+// held by a stuck instance for a second, the changes stay in memory and the
+// next change tries again with all of them, as does the store when it goes;
+// the failure and the recovery are each logged once. Not thread-safe: use it
+// from one thread.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -40,7 +43,8 @@ class SettingsStore {
   SettingsStore& operator=(SettingsStore&& other) noexcept;
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
-  ~SettingsStore() = default;
+  /// Makes a last attempt to save changes that have not reached the file.
+  ~SettingsStore();
 
   /// The integer under key; 0 when absent or when the key holds a text.
   int get_int(std::string_view key) const;
@@ -64,8 +68,13 @@ class SettingsStore {
 
   SettingsStore() = default;
   void set_value(std::string_view key, Value value);
-  // Writes the pending keys over what is on disk; returns why it failed, or "".
+  // Writes the pending keys over what is on disk unless it holds them already;
+  // returns why it failed, or "".
   std::string save_pending();
+  // save_pending, logging the first failure and the recovery after it.
+  void save_and_log();
+  // A last save_and_log of changes not yet in the file, when this store goes or is replaced.
+  void save_before_going() noexcept;
 
   Entries m_entries;
   // Keys changed here that have not reached the file yet.

@@ -2,7 +2,9 @@
 // Advisory lock that serialises the writers of one settings file across
 // processes: "<file>.lock" beside it, held with flock() for the length of a
 // read-merge-write or of the start-up clean-up. The kernel drops the lock when
-// its holder exits, so a crashed writer never leaves the file locked.
+// its holder exits, so a crashed writer never leaves the file locked; one that
+// is stuck (stopped, or its disk hanging) is waited for only so long.
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -10,9 +12,15 @@ namespace platform::settings_io {
 
 class FileLock {
  public:
-  /// Waits until the lock on "<file>.lock" is held, creating the lock file if
-  /// needed. When it cannot be taken, held() is false and error says why.
-  static FileLock acquire(const std::filesystem::path& file, std::string& error);
+  /// A write of the small settings file takes milliseconds; a holder that keeps
+  /// the lock this long is stuck.
+  static constexpr std::chrono::milliseconds kWait{1000};
+
+  /// Waits up to `wait` until the lock on "<file>.lock" is held, creating the
+  /// lock file if needed. When it cannot be taken in that time, held() is false
+  /// and error says why.
+  static FileLock acquire(const std::filesystem::path& file, std::string& error,
+                          std::chrono::milliseconds wait = kWait);
 
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;

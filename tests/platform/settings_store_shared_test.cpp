@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +25,7 @@ using settings_test::dir_listing;
 using settings_test::finish_program;
 using settings_test::Program;
 using settings_test::ProgramResult;
+using settings_test::read_bytes;
 using settings_test::start_program;
 using settings_test::StoreTest;
 using settings_test::write_bytes;
@@ -112,6 +116,86 @@ TEST_F(SettingsStoreSharedTest, EachWriteKeepsKeysTheOtherStoreChanged) {
   EXPECT_EQ(second.entries(), all);
   EXPECT_EQ(first.get_text("yazik"), "_ar");  // taken up with its own last write
   EXPECT_EQ(log_count(), 0u) << last_log();
+}
+
+// The inode of the settings file: every write puts a new file in its place.
+ino_t inode_of(const fs::path& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A change is written unless the file already holds it, whatever value this
+// store held: setting back a value another store replaced must reach the file.
+TEST_F(SettingsStoreSharedTest, AChangeIsDecidedAgainstTheFileNotTheValueThisStoreHeld) {
+  SettingsStore::open(m_dir.path()).set_int("level", 1);
+  SettingsStore a = SettingsStore::open(m_dir.path());
+  SettingsStore b = SettingsStore::open(m_dir.path());
+  struct Step {
+    SettingsStore* store;
+    const char* who;
+    int level;
+    bool writes;
+  };
+  const Step steps[] = {
+      {&a, "a", 3, true},   // a: 1 -> 3
+      {&b, "b", 1, true},   // b held 1, the file 3: back to 1
+      {&a, "a", 3, true},   // a held 3, the file 1
+      {&a, "a", 3, false},  // the file holds 3 already
+      {&b, "b", 3, false},  // so does b's 3, though b held 1
+  };
+  for (const Step& step : steps) {
+    const ino_t before = inode_of(m_dir.settings());
+    step.store->set_int("level", step.level);
+    EXPECT_EQ(SettingsStore::open(m_dir.path()).get_int("level"), step.level) << step.who << " sets " << step.level;
+    EXPECT_EQ(inode_of(m_dir.settings()) != before, step.writes) << step.who << " sets " << step.level;
+    EXPECT_EQ(step.store->get_int("level"), step.level);
+  }
+  EXPECT_EQ(log_count(), 0u) << last_log();
+}
+
+// A writer stuck with the lock (stopped, its disk hanging) holds up the other's
+// changes only for a while: they stay pending, and reach the file with the next
+// change once the lock is free, or when the store goes.
+TEST_F(SettingsStoreSharedTest, ALockThatStaysHeldDelaysChangesUntilItIsFree) {
+  SettingsStore store = SettingsStore::open(m_dir.path());
+  store.set_int("a", 1);
+  const std::string before = read_bytes(m_dir.settings());
+  const auto hold_lock = [&] {
+    const int fd = ::open((m_dir.path() / "settings.json.lock").c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+    return fd;
+  };
+  // Runs a change, failing (and letting the lock go so the change can end) if it waits on.
+  const auto change_while_locked = [&](int lock, const std::function<void()>& change) {
+    std::future<void> done = std::async(std::launch::async, change);
+    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ::close(lock);
+      done.wait();
+      return false;
+    }
+    return true;
+  };
+
+  int lock = hold_lock();
+  ASSERT_TRUE(change_while_locked(lock, [&] { store.set_int("a", 2); }))
+      << "the change waited for the lock without end";
+  EXPECT_EQ(store.get_int("a"), 2);
+  EXPECT_FALSE(store.persistent());
+  EXPECT_EQ(read_bytes(m_dir.settings()), before);
+  ASSERT_EQ(log_count(), 1u);
+  EXPECT_NE(last_log().find("settings.json.lock stayed locked"), std::string::npos) << last_log();
+  ::close(lock);
+
+  store.set_int("b", 3);
+  EXPECT_TRUE(store.persistent());
+  EXPECT_EQ(SettingsStore::open(m_dir.path()).entries(), (SettingsStore::Entries{{"a", 2}, {"b", 3}}));
+  EXPECT_EQ(log_count(), 2u) << "the recovery is logged once";
+
+  lock = hold_lock();
+  ASSERT_TRUE(change_while_locked(lock, [&] { store.set_int("c", 4); }));
+  ::close(lock);
+  store = SettingsStore::in_memory();  // the store goes: its last attempt finds the lock free
+  EXPECT_EQ(SettingsStore::open(m_dir.path()).entries(), (SettingsStore::Entries{{"a", 2}, {"b", 3}, {"c", 4}}));
 }
 
 }  // namespace
