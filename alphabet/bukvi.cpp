@@ -1,7 +1,5 @@
 #include "alphabet/bukvi.h"
 
-#include "platform/arabic_shaper.h"
-
 namespace talvesh::alphabet {
 
 const std::array<level_row, kol_urovnei + 1> levels = {{
@@ -31,14 +29,12 @@ std::string_view bukva(int n) {
   return {};
 }
 
-std::string shape(std::string_view arabic) { return platform::shape_arabic(arabic, false, false); }
-
 const level_row& level_of(int level) { return levels[static_cast<std::size_t>(clamp_level(level))]; }
 
 letter_range level_range(int level, bool cumulative) {
   const level_row& row = level_of(level);
-  if (cumulative) return {1, row.last, shape(row.cumulative_label)};
-  return {row.first, row.last, shape(row.group_label)};
+  if (cumulative) return {1, row.last, std::string(row.cumulative_label)};
+  return {row.first, row.last, std::string(row.group_label)};
 }
 
 namespace {

@@ -21,8 +21,8 @@ using per_letter = std::array<T, kol_bukv + 1>;
 struct level_row {
   int first;
   int last;
-  std::string_view group_label;       // unshaped Arabic
-  std::string_view cumulative_label;  // unshaped Arabic
+  std::string_view group_label;       // Arabic, logical order
+  std::string_view cumulative_label;  // Arabic, logical order
 };
 
 /// Levels 1 to 7 at indices 1 to 7; index 0 is a blank row.
@@ -31,16 +31,13 @@ extern const std::array<level_row, kol_urovnei + 1> levels;
 /// Letter n on its own (isolated form, UTF-8), as the level table's groups give it; "" for no letter.
 std::string_view bukva(int n);
 
-/// The picture words of the learning cards, unshaped; entry 0 is "".
+/// The picture words of the learning cards, logical order; entry 0 is "".
 extern const per_letter<std::string_view> picture_names;
-
-/// Arabic shaping used for every label of letters: diacritics and Hindi digits off.
-std::string shape(std::string_view arabic);
 
 struct letter_range {
   int first = 0;
   int last = 0;
-  std::string label;  // shaped, ready for a text label
+  std::string label;  // in logical order: a text label shapes it as it draws it
 };
 
 /// A level brought into 1 to 7: below 1 is level 1, above 7 is level 7.

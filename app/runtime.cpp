@@ -25,9 +25,11 @@
 #include "platform/font_library.h"
 #include "platform/image_library.h"
 #include "platform/log.h"
+#include "platform/messages.h"
 #include "platform/mixer.h"
 #include "platform/settings_store.h"
 #include "shell/dlya_save.h"
+#include "shell/yazik_tekstov.h"
 #include "shell/zhurnal.h"
 
 namespace talvesh {
@@ -133,8 +135,13 @@ int Runtime::init() {
   services.resources.set_decode_when_drawn(true);
   m_seed = m_opt.seed_given ? m_opt.seed : static_cast<std::uint32_t>(std::random_device{}());
   services.random.seed(m_seed);
-  services.device.set_system_language(m_opt.lang_system.empty() ? platform::Device::language_from_environment()
-                                                                : m_opt.lang_system);
+  if (m_opt.lang_system.empty())
+    services.device.set_system_languages(platform::Device::languages_from_environment());
+  else
+    services.device.set_system_language(m_opt.lang_system);
+  // The texts' language before the first scene: its texts are looked up as it loads.
+  platform::messages().load(data / "texts");
+  platform::messages().set_language(yazik_tekstov(services.store, services.device));
   services.device.set_launching(!m_opt.headless);
 
   dlya_save::nachalo_zapuska();

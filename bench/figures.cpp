@@ -18,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/sdl/renderer.h"
 #include "platform/log.h"
+#include "platform/messages.h"
 #include "platform/text_raster.h"
 #include "shell/dlya_save.h"
 
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
   talvesh::dlya_save::nachalo_zapuska();
   eng::EngineServices s;
   s.resources.set_roots({data});
+  platform::messages().load(std::filesystem::path(data) / "texts");  // the texts as the app shows them
   s.device.set_launching(false);
   eng::Engine engine(talvesh::app_registry(), data / "scenes", std::move(s));
   engine.audio().open();

@@ -8,6 +8,7 @@
 #include "app/runtime.h"
 #include "engine/ui.h"
 #include "platform/log.h"
+#include "platform/messages.h"
 #include "shell/dlya_save.h"
 
 namespace bench {
@@ -38,6 +39,7 @@ std::unique_ptr<eng::Engine> game_engine(const std::string& data, int level) {
   eng::EngineServices s;
   s.store.set_int("Uroven_igri", level);
   s.resources.set_roots({data});
+  platform::messages().load(std::filesystem::path(data) / "texts");   // the texts as the app shows them
   s.resources.set_kept_budget(talvesh::Runtime::kKeptResourceBytes);  // as the app keeps them
   s.device.set_launching(false);
   auto e = std::make_unique<eng::Engine>(talvesh::app_registry(), data + "/scenes", std::move(s));

@@ -14,6 +14,7 @@
 #include "app/runtime.h"
 #include "engine/engine.h"
 #include "platform/log.h"
+#include "platform/messages.h"
 #include "shell/dlya_save.h"
 
 namespace {
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   talvesh::dlya_save::nachalo_zapuska();
   eng::EngineServices s;
   s.resources.set_roots({data});
+  platform::messages().load(std::filesystem::path(data) / "texts");   // the texts as the app shows them
   s.resources.set_kept_budget(talvesh::Runtime::kKeptResourceBytes);  // as the app keeps them
   s.device.set_launching(false);
   eng::Engine e(talvesh::app_registry(), data + "/scenes", std::move(s));

@@ -24,6 +24,7 @@
 #include "engine/sdl/renderer.h"
 #include "games/tracing/pishem.h"
 #include "platform/log.h"
+#include "platform/messages.h"
 #include "platform/text_raster.h"
 #include "shell/dlya_save.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   eng::EngineServices s;
   s.store.set_int("Uroven_igri", 2);  // begins with letter 4: one long stroke
   s.resources.set_roots({data});
+  platform::messages().load(std::filesystem::path(data) / "texts");  // the texts as the app shows them
   s.resources.set_kept_budget(talvesh::Runtime::kKeptResourceBytes);
   s.resources.set_decode_when_drawn(true);  // as the app reads its pictures
   s.device.set_launching(false);

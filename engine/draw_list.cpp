@@ -157,16 +157,30 @@ void DrawList::fill(ScreenRect r, Color c, float radius_px, float alpha) {
   it.radius = radius_px;
 }
 
+DrawItem DrawList::text_item(ScreenRect box, int px_units, float scale, float ppu, int align, int direction) {
+  DrawItem it;
+  it.type = DrawItem::Type::Text;
+  it.rect = box;
+  it.px = std::max(4, static_cast<int>(std::lround(px_units * ppu * scale)));
+  it.wrap = box.w > 0 ? static_cast<int>(box.w) : 0;
+  it.fit_h = box.h > 0 ? static_cast<int>(box.h) : 0;
+  const float least =
+      std::min(static_cast<float>(px_units), std::max(px_units * kLeastTextShare, static_cast<float>(kLeastTextUnits)));
+  it.min_px = std::clamp(static_cast<int>(std::lround(least * ppu * scale)), 4, it.px);
+  it.align = static_cast<std::int8_t>(std::clamp(align, -1, 1));
+  it.direction = static_cast<std::int8_t>(std::clamp(direction, -1, 1));
+  return it;
+}
+
 void DrawList::text(const std::string& s, ScreenRect box, int px_units, float scale, Color c, bool bold, int align,
-                    float alpha) {
+                    float alpha, int direction) {
   const std::uint8_t opacity = to_byte(alpha * 255.0f);
   if (s.empty() || opacity == 0) return;
   DrawItem& it = add(DrawItem::Type::Text);
-  it.rect = box;
+  const std::int16_t layer = it.layer;
+  it = text_item(box, px_units, scale, m_ppu, align, direction);
+  it.layer = layer;
   it.color = c;
-  it.px = std::max(4, static_cast<int>(std::lround(px_units * m_ppu * scale)));
-  it.wrap = box.w > 0 ? static_cast<int>(box.w) : 0;
-  it.align = static_cast<std::int8_t>(std::clamp(align, -1, 1));
   it.bold = bold;
   it.opacity = opacity;
   if (m_text_count == m_texts.size()) m_texts.emplace_back();

@@ -80,9 +80,11 @@ struct DrawItem {
   float radius = 0;                    // Fill: corner radius in pixels; Sprite: of the fallback fill
   bool fallback = false;               // Sprite: fill `fallback_rect` when the picture has no texture
   ScreenRect fallback_rect;
-  // Text: rasterised at px pixels, wrapped at `wrap` pixels (0: not), aligned -1/0/1 in the box.
-  int px = 0, wrap = 0;
+  // Text: rasterised at px pixels, wrapped at `wrap` pixels (0: not), aligned -1/0/1 in the box;
+  // set smaller, down to min_px, where it would not fit the box's height `fit_h` (0: not fitted).
+  int px = 0, wrap = 0, fit_h = 0, min_px = 0;
   std::int8_t align = 0;
+  std::int8_t direction = 0;  // Text: -1 left to right, 1 right to left, 0 from its first strong letter
   bool bold = false;
   std::uint8_t opacity = 255;  // Text: alpha applied to the rasterised label
   std::uint32_t first = 0;     // Text: index in texts(); Quads: first square; Triangles: first vertex
@@ -124,10 +126,15 @@ class DrawList {
                       ScreenRect rect, float radius_px);
   /// A flat colour; `alpha` multiplies the colour's own. Nothing when it ends up transparent.
   void fill(ScreenRect r, Color c, float radius_px, float alpha);
-  /// A label of `px_units` reference units, scaled by `scale`, in `box` (wrapped at its width);
-  /// nothing when empty or transparent.
-  void text(const std::string& s, ScreenRect box, int px_units, float scale, Color c, bool bold, int align,
-            float alpha);
+  /// A label of `px_units` reference units, scaled by `scale`, in `box`: wrapped at its width and,
+  /// where it would still not fit, set smaller down to kLeastTextShare of its size (never under
+  /// kLeastTextUnits). Logical order; `direction` as DrawItem's. Nothing when empty or transparent.
+  void text(const std::string& s, ScreenRect box, int px_units, float scale, Color c, bool bold, int align, float alpha,
+            int direction = 0);
+  static constexpr float kLeastTextShare = 0.6f;
+  static constexpr int kLeastTextUnits = 20;
+  /// The item text() adds for a label in `box` (its text aside): its size, least size, wrap and fit.
+  static DrawItem text_item(ScreenRect box, int px_units, float scale, float ppu, int align, int direction);
   /// Squares sharing one texture (null: flat colour) and blend, drawn in one call.
   void quads(platform::Sprite* texture, DrawBlend blend, std::span<const DrawQuad> squares);
   /// A blended mesh of flat-coloured triangles; `indices` count from 0 in `vertices`

@@ -70,9 +70,7 @@ bool Engine::load_scene_now(const std::string& name) {
   for (Animator* a : m_scene->root().get_in_children<Animator>()) a->settle();
   for (Toggle* t : m_scene->root().get_in_children<Toggle>())
     if (t->checkmark) t->checkmark->set_active(t->is_on());
-  for (Dropdown* d : m_scene->root().get_in_children<Dropdown>())
-    if (d->caption && d->value() >= 0 && d->value() < static_cast<int>(d->options.size()))
-      d->caption->text = d->options[static_cast<std::size_t>(d->value())];
+  refresh_texts();
   std::vector<Controller*> ctls = m_scene->controllers();
   for (Controller* c : ctls) {
     c->mark_created();
@@ -219,6 +217,20 @@ void Engine::start_new_controllers() {
     c->mark_started();
     c->start();
   }
+}
+
+namespace {
+void mirror_rows(Object& o, bool right_to_left) {
+  o.set_mirrored(o.reading_order() && right_to_left);
+  for (std::size_t i = 0; i < o.child_count(); ++i) mirror_rows(*o.child(i), right_to_left);
+}
+}  // namespace
+
+void Engine::refresh_texts() {
+  if (!m_scene) return;
+  for (Text* t : m_scene->root().get_in_children<Text>()) t->refresh();
+  for (Dropdown* d : m_scene->root().get_in_children<Dropdown>()) d->refresh();
+  mirror_rows(m_scene->root(), platform::messages().right_to_left());
 }
 
 void Engine::frame(Ticks dt) {

@@ -67,6 +67,12 @@ class Engine {
   const std::filesystem::path& scenes_dir() const { return m_scenes_dir; }
   const Registry& registry() const { return m_registry; }
 
+  // Texts.
+  /// Shows every message of the scene in the catalogue's current language and
+  /// mirrors the rows in reading order while that language reads right to left.
+  /// Runs when a scene loads; call it after changing the language.
+  void refresh_texts();
+
   // Frame clock.
   /// One frame, in this order: controllers not yet started start; queued
   /// pointer events become this frame's input (controls get their presses and

@@ -37,6 +37,7 @@ Vec2 rotate(Vec2 v, float deg) {
 Vec3 Object::world_position() const {
   Vec2 a = anchor_point();
   Vec2 local{a.x + m_pos.x, a.y + m_pos.y};
+  if (in_mirrored_row()) local.x = -local.x;
   if (!m_parent) return {local.x, local.y, m_pos.z};
   Vec3 pw = m_parent->world_position();
   Vec2 s = m_parent->world_scale();
@@ -54,7 +55,9 @@ void Object::set_world_position(Vec3 p) {
   Vec2 s = m_parent->world_scale();
   Vec2 v = rotate({p.x - pw.x, p.y - pw.y}, -m_parent->world_rotation());
   Vec2 a = anchor_point();
-  m_pos = {(s.x != 0 ? v.x / s.x : 0) - a.x, (s.y != 0 ? v.y / s.y : 0) - a.y, p.z};
+  Vec2 local{s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0};
+  if (in_mirrored_row()) local.x = -local.x;
+  m_pos = {local.x - a.x, local.y - a.y, p.z};
 }
 
 float Object::world_rotation() const { return m_parent ? m_parent->world_rotation() + m_rot : m_rot; }
@@ -146,6 +149,8 @@ std::unique_ptr<Object> Object::clone() const {
   o->m_anchor = m_anchor;
   o->m_size = m_size;
   o->m_alpha = m_alpha;
+  o->m_reading_order = m_reading_order;
+  o->m_mirrored = m_mirrored;
   for (const auto& c : m_components)
     if (auto copy = c->clone()) o->add_component(std::move(copy));
   for (const auto& ch : m_children) o->add_child(ch->clone());

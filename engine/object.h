@@ -51,6 +51,15 @@ class Object {
   /// Rectangle size in local units (0 x 0 for objects without one).
   Vec2 size() const { return m_size; }
   void set_size(Vec2 s) { m_size = s; }
+  /// Children that stand in reading order (a toggle and its label, buttons side by side):
+  /// while mirrored, each child's place (position and anchor) is mirrored across this
+  /// object's vertical centre line, so the row reads from the right.
+  bool reading_order() const { return m_reading_order; }
+  void set_reading_order(bool on) { m_reading_order = on; }
+  bool mirrored() const { return m_mirrored; }
+  void set_mirrored(bool on) { m_mirrored = on; }
+  /// Whether this object's place is mirrored: its parent is a mirrored row.
+  bool in_mirrored_row() const { return m_parent && m_parent->m_mirrored; }
   /// Opacity multiplier applied to this object and its children (fades).
   float alpha() const { return m_alpha; }
   void set_alpha(float a) { m_alpha = a; }
@@ -125,6 +134,8 @@ class Object {
   std::uint64_t m_id;
   bool m_active = true;
   bool m_pending_removal = false;
+  bool m_reading_order = false;
+  bool m_mirrored = false;
   Vec3 m_pos{};
   float m_rot = 0;
   Vec2 m_scale{1, 1};

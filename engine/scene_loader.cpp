@@ -213,8 +213,9 @@ class Loader : public ComponentReader {
     if (name.find('/') != std::string::npos) fail(name, "object names cannot hold '/'");
     Object* o = parent.add_child(std::make_unique<Object>(name));
     const std::string where = prefix + o->path();
-    static constexpr std::string_view kObjectKeys[] = {"name", "active", "pos",         "rot",      "scale",  "anchor",
-                                                       "size", "alpha",  "controllers", "children", "comment"};
+    static constexpr std::string_view kObjectKeys[] = {"name",        "active",   "pos",           "rot",
+                                                       "scale",       "anchor",   "size",          "alpha",
+                                                       "controllers", "children", "reading_order", "comment"};
     check_keys(j, where, [](std::string_view k) {
       return std::find(std::begin(kObjectKeys), std::end(kObjectKeys), k) != std::end(kObjectKeys) ||
              component_kind_by_key(k) != nullptr;
@@ -237,6 +238,7 @@ class Loader : public ComponentReader {
     if (j.contains("scale")) o->set_local_scale(vec2(j["scale"], where, "scale", {1, 1}));
     if (j.contains("anchor")) o->set_anchor(anchor(j["anchor"], where));
     if (j.contains("size")) o->set_size(vec2(j["size"], where, "size", {}, 0));
+    if (j.contains("reading_order")) o->set_reading_order(boolean(j["reading_order"], where, "reading_order", false));
     if (j.contains("alpha")) {
       float a = 1;
       if (!real(j["alpha"], 0, 1, a)) fail(where, "\"alpha\" must be a number from 0 to 1");

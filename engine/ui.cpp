@@ -7,7 +7,6 @@
 #include "engine/component_kind.h"
 #include "engine/engine.h"
 #include "engine/object.h"
-#include "platform/arabic_shaper.h"
 
 namespace eng {
 
@@ -75,15 +74,45 @@ void Image::draw(DrawList& list) const {
     list.sprite(s, dst, tint, -f.rotation, flip);
 }
 
+namespace {
+// The direction a message is drawn in: its language's.
+int message_direction() { return platform::messages().right_to_left() ? 1 : -1; }
+}  // namespace
+
+// A label in a mirrored row (a toggle's caption, a panel's paragraph) is aligned
+// to the side the row now starts from.
 void Text::draw(DrawList& list) const {
   const DrawFrame& f = list.frame();
   if (!f.visible || !shown) return;
-  list.text(text, f.box, px, std::abs(f.scale.y), color, bold, align, f.alpha);
+  const int side = owner() && owner()->in_mirrored_row() ? -align : align;
+  list.text(text, f.box, px, std::abs(f.scale.y), color, bold, side, f.alpha, m_direction);
+}
+
+void Text::set_message(std::string_view name, std::initializer_list<platform::MessageArg> args) {
+  message = std::string(name);
+  m_args.clear();
+  for (const platform::MessageArg& a : args) m_args.emplace_back(std::string(a.name), a.value);
+  refresh();
+}
+
+void Text::set_text(std::string s) {
+  message.clear();
+  m_args.clear();
+  m_direction = 0;
+  text = std::move(s);
+}
+
+void Text::refresh() {
+  if (message.empty()) return;
+  std::vector<platform::MessageArg> args;
+  for (const auto& [name, value] : m_args) args.push_back({name, value});
+  text = platform::messages().text(message, args);
+  m_direction = message_direction();
 }
 
 void Text::fields(FieldVisitor& f) {
   f.value("text", text);
-  f.value("arabic", arabic);
+  f.value("message", message);
   f.value("px", px, {kMinPx, kMaxPx, ""});
   f.value("color", color);
   f.choice("align", align, kAligns);
@@ -92,9 +121,7 @@ void Text::fields(FieldVisitor& f) {
   f.value("raycast", raycast);
 }
 
-void Text::loaded() {
-  if (arabic) text = platform::shape_arabic(text, false, false);
-}
+void Text::loaded() { refresh(); }
 
 void Pressable::pressable_fields(FieldVisitor& f) {
   f.bindings("on_down", on_down);
@@ -128,7 +155,7 @@ void Toggle::set_on_silently(bool on) {
 
 void Dropdown::fields(FieldVisitor& f) {
   f.texts("options", options);
-  f.value("arabic", arabic);
+  f.texts("messages", messages);
   // One of the options (0 while there are none).
   const int last = std::max(0, static_cast<int>(options.size()) - 1);
   f.value("value", m_value, {0, last, "an integer 0.." + std::to_string(last) + ", one of the options"});
@@ -138,9 +165,30 @@ void Dropdown::fields(FieldVisitor& f) {
   f.value("item_px", item_px, {kMinPx, kMaxPx, ""});
 }
 
-void Dropdown::loaded() {
-  if (arabic)
-    for (auto& o : options) o = platform::shape_arabic(o, false, false);
+void Dropdown::loaded() { refresh(); }
+
+const std::string& Dropdown::shown_option(int i) const {
+  static const std::string none;
+  if (i < 0 || i >= static_cast<int>(options.size())) return none;
+  const auto k = static_cast<std::size_t>(i);
+  return k < messages.size() && !messages[k].empty() && k < m_shown.size() ? m_shown[k] : options[k];
+}
+
+void Dropdown::refresh() {
+  m_shown.assign(options.size(), std::string());
+  m_directions.assign(options.size(), 0);
+  for (std::size_t i = 0; i < options.size() && i < messages.size(); ++i) {
+    if (messages[i].empty()) continue;
+    const platform::MessageArg arg{"option", options[i]};
+    m_shown[i] = platform::messages().text(messages[i], {&arg, 1});
+    m_directions[i] = message_direction();
+  }
+  if (!caption || m_value < 0) return;
+  const auto v = static_cast<std::size_t>(m_value);
+  if (v < messages.size() && !messages[v].empty())
+    caption->set_message(messages[v], {{"option", options[v]}});
+  else
+    caption->set_text(v < options.size() ? options[v] : std::string());
 }
 
 int DropdownLayout::row_at(Vec2 px) const {
@@ -180,7 +228,9 @@ void Dropdown::draw(DrawList& list) const {
     r.h -= 2;
     const bool chosen = static_cast<int>(i) == value();
     list.fill(r, chosen ? Color{255, 214, 102, 255} : Color{255, 255, 255, 255}, 14 * ppu, 1);
-    list.text(options[i], r, item_px, l.scale, plain.color, plain.bold, plain.align, 1);
+    const int direction = i < m_directions.size() ? m_directions[i] : 0;
+    list.text(shown_option(static_cast<int>(i)), r, item_px, l.scale, plain.color, plain.bold, plain.align, 1,
+              direction);
   }
 }
 
@@ -188,8 +238,7 @@ void Dropdown::set_value(int v) {
   open = false;
   if (v == m_value) return;
   m_value = v;
-  if (caption)
-    caption->text = (v >= 0 && v < static_cast<int>(options.size())) ? options[static_cast<std::size_t>(v)] : "";
+  refresh();
   invoke_all(on_change);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Interface controls: images, text labels, buttons, toggles, drop-downs.
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/binding.h"
@@ -10,6 +13,7 @@
 #include "engine/field_copy.h"
 #include "engine/fields.h"
 #include "engine/geometry.h"
+#include "platform/messages.h"
 #include "platform/resources.h"
 
 namespace eng {
@@ -42,8 +46,11 @@ class Image final : public Component {
   void draw(DrawList& list) const override;
 };
 
-/// A text label. The text is drawn as given, left to right: Arabic must come
-/// already shaped into display order.
+/// A text label: a message of the catalogue (platform/messages.h) by name, or a
+/// text given as it is (letters, numbers). Texts are held in logical order; the
+/// rasteriser shapes and orders them for display. A message in a right-to-left
+/// language is drawn right to left; in a mirrored row (Object::reading_order)
+/// its alignment is mirrored too, so "left" is where the row starts.
 class Text final : public Component {
  public:
   static constexpr std::string_view kind_name = "Text";
@@ -52,19 +59,33 @@ class Text final : public Component {
   std::string_view kind() const override { return kind_name; }
   std::unique_ptr<Component> clone() const override { return clone_declared(*this); }
 
-  std::string text;
+  std::string text;     // what is shown: the message's text once looked up, or as given
+  std::string message;  // the message shown, by name; "" shows `text` as given
   Color color{40, 40, 60, 255};
   int px = 48;    // font size in local units
-  int align = 0;  // -1 left, 0 centre, 1 right
+  int align = 0;  // -1 left, 0 centre, 1 right (mirrored in a mirrored row)
   bool bold = true;
   bool shown = true;
   bool raycast = false;
-  bool arabic = false;  // the text was given in logical order and shaped on load
+
+  /// Shows a message in the texts' language, its placeholders filled from `args`;
+  /// it follows a change of language (refresh()).
+  void set_message(std::string_view name, std::initializer_list<platform::MessageArg> args = {});
+  /// Shows a text as it is (no message).
+  void set_text(std::string s);
+  /// Looks the message up again in the current language.
+  void refresh();
+  /// -1 left to right, 1 right to left (a message's language), 0 from the text's first strong letter.
+  int direction() const { return m_direction; }
 
   void fields(FieldVisitor& f) override;
   void loaded() override;
   bool catches_taps() const override { return raycast && shown; }
   void draw(DrawList& list) const override;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> m_args;
+  int m_direction = 0;
 };
 
 /// Pointer handling shared by the controls: the control that got the press
@@ -146,12 +167,20 @@ class Dropdown final : public Pressable {
   void set_value_silently(int v) { m_value = v; }
   void click() override { open = !open; }
 
-  std::vector<std::string> options;  // display-order texts
+  /// The options as given. Where `messages` names a message for an option, the
+  /// message is shown instead, with the option's text as its placeholder {option}.
+  std::vector<std::string> options;
+  std::vector<std::string> messages;
   Bindings on_change;
   Text* caption = nullptr;  // shows the chosen option
   bool open = false;        // the list is shown
   int item_px = 44;
-  bool arabic = false;  // the options were given in logical order and shaped on load
+
+  /// Option i as shown ("" outside the list).
+  const std::string& shown_option(int i) const;
+  std::size_t option_count() const { return options.size(); }
+  /// Looks the options' messages up again and shows the chosen one on the caption.
+  void refresh();
 
   void fields(FieldVisitor& f) override;
   void loaded() override;
@@ -161,6 +190,8 @@ class Dropdown final : public Pressable {
 
  private:
   int m_value = 0;
+  std::vector<std::string> m_shown;  // the options' messages as looked up last
+  std::vector<int> m_directions;     // as Text::direction() for each option
 };
 
 }  // namespace eng

@@ -12,7 +12,7 @@ alphabet::letter_range start_letter_game(eng::Engine& e, navigation_bar& bar, en
   bar.capture();
   bar.postroit_knopki();
   alphabet::letter_range r = level_step(true);
-  if (label) label->text = r.label;
+  if (label) label->set_text(r.label);
   return r;
 }
 

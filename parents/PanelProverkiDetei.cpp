@@ -36,11 +36,11 @@ void PanelProverkiDetei::startProverki() {
   sluchKnopka = rnd.range(1, 4);
   int* otveti[] = {&otvet1, &otvet2, &otvet3, &otvet4};
   *otveti[sluchKnopka - 1] = x * y;
-  Button1PanelProverkiDetei->text = std::to_string(otvet1);
-  Button2PanelProverkiDetei->text = std::to_string(otvet2);
-  Button3PanelProverkiDetei->text = std::to_string(otvet3);
-  Button4PanelProverkiDetei->text = std::to_string(otvet4);
-  text_zadanie->text = std::string(kVopros) + std::to_string(x) + " X " + std::to_string(y) + " = ?";
+  Button1PanelProverkiDetei->set_text(std::to_string(otvet1));
+  Button2PanelProverkiDetei->set_text(std::to_string(otvet2));
+  Button3PanelProverkiDetei->set_text(std::to_string(otvet3));
+  Button4PanelProverkiDetei->set_text(std::to_string(otvet4));
+  text_zadanie->set_message(kVopros, {{"x", std::to_string(x)}, {"y", std::to_string(y)}});
   vremya_voprosa = engine().time();
 }
 

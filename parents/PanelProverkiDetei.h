@@ -18,7 +18,7 @@ class PanelProverkiDetei : public eng::Controller {
   eng::Text* Button3PanelProverkiDetei = nullptr;
   eng::Text* Button4PanelProverkiDetei = nullptr;
 
-  static constexpr const char* kVopros = "FOR ACCESS TO THE MENU SELECT THE RIGHT ANSWER FOR: \n";
+  static constexpr const char* kVopros = "gate.question";  // the question's message, with {x} and {y}
   /// The answers appear, and count, only once the question has been up this long:
   /// a parent reads it first, a child's touches meanwhile land beside them and hide the gate.
   static constexpr double kVremyaChteniya = 2.5;

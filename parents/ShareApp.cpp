@@ -20,9 +20,18 @@ const eng::Op kButtonOps[] = {
 std::span<const eng::Op> ShareApp::ops() const { return kShareOps; }
 std::span<const eng::Op> button_share::ops() const { return kButtonOps; }
 
-ShareApp::ShareApp()
-    : subject("I recommend the application \"Talvesh\"."),
-      body("I recommend the application \"Talvesh\" " + std::string(kStoreUrl)) {}
+namespace {
+constexpr std::string_view kTema = "share.subject";
+constexpr std::string_view kTekst = "share.body";  // with the store page as {address}
+}  // namespace
+
+ShareApp::ShareApp() { obnovit(); }
+
+void ShareApp::obnovit() {
+  const platform::MessageArg address{"address", std::string(kStoreUrl)};
+  subject = platform::messages().text(kTema);
+  body = platform::messages().text(kTekst, {&address, 1});
+}
 
 void ShareApp::fields(eng::FieldBinder& b) {
   b.ref("panel", panel);
@@ -35,6 +44,7 @@ void ShareApp::fields(eng::FieldBinder& b) {
 // sheet fails later, the panel shows what would be shared and offers copying it
 // or an e-mail draft.
 void ShareApp::shareText() {
+  obnovit();
   m_sheet_offered = engine().device().share_sheet(subject, body, kZagolovok);
   if (!m_sheet_offered) pokazat();
 }
@@ -47,21 +57,22 @@ void ShareApp::update() {
 }
 
 void ShareApp::pokazat() {
-  text_tema->text = subject;
-  text_tekst->text = body;
-  if (text_soobshenie) text_soobshenie->text = "";
+  text_tema->set_message(kTema);
+  text_tekst->set_message(kTekst, {{"address", std::string(kStoreUrl)}});
+  if (text_soobshenie) text_soobshenie->set_text("");
   panel->set_bool("esti", true);
 }
 
 void ShareApp::kopirovat() {
   if (!otkrita()) return;
+  obnovit();
   const bool ok = engine().device().share_text(subject, body, kZagolovok, platform::Device::ShareWay::clipboard);
-  if (text_soobshenie)
-    text_soobshenie->text = ok ? "Copied: paste it into a message" : "The clipboard is not available";
+  if (text_soobshenie) text_soobshenie->set_message(ok ? "share.copied" : "share.no_clipboard");
 }
 
 void ShareApp::pochta() {
   if (!otkrita()) return;
+  obnovit();
   engine().device().share_text(subject, body, kZagolovok, platform::Device::ShareWay::mail);
   zakrit();
 }

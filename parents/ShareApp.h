@@ -17,7 +17,7 @@ class ShareApp : public eng::Controller {
   static constexpr const char* kZagolovok = "Orsinet";  // the title of the share sheet
 
   ShareApp();
-  std::string subject;
+  std::string subject;  // in the texts' language, as it was when last shared
   std::string body;
   eng::Animator* panel = nullptr;        // the share panel; "esti" true shows it
   eng::Text* text_tema = nullptr;        // shows the subject
@@ -35,6 +35,7 @@ class ShareApp : public eng::Controller {
 
  private:
   void pokazat();                // opens the panel with the texts
+  void obnovit();                // the subject and the body in the texts' language now
   bool m_sheet_offered = false;  // the last share went to the system's sheet, which may still fail
 };
 

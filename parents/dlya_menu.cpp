@@ -1,5 +1,6 @@
 #include "parents/dlya_menu.h"
 
+#include <optional>
 #include <string>
 
 #include "alphabet/bukvi.h"
@@ -8,6 +9,7 @@
 #include "parents/obrab_knopok.h"
 #include "shell/dlya_save.h"
 #include "shell/knopki.h"
+#include "shell/yazik_tekstov.h"
 
 namespace talvesh {
 
@@ -18,6 +20,7 @@ const eng::Op kOps[] = {
     ENG_OP(dlya_menu, fun_vikluchatel_vibratora),
     ENG_OP(dlya_menu, fun_izmenit_diapazon_tsifr),
     ENG_OP(dlya_menu, myDropdown_uroven_ValueChangedHandler),
+    ENG_OP(dlya_menu, myDropdown_yazik_tekstov_ValueChangedHandler),
     ENG_OP(dlya_menu, zakrit_menu),
     ENG_OP(dlya_menu, uezd_menu),
     ENG_OP(dlya_menu, najatie),
@@ -46,6 +49,7 @@ void dlya_menu::fields(eng::FieldBinder& b) {
   b.ref("vikl_vibrator", vikl_vibrator);
   b.ref("izmenit_diapazon_tsifr", izmenit_diapazon_tsifr);
   b.ref("myDropdown_uroven", myDropdown_uroven);
+  b.ref("myDropdown_yazik_tekstov", myDropdown_yazik_tekstov, false);
   b.ref("text_taimera", derzhat.text_taimera);
 }
 
@@ -71,6 +75,21 @@ void dlya_menu::create() {
 
   engine().audio().set_paused(vkl_zvuk->is_on());
   if (eng::AudioSource* f = fon()) f->set_mute(vkl_zvuk_fon->is_on());
+
+  // The list shows the stored choice; restoring it changes nothing, so it is not reported.
+  if (myDropdown_yazik_tekstov) {
+    myDropdown_yazik_tekstov->set_value_silently(punkt_yazika(vibrannii_yazik_tekstov(store)));
+    myDropdown_yazik_tekstov->refresh();
+  }
+}
+
+// A choice applies at once to every text of the scene and is kept for the next runs.
+void dlya_menu::myDropdown_yazik_tekstov_ValueChangedHandler() {
+  if (!myDropdown_yazik_tekstov) return;
+  const std::optional<platform::Language> chosen = yazik_punkta(myDropdown_yazik_tekstov->value());
+  engine().store().set_text(kKlyuchYazikaTekstov, kod_yazika_tekstov(chosen));
+  platform::messages().set_language(yazik_tekstov(engine().store(), engine().device()));
+  engine().refresh_texts();
 }
 
 void dlya_menu::start() {

@@ -1,7 +1,8 @@
 #pragma once
 // The settings menu on "Panel_menu": sound, background sound, vibration and
-// range toggles, the level drop-down, closing with a reload of the game scene
-// after a change of level or range, and the hold-to-open settings button.
+// range toggles, the level drop-down, the language of the texts, closing with a
+// reload of the game scene after a change of level or range, and the
+// hold-to-open settings button.
 #include <vector>
 
 #include "engine/animator.h"
@@ -21,6 +22,7 @@ class dlya_menu : public eng::Controller {
   eng::Toggle* vikl_vibrator = nullptr;
   eng::Toggle* izmenit_diapazon_tsifr = nullptr;
   eng::Dropdown* myDropdown_uroven = nullptr;
+  eng::Dropdown* myDropdown_yazik_tekstov = nullptr;  // the texts' language: system, Arabic, Russian, English
   eng::Object* Canvas = nullptr;
   std::vector<eng::AudioSource*> audio_istochniki;
   eng::Object* Panel_menu = nullptr;
@@ -37,6 +39,7 @@ class dlya_menu : public eng::Controller {
   void fun_izmenit_diapazon_tsifr();
   void myDropdown_uroven_ValueChangedHandler();
   void SetDropdownIndex_uroven(int index);
+  void myDropdown_yazik_tekstov_ValueChangedHandler();
   void zakrit_menu();
   void uezd_menu();
   void najatie();

@@ -79,7 +79,7 @@ bool is_dropped_after_reorder(char32_t c) {
          c == FRIBIDI_CHAR_FILL;
 }
 
-std::u32string shape_line(std::u32string line, bool diacritics, bool hindi_digits) {
+std::u32string shape_line(std::u32string line, bool diacritics, bool hindi_digits, FriBidiParType direction) {
   compose_hamza(line);
   if (diacritics) {
     move_marks_out_of_lam_alef(line);
@@ -101,7 +101,6 @@ std::u32string shape_line(std::u32string line, bool diacritics, bool hindi_digit
 
   fribidi_get_bidi_types(str.data(), len, types.data());
   fribidi_get_bracket_types(str.data(), len, types.data(), brackets.data());
-  FriBidiParType direction = FRIBIDI_PAR_ON;  // first strong character decides
   if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), len, &direction, levels.data()) == 0)
     return line;  // allocation failure inside FriBidi: show the text unshaped rather than nothing
 
@@ -132,7 +131,7 @@ std::string shape_arabic(std::string_view utf8, bool diacritics, bool hindi_digi
     const std::size_t end = text.find(U'\n', start);
     std::u32string line = text.substr(start, end == std::u32string::npos ? end : end - start);
     if (!line.empty() && line.back() == U'\r') line.pop_back();
-    out += shape_line(std::move(line), diacritics, hindi_digits);
+    out += shape_line(std::move(line), diacritics, hindi_digits, FRIBIDI_PAR_ON);  // the first strong letter decides
     if (end == std::u32string::npos) break;
     out.push_back(U'\n');
     start = end + 1;
@@ -141,5 +140,20 @@ std::string shape_arabic(std::string_view utf8, bool diacritics, bool hindi_digi
 }
 
 std::string shape_arabic(std::string_view utf8) { return shape_arabic(utf8, false, true); }
+
+std::u32string display_line(std::u32string_view logical, Direction direction) {
+  const FriBidiParType par = direction == Direction::right_to_left   ? FRIBIDI_PAR_RTL
+                             : direction == Direction::left_to_right ? FRIBIDI_PAR_LTR
+                                                                     : FRIBIDI_PAR_ON;
+  return shape_line(std::u32string(logical), false, false, par);
+}
+
+bool reads_right_to_left(std::u32string_view logical) {
+  for (char32_t c : logical) {
+    const FriBidiCharType t = fribidi_get_bidi_type(c);
+    if (FRIBIDI_IS_LETTER(t)) return FRIBIDI_IS_RTL(t);
+  }
+  return false;
+}
 
 }  // namespace platform

@@ -14,4 +14,13 @@ std::string shape_arabic(std::string_view utf8, bool diacritics, bool hindi_digi
 /// Diacritics off, Hindi digits on.
 std::string shape_arabic(std::string_view utf8);
 
+/// A paragraph's base direction: from its first strong letter, or given.
+enum class Direction { automatic, left_to_right, right_to_left };
+/// One line of logical-order text (no '\n') in display order, in a paragraph of
+/// the given direction: Arabic joined, runs of the other direction reordered.
+/// Diacritics off, Western digits: the form every label is drawn in.
+std::u32string display_line(std::u32string_view logical, Direction direction);
+/// Whether the text's first strong letter is a right-to-left one.
+bool reads_right_to_left(std::u32string_view logical);
+
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/browser.h"
 
+#include <algorithm>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -72,10 +74,34 @@ EM_JS(int, talvesh_js_copy, (const char* text), {
   });
   return 1;
 });
+// The page's languages, most wanted first, one a line, into a buffer of `size` bytes;
+// returns the bytes the whole list needs.
+EM_JS(int, talvesh_js_languages, (char* out, int size), {
+  var list = typeof navigator == 'undefined' ? [] : (navigator.languages || [navigator.language || '']);
+  var text = Array.prototype.join.call(list, '\n');
+  stringToUTF8(text, out, size);
+  return lengthBytesUTF8(text) + 1;
+});
 // clang-format on
 
 namespace platform::browser {
 void save_storage() { talvesh_js_save_storage(); }
+std::vector<std::string> languages() {
+  std::string buffer(256, '\0');
+  const int needed = talvesh_js_languages(buffer.data(), static_cast<int>(buffer.size()));
+  if (needed > static_cast<int>(buffer.size())) {
+    buffer.assign(static_cast<std::size_t>(needed), '\0');
+    talvesh_js_languages(buffer.data(), needed);
+  }
+  buffer.resize(buffer.find('\0'));
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at <= buffer.size();) {
+    const std::size_t end = std::min(buffer.find('\n', at), buffer.size());
+    if (end > at) out.push_back(buffer.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
 bool vibrate(int ms) { return talvesh_js_vibrate(ms) != 0; }
 bool open_in_tab(const std::string& url) { return talvesh_js_open(url.c_str()) != 0; }
 bool share(const std::string& title, const std::string& text) {
@@ -92,6 +118,7 @@ bool copy(const std::string& text) { return talvesh_js_copy(text.c_str()) != 0; 
 
 namespace platform::browser {
 void save_storage() {}
+std::vector<std::string> languages() { return {}; }
 bool vibrate(int) { return false; }
 bool open_in_tab(const std::string&) { return false; }
 bool share(const std::string&, const std::string&) { return false; }

@@ -1,11 +1,14 @@
 #pragma once
-// What the page offers the program in the browser build: persistent storage,
-// vibration, new tabs, the share sheet and the clipboard. Elsewhere each call
+// What the page offers the program in the browser build: its languages, persistent
+// storage, vibration, new tabs, the share sheet and the clipboard. Elsewhere each call
 // does nothing and reports that it did nothing.
 #include <string>
+#include <vector>
 
 namespace platform::browser {
 
+/// The page's languages ("ar-EG", "ru", ...), most wanted first; empty outside the browser.
+std::vector<std::string> languages();
 /// Copies the settings folder into the browser's persistent storage (after each change).
 void save_storage();
 /// Vibrates for ms milliseconds; false where the browser cannot.

@@ -33,6 +33,17 @@ std::string Device::language_from_environment() {
   return "en";
 }
 
+std::vector<std::string> Device::languages_from_environment() {
+  std::vector<std::string> page = browser::languages();
+  if (!page.empty()) return page;
+  return {language_from_environment()};
+}
+
+void Device::set_system_languages(std::vector<std::string> codes) {
+  std::erase_if(codes, [](const std::string& c) { return c.empty(); });
+  m_languages = codes.empty() ? std::vector<std::string>{"en"} : std::move(codes);
+}
+
 bool is_web_address(std::string_view url) {
   const bool scheme = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
   if (!scheme) return false;

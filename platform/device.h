@@ -35,9 +35,16 @@ class Device {
  public:
   /// Language code ("ru", "ar", "en", ...) from LC_ALL, LC_MESSAGES or LANG, unless overridden.
   static std::string language_from_environment();
+  /// The system's languages, most wanted first: in the browser the page's languages
+  /// ("ar-EG", "ru", ...), elsewhere the one of language_from_environment().
+  static std::vector<std::string> languages_from_environment();
 
-  void set_system_language(std::string code) { m_language = std::move(code); }
-  const std::string& system_language() const { return m_language; }
+  /// One language (--lang-system), or the system's list; an empty list stands for "en".
+  void set_system_language(std::string code) { m_languages = {std::move(code)}; }
+  void set_system_languages(std::vector<std::string> codes);
+  /// The first of the system's languages: the one the spoken prompts follow at a first start.
+  const std::string& system_language() const { return m_languages.front(); }
+  const std::vector<std::string>& system_languages() const { return m_languages; }
 
   /// Vibrates the device where it can (a phone's browser); the window content also shakes briefly.
   void vibrate();
@@ -111,7 +118,7 @@ class Device {
  private:
   bool launch(std::string_view target);
 
-  std::string m_language = "en";
+  std::vector<std::string> m_languages{"en"};
   int m_vibrations = 0;
   double m_shake_left = 0;
   std::vector<std::string> m_urls;

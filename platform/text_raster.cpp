@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -26,6 +27,11 @@ constexpr std::array<std::array<Face, 3>, kFaceCount> kFallbacks{{
     {kLatinBold, kArabicRegular, kArabicBold},
 }};
 constexpr const char* kSystemFontsDir = "/usr/share/fonts/truetype/noto";
+// The band Arabic letters without harakat fill, in ems: up to 0.98 over the baseline
+// (alef with hamza) and 0.46 under it.
+constexpr float kArabicAscent = 1.02f;
+constexpr float kArabicDescent = 0.5f;
+int ceil_share(float share, int px) { return static_cast<int>(std::ceil(share * static_cast<float>(px))); }
 constexpr int kMinPx = 1;
 constexpr int kMaxPx = 1024;
 
@@ -160,7 +166,7 @@ struct FontSet::Impl {
     if (opened == nullptr) {
       log_line("fonts: cannot open " + file + " at " + std::to_string(px) + " px: " + SDL_GetError());
     } else {
-      // The text arrives in display order already: HarfBuzz must not reorder it again.
+      // Lines reach the font in display order (display_line): HarfBuzz must not reorder them again.
       ttf().SetFontDirection(opened, TTF_DIRECTION_LTR);
       ttf().SetFontScriptName(opened, "Zyyy");
     }
@@ -168,11 +174,13 @@ struct FontSet::Impl {
     return opened;
   }
 
-  Line make_line(std::u32string_view text, TTF_Font* arabic, TTF_Font* latin) const;
-  Layout layout(std::string_view utf8, const TextStyle& style) const;
+  // One line of display-order text.
+  Line make_line(std::u32string_view text, TTF_Font* arabic, TTF_Font* latin, int px) const;
+  Layout layout(std::string_view utf8, const TextStyle& style, int px) const;
+  int fitted_px(std::string_view utf8, const TextStyle& style) const;
 };
 
-Line FontSet::Impl::make_line(std::u32string_view text, TTF_Font* arabic, TTF_Font* latin) const {
+Line FontSet::Impl::make_line(std::u32string_view text, TTF_Font* arabic, TTF_Font* latin, int px) const {
   Line line;
   TTF_Font* previous = nullptr;
   for (char32_t c : text) {
@@ -193,6 +201,14 @@ Line FontSet::Impl::make_line(std::u32string_view text, TTF_Font* arabic, TTF_Fo
   }
   int descent = 0;
   auto add_metrics = [&](TTF_Font* font) {
+    if (font == arabic && font != latin) {
+      // The Arabic face's own ascent and descent leave room for stacked marks, which
+      // labels drop: its letters take the band kArabicAscent over and kArabicDescent under
+      // the baseline, and lines of it sit as close as Latin ones.
+      line.ascent = std::max(line.ascent, std::min(ttf().FontAscent(font), ceil_share(kArabicAscent, px)));
+      descent = std::min(descent, std::max(ttf().FontDescent(font), -ceil_share(kArabicDescent, px)));
+      return;
+    }
     line.ascent = std::max(line.ascent, ttf().FontAscent(font));
     descent = std::min(descent, ttf().FontDescent(font));
     line.h = std::max(line.h, ttf().FontLineSkip(font));
@@ -203,9 +219,9 @@ Line FontSet::Impl::make_line(std::u32string_view text, TTF_Font* arabic, TTF_Fo
   return line;
 }
 
-Layout FontSet::Impl::layout(std::string_view utf8, const TextStyle& style) const {
+Layout FontSet::Impl::layout(std::string_view utf8, const TextStyle& style, int px) const {
   Layout result;
-  const int px = std::clamp(style.px, kMinPx, kMaxPx);
+  px = std::clamp(px, kMinPx, kMaxPx);
   TTF_Font* arabic = font(style.bold ? kArabicBold : kArabicRegular, px);
   TTF_Font* latin = font(style.bold ? kLatinBold : kLatinRegular, px);
   if (arabic == nullptr && latin == nullptr) return result;
@@ -222,37 +238,61 @@ Layout FontSet::Impl::layout(std::string_view utf8, const TextStyle& style) cons
     std::u32string_view source(text);
     source = source.substr(start, end == std::u32string::npos ? end : end - start);
     if (!source.empty() && source.back() == U'\r') source.remove_suffix(1);
-    Line whole = make_line(source, arabic, latin);
+    // Every line of a paragraph keeps the paragraph's direction, also one that
+    // starts with a word of the other script.
+    Direction direction = style.direction;
+    if (direction == Direction::automatic)
+      direction = reads_right_to_left(source) ? Direction::right_to_left : Direction::left_to_right;
+    auto shaped = [&](std::u32string_view logical) {
+      return make_line(display_line(logical, direction), arabic, latin, px);
+    };
+    Line whole = shaped(source);
     if (style.wrap_px <= 0 || whole.w <= style.wrap_px) {
       add(std::move(whole));
     } else {
-      // Greedy wrap on spaces. Display order of an Arabic line runs right to left, so its
-      // first words are at the right end and it fills lines from there.
+      // Greedy wrap on spaces, in logical order: a line takes words while its
+      // shaped width fits, and only then is it put in display order.
       std::vector<std::u32string_view> words;
       for (std::size_t at = 0; at <= source.size();) {
         const std::size_t space = std::min(source.find(U' ', at), source.size());
         words.push_back(source.substr(at, space - at));
         at = space + 1;
       }
-      const bool from_right = std::any_of(source.begin(), source.end(), is_arabic);
-      if (from_right) std::reverse(words.begin(), words.end());
       std::u32string current(words.front());
       for (std::size_t i = 1; i < words.size(); ++i) {
-        std::u32string candidate =
-            from_right ? std::u32string(words[i]) + U' ' + current : current + U' ' + std::u32string(words[i]);
-        if (make_line(candidate, arabic, latin).w <= style.wrap_px) {
+        std::u32string candidate = current + U' ' + std::u32string(words[i]);
+        if (shaped(candidate).w <= style.wrap_px) {
           current = std::move(candidate);
         } else {
-          add(make_line(current, arabic, latin));
+          add(shaped(current));
           current = words[i];
         }
       }
-      add(make_line(current, arabic, latin));
+      add(shaped(current));
     }
     if (end == std::u32string::npos) break;
     start = end + 1;
   }
   return result;
+}
+
+int FontSet::Impl::fitted_px(std::string_view utf8, const TextStyle& style) const {
+  const int px = std::clamp(style.px, kMinPx, kMaxPx);
+  if (style.fit_h <= 0) return px;
+  auto fits = [&](int size) {
+    const Layout l = layout(utf8, style, size);
+    return l.h <= style.fit_h && (style.wrap_px <= 0 || l.w <= style.wrap_px);
+  };
+  const int least = std::clamp(style.min_px, kMinPx, px);
+  if (fits(px)) return px;
+  if (least == px || !fits(least)) return least;
+  // The largest size that fits: fits(lo) holds, fits(hi) does not.
+  int lo = least, hi = px;
+  while (hi - lo > 1) {
+    const int mid = lo + (hi - lo) / 2;
+    (fits(mid) ? lo : hi) = mid;
+  }
+  return lo;
 }
 
 FontSet::FontSet() : m_impl(std::make_unique<Impl>()) {}
@@ -301,16 +341,20 @@ bool FontSet::load(const std::filesystem::path& fonts_dir) {
   return any;
 }
 
+int FontSet::fitted_px(std::string_view utf8, const TextStyle& style) const {
+  return m_impl ? m_impl->fitted_px(utf8, style) : style.px;
+}
+
 SDL_Point FontSet::measure(std::string_view utf8, const TextStyle& style) const {
   if (!m_impl) return SDL_Point{0, 0};
-  const Layout layout = m_impl->layout(utf8, style);
+  const Layout layout = m_impl->layout(utf8, style, m_impl->fitted_px(utf8, style));
   if (layout.lines.empty()) return SDL_Point{0, 0};
   return SDL_Point{std::max(1, layout.w), std::max(1, layout.h)};
 }
 
 SDL_Surface* FontSet::render(std::string_view utf8, const TextStyle& style) const {
   if (!m_impl) return nullptr;
-  const Layout layout = m_impl->layout(utf8, style);
+  const Layout layout = m_impl->layout(utf8, style, m_impl->fitted_px(utf8, style));
   if (layout.lines.empty()) return nullptr;
   const int width = std::max(1, layout.w);
   const int height = std::max(1, layout.h);

@@ -39,7 +39,7 @@ void knopki::yazik_zastavki(std::string_view code, bool zakrit_panel) {
   engine().store().set_text("yazik", code);
   if (zakrit_panel && yaziki) yaziki->set_bool("yaziki", false);
   if (zastavka_text)
-    zastavka_text->text = code == "_arab" ? platform::shape_arabic(kTitleArabic) : std::string(kTitleLatin);
+    zastavka_text->set_text(code == "_arab" ? platform::shape_arabic(kTitleArabic) : std::string(kTitleLatin));
 }
 
 #define TALVESH_GAME_DEFS(game)                            \

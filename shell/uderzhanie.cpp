@@ -1,10 +1,15 @@
 #include "shell/uderzhanie.h"
 
+#include "platform/messages.h"
+
 namespace talvesh {
 
-std::string uderzhanie::tekst(int ostalos) { return "Hold the button for " + std::to_string(ostalos) + " seconds"; }
+std::string uderzhanie::tekst(int ostalos) {
+  const platform::MessageArg seconds{"seconds", std::to_string(ostalos)};
+  return platform::messages().text(kSoobshenie, {&seconds, 1});
+}
 
-void uderzhanie::sbros() { pokazat(""); }
+void uderzhanie::sbros() { ochistit(); }
 
 void uderzhanie::najatie(eng::Controller& owner, std::function<void()> deistvie) {
   m_deistvie = std::move(deistvie);
@@ -15,13 +20,13 @@ void uderzhanie::najatie(eng::Controller& owner, std::function<void()> deistvie)
 
 void uderzhanie::otjatie(eng::Controller& owner) {
   owner.stop_routine("start_sekund");
-  pokazat("");
+  ochistit();
   owner.stop_routine("start_taimera");
 }
 
 // One countdown step; each step starts the next, so the label reads 3, 2, 1.
 eng::Routine uderzhanie::start_sekund(eng::Controller& owner) {
-  pokazat(tekst(3 - n));
+  pokazat(3 - n);
   n += 1;
   co_await eng::wait_seconds(1.0);
   owner.start_routine("start_sekund", start_sekund(owner));
@@ -30,7 +35,7 @@ eng::Routine uderzhanie::start_sekund(eng::Controller& owner) {
 eng::Routine uderzhanie::start_taimera(eng::Controller& owner) {
   co_await eng::wait_seconds(kSekund);
   owner.stop_routine("start_sekund");
-  pokazat("");
+  ochistit();
   if (m_deistvie) m_deistvie();
 }
 

@@ -17,7 +17,7 @@ class uderzhanie {
   eng::Text* text_taimera = nullptr;
   int n = 0;
 
-  /// The label text of one countdown step.
+  /// The label text of one countdown step, in the texts' language.
   static std::string tekst(int ostalos);
 
   void sbros();  // start step: empty label
@@ -27,9 +27,13 @@ class uderzhanie {
  private:
   eng::Routine start_sekund(eng::Controller& owner);
   eng::Routine start_taimera(eng::Controller& owner);
-  void pokazat(const std::string& s) {
-    if (text_taimera) text_taimera->text = s;
+  void pokazat(int ostalos) {
+    if (text_taimera) text_taimera->set_message(kSoobshenie, {{"seconds", std::to_string(ostalos)}});
   }
+  void ochistit() {
+    if (text_taimera) text_taimera->set_text("");
+  }
+  static constexpr std::string_view kSoobshenie = "hold.countdown";
   std::function<void()> m_deistvie;
 };
 

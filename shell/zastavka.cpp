@@ -86,17 +86,17 @@ void zastavka::create() {
   // 8: title, and on a first run the language of the system.
   const std::string arabic_title = platform::shape_arabic(kTitleArabic);
   if (!d::yazik.empty()) {
-    zastavka_text->text = d::yazik == "_arab" ? arabic_title : std::string(kTitleLatin);
+    zastavka_text->set_text(d::yazik == "_arab" ? arabic_title : std::string(kTitleLatin));
   } else {
     d::yazik = "_eng";
-    zastavka_text->text = std::string(kTitleLatin);
+    zastavka_text->set_text(std::string(kTitleLatin));
     const std::string& sys = engine().device().system_language();
     if (sys == "ru") {
       d::yazik = "_rus";
-      zastavka_text->text = std::string(kTitleLatin);
+      zastavka_text->set_text(std::string(kTitleLatin));
     } else if (sys == "ar") {
       d::yazik = "_arab";
-      zastavka_text->text = arabic_title;
+      zastavka_text->set_text(arabic_title);
     } else if (sys == "en") {
       d::yazik = "_eng";
     }

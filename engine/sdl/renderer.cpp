@@ -14,6 +14,21 @@ namespace {
 constexpr std::size_t kMaxTexts = 256;
 }
 
+platform::TextStyle text_style(const DrawItem& it) {
+  platform::TextStyle style;
+  style.px = it.px;
+  style.color = SDL_Color{it.color.r, it.color.g, it.color.b, it.color.a};
+  style.bold = it.bold;
+  style.align = it.align;
+  style.wrap_px = it.wrap;
+  style.fit_h = it.fit_h;
+  style.min_px = it.min_px;
+  style.direction = it.direction < 0   ? platform::Direction::left_to_right
+                    : it.direction > 0 ? platform::Direction::right_to_left
+                                       : platform::Direction::automatic;
+  return style;
+}
+
 bool texel_for_texel(const DrawItem& it, int picture_w, int picture_h) {
   return it.angle == 0 && it.rect.w == static_cast<float>(picture_w) && it.rect.h == static_cast<float>(picture_h) &&
          it.rect.x == std::floor(it.rect.x) && it.rect.y == std::floor(it.rect.y);
@@ -37,23 +52,14 @@ Renderer::~Renderer() {
 namespace {
 
 // A label's cache key: its text and everything that changes its pixels.
-std::string text_key(const std::string& text, int px, Color c, bool bold, int align, int wrap) {
+std::string text_key(const std::string& text, const platform::TextStyle& s) {
   std::string key = text;
   key += '\x1f';
-  key += std::to_string(px) + ',' + std::to_string(c.r) + ',' + std::to_string(c.g) + ',' + std::to_string(c.b) + ',' +
-         std::to_string(c.a) + ',' + (bold ? "b" : "r") + ',' + std::to_string(align) + ',' + std::to_string(wrap);
+  const SDL_Color c = s.color;
+  for (int v : {s.px, int{c.r}, int{c.g}, int{c.b}, int{c.a}, s.bold ? 1 : 0, s.align, s.wrap_px, s.fit_h, s.min_px,
+                static_cast<int>(s.direction)})
+    key += std::to_string(v) + ',';
   return key;
-}
-
-SDL_Surface* rasterise(const platform::FontSet& fonts, const std::string& text, int px, Color c, bool bold, int align,
-                       int wrap) {
-  platform::TextStyle style;
-  style.px = px;
-  style.color = SDL_Color{c.r, c.g, c.b, c.a};
-  style.bold = bold;
-  style.align = align;
-  style.wrap_px = wrap;
-  return fonts.render(text, style);
 }
 
 }  // namespace
@@ -78,16 +84,16 @@ void PreparedTexts::add(const DrawList& list, const platform::FontSet& fonts) {
   for (const DrawItem& it : list.items()) {
     if (it.type != DrawItem::Type::Text) continue;
     const std::string& text = list.text_of(it);
-    std::string key = text_key(text, it.px, it.color, it.bold, it.align, it.wrap);
+    const platform::TextStyle style = text_style(it);
+    std::string key = text_key(text, style);
     if (m_surfaces.count(key)) continue;
-    if (SDL_Surface* s = rasterise(fonts, text, it.px, it.color, it.bold, it.align, it.wrap))
-      m_surfaces.emplace(std::move(key), s);
+    if (SDL_Surface* s = fonts.render(text, style)) m_surfaces.emplace(std::move(key), s);
   }
 }
 
-SDL_Texture* Renderer::text_texture(const std::string& text, int px, Color c, bool bold, int align, int wrap, int& w,
-                                    int& h) {
-  std::string key = text_key(text, px, c, bold, align, wrap);
+SDL_Texture* Renderer::text_texture(const std::string& text, const DrawItem& item, int& w, int& h) {
+  const platform::TextStyle style = text_style(item);
+  std::string key = text_key(text, style);
   if (auto it = m_texts.find(key); it != m_texts.end()) {
     m_lru.splice(m_lru.begin(), m_lru, it->second.lru);
     w = it->second.w;
@@ -99,7 +105,7 @@ SDL_Texture* Renderer::text_texture(const std::string& text, int px, Color c, bo
     s = p->second;
     m_prepared.m_surfaces.erase(p);
   } else {
-    s = rasterise(m_fonts, text, px, c, bold, align, wrap);
+    s = m_fonts.render(text, style);
     ++m_rasterised;
   }
   if (!s) return nullptr;
@@ -260,7 +266,7 @@ void Renderer::draw_sprites(std::span<const DrawItem> items) {
 
 void Renderer::draw_text(const DrawList& list, const DrawItem& it) {
   int w = 0, h = 0;
-  SDL_Texture* tex = text_texture(list.text_of(it), it.px, it.color, it.bold, it.align, it.wrap, w, h);
+  SDL_Texture* tex = text_texture(list.text_of(it), it, w, h);
   if (!tex) return;
   SDL_SetTextureAlphaMod(tex, it.opacity);
   const ScreenRect box = it.rect;

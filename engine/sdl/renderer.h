@@ -48,6 +48,9 @@ class PreparedTexts {
 /// pixel its texel as it is, as sampling the nearest does.
 bool texel_for_texel(const DrawItem& it, int picture_w, int picture_h);
 
+/// How a text item is rasterised: its size, colour, weight, alignment, wrap, fit and direction.
+platform::TextStyle text_style(const DrawItem& it);
+
 /// Whether the item paints every pixel of a screen_w x screen_h screen
 /// (an unturned opaque picture copied without blending over all of it), so
 /// that clearing the screen before it would only be painted over.
@@ -88,7 +91,7 @@ class Renderer {
   /// Adds a rounded rectangle's triangles to the pending geometry.
   void add_rounded(ScreenRect r, Color c, float radius_px);
   void flush_geometry(SDL_Texture* tex);
-  SDL_Texture* text_texture(const std::string& text, int px, Color c, bool bold, int align, int wrap, int& w, int& h);
+  SDL_Texture* text_texture(const std::string& text, const DrawItem& it, int& w, int& h);
 
   SDL_Renderer* m_r;
   const platform::FontSet& m_fonts;

@@ -222,7 +222,7 @@ void shariki_start::unichtoj_vse_shariki() { start_routine("Pauza2", Pauza2()); 
 void shariki_start::dlya_sbrosa_unichtoj_vse_shariki() {
   dlya_save::kol_lopnuvshih = 0;
   flag = 0;
-  if (text_uchim_bukvi) text_uchim_bukvi->text = std::string(alphabet::levels[1].group_label);
+  if (text_uchim_bukvi) text_uchim_bukvi->set_text(std::string(alphabet::levels[1].group_label));
   dlya_save::obuchalka_tsifra = 1;
   diapazon_nachalo = 1;
   diapazon_kones = 3;

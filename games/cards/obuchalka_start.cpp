@@ -31,8 +31,7 @@ void obuchalka_start::fields(eng::FieldBinder& b) {
 
 void obuchalka_start::start() {
   for (int n = 1; n <= alphabet::kol_bukv; ++n)
-    nazvanie_kartinki[static_cast<std::size_t>(n)] =
-        alphabet::shape(alphabet::picture_names[static_cast<std::size_t>(n)]);
+    nazvanie_kartinki[static_cast<std::size_t>(n)] = std::string(alphabet::picture_names[static_cast<std::size_t>(n)]);
   bukva = engine().scene().find("Tsifra");
   eng::Object* camera = engine().scene().find("Camera");
   audio_istochnik = camera ? camera->get<eng::AudioSource>() : nullptr;
@@ -60,7 +59,7 @@ void obuchalka_start::pokazat_kartochku(int n) {
     if (auto* img = bukva->get<eng::Image>()) img->sprite = Bukvi[i];
   if (image_kartinka)
     if (auto* img = image_kartinka->get<eng::Image>()) img->sprite = kartinka[i];
-  text_nazvanie_kartinki->text = nazvanie_kartinki[i];
+  text_nazvanie_kartinki->set_text(nazvanie_kartinki[i]);
   zhurnal::schet(n, platform::Tally::cards_shown);
 }
 

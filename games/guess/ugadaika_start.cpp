@@ -26,8 +26,8 @@ const eng::Op kOps[] = {
 };
 
 constexpr std::uint8_t kAlphaOtkrita = 255, kAlphaZakrita = 50;
-constexpr std::string_view kNovieBukvi = "YOU HAVE OPENED NEW LETTERS: ";
-constexpr std::string_view kVseBukvi = "ТЫ ВЫУЧИЛ ВСЕ БУКВЫ!";
+constexpr std::string_view kNovieBukvi = "guess.new_letters";  // with the letters as {letters}
+constexpr std::string_view kVseBukvi = "guess.all_letters";
 }  // namespace
 std::span<const eng::Op> ugadaika_start::ops() const { return kOps; }
 
@@ -92,7 +92,7 @@ void ugadaika_start::start_bez_zadaniya() {
   const alphabet::letter_range r = level_step(false);
   diapazon_nachalo = r.first;
   diapazon_kones = r.last;
-  text_uchim_bukvi->text = r.label;
+  text_uchim_bukvi->set_text(r.label);
   pokrasit_bukvi();
 }
 
@@ -116,11 +116,11 @@ void ugadaika_start::vibor_sluchainogo() {
   if (kol_vibrannih >= diapazon_kones) {
     dlya_save::Uroven_igri += 1;
     if (dlya_save::Uroven_igri <= alphabet::kol_urovnei) {
-      string_novie_bukvi = alphabet::shape(alphabet::level_of(dlya_save::Uroven_igri).cumulative_label);
-      text_novii_uroven->text = std::string(kNovieBukvi) + string_novie_bukvi;
+      string_novie_bukvi = std::string(alphabet::level_of(dlya_save::Uroven_igri).cumulative_label);
+      text_novii_uroven->set_message(kNovieBukvi, {{"letters", string_novie_bukvi}});
     } else {
       dlya_save::Uroven_igri = alphabet::kol_urovnei;
-      text_novii_uroven->text = std::string(kVseBukvi);
+      text_novii_uroven->set_message(kVseBukvi);
     }
     novii_uroven->set_bool("Esti", true);
     engine().store().set_int("Uroven_igri", dlya_save::Uroven_igri);

@@ -238,7 +238,7 @@ void pishem::create() {
   const alphabet::letter_range r = level_step(true);
   diapazon_nachalo = r.first;
   diapazon_kones = r.last;
-  if (text_uchim_bukvi) text_uchim_bukvi->text = r.label;
+  if (text_uchim_bukvi) text_uchim_bukvi->set_text(r.label);
   nomer_etapa = 0;
   nomer_tsifri = dlya_save::obuchalka_tsifra;
 
@@ -314,7 +314,7 @@ void pishem::start() {
   if (dlya_save::flag_izmenit_diapazon_tsifr) {
     diapazon_nachalo = 1;
     if (text_uchim_bukvi)
-      text_uchim_bukvi->text = alphabet::shape(alphabet::level_of(dlya_save::Uroven_igri).cumulative_label);
+      text_uchim_bukvi->set_text(std::string(alphabet::level_of(dlya_save::Uroven_igri).cumulative_label));
   }
 }
 

@@ -16,6 +16,9 @@ EXTRA_FILES = [
     "icon/talvesh.svg",
     "CREDITS.txt",
     "chasti_bukv/strokes.json",
+    "texts/ar.json",
+    "texts/ru.json",
+    "texts/en.json",
 ]
 
 

@@ -1,5 +1,6 @@
 """The pack checks catch what they exist to catch; run by CTest (respack_checks)."""
 
+import json
 import os
 import subprocess
 import sys
@@ -11,6 +12,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import catalogue  # noqa: E402
 import check_clips  # noqa: E402
 import check_pack  # noqa: E402
+import texts  # noqa: E402
 from make_voices import for_espeak  # noqa: E402
 from packlib import PackError  # noqa: E402
 
@@ -128,6 +130,92 @@ class espeak_spelling_test(unittest.TestCase):
         for text, expected in cases:
             with self.subTest(text=text):
                 self.assertEqual(for_espeak(text), expected)
+
+
+class texts_test(unittest.TestCase):
+    """The message catalogues' check: each kind of fault fails the build and is named."""
+
+    GOOD = {  # name: (English source, Russian, Arabic)
+        "a.hello": ("Hello", "Привет", "مرحبا"),
+        "a.count": ("{n} left", "осталось {n}", "بقي {n}"),
+    }
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.po = os.path.join(self.tmp.name, "po")
+        self.src = os.path.join(self.tmp.name, "src")
+        self.out = os.path.join(self.tmp.name, "out")
+        os.makedirs(self.po)
+        os.makedirs(self.src)
+        with open(os.path.join(self.src, "code.cpp"), "w", encoding="utf-8") as f:
+            f.write('label->set_message("a.hello");\n')
+        with open(os.path.join(self.src, "scene.json"), "w", encoding="utf-8") as f:
+            f.write('{"text": {"message": "a.count"}}\n')
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def write(self, messages, fuzzy=(), languages=("en", "ru", "ar")):
+        for code in languages:
+            index = {"en": 0, "ru": 1, "ar": 2}[code]
+            lines = ['msgid ""', 'msgstr ""', f'"Language: {code}\\n"', '"Content-Type: text/plain; charset=UTF-8\\n"', ""]
+            for name, row in messages.items():
+                text = row[index] if index < len(row) else None
+                if text is None:
+                    continue
+                source = row[3] if len(row) > 3 and code != "en" else row[0]
+                if (name, code) in fuzzy:
+                    lines.append("#, fuzzy")
+                lines += [f'msgctxt "{name}"', f'msgid "{source}"', f'msgstr "{text}"', ""]
+            with open(os.path.join(self.po, code + ".po"), "w", encoding="utf-8") as f:
+                f.write("\n".join(lines))
+
+    def build(self):
+        return texts.build(self.po, self.out, [self.src])
+
+    def test_good_catalogues_become_one_file_a_language(self):
+        self.write(self.GOOD)
+        self.assertEqual(self.build(), 2)
+        with open(os.path.join(self.out, "ar.json"), encoding="utf-8") as f:
+            doc = json.load(f)
+        self.assertEqual(doc["language"], "ar")
+        self.assertEqual(doc["messages"]["a.count"], "بقي {n}")
+
+    def test_each_fault_is_named(self):
+        cases = [  # (messages, fuzzy entries, expected words in the error)
+            (dict(self.GOOD, **{"a.hello": ("Hello", "Привет", None)}), (), "a.hello is missing in ar"),
+            (dict(self.GOOD, **{"a.hello": ("Hello", "", "مرحبا")}), (), "a.hello is not translated in ru"),
+            (dict(self.GOOD, **{"a.count": ("{n} left", "осталось {m}", "بقي {n}")}), (), "placeholders ['m']"),
+            (dict(self.GOOD, **{"a.count": ("{n} left", "осталось", "بقي {n}")}), (), "placeholders []"),
+            (dict(self.GOOD, **{"a.unused": ("Unused", "Лишнее", "زائد")}), (), "a.unused is named by no code"),
+            (self.GOOD, {("a.hello", "ru")}, "a.hello in ru is marked fuzzy"),
+            (dict(self.GOOD, **{"a.hello": ("Hello", "Привет", "مرحبا", "Hi")}), (), "translates 'Hi'"),
+            (dict(self.GOOD, **{"Bad name": ("x", "x", "x")}), (), "is not of the form"),
+        ]
+        for messages, fuzzy, expected in cases:
+            with self.subTest(expected=expected):
+                self.write(messages, fuzzy)
+                with self.assertRaises(PackError) as caught:
+                    self.build()
+                self.assertIn(expected, str(caught.exception))
+                self.assertFalse(os.path.exists(os.path.join(self.out, "en.json")), "nothing is written")
+
+    def test_a_missing_catalogue_or_a_wrong_language_header_fails(self):
+        self.write(self.GOOD, languages=("en", "ru"))
+        with self.assertRaises(PackError) as caught:
+            self.build()
+        self.assertIn("missing catalogue of the ar texts", str(caught.exception))
+        self.write(self.GOOD)
+        os.replace(os.path.join(self.po, "ru.po"), os.path.join(self.po, "ar.po"))
+        self.write(self.GOOD, languages=("ru",))
+        with self.assertRaises(PackError) as caught:
+            self.build()
+        self.assertIn("Language: 'ru', not 'ar'", str(caught.exception))
+
+    def test_the_projects_catalogues_pass(self):
+        root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+        dirs = [os.path.join(root, d) for d in ("app", "engine", "platform", "shell", "parents", "alphabet", "games")]
+        self.assertGreater(texts.build(os.path.join(root, "resources", "texts"), self.out, dirs), 40)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@
 //                     without the scene's own button, the others on the slots
 //                     in the bar table's capture order;
 //   menu.json         the settings menu: parts/menu_panel.json with the level
-//                     drop-down's options and each level's letters.
+//                     drop-down's options (each the message "menu.level_entry"
+//                     of its number) and each level's letters.
 // The build runs it into the data folder's scenes/parts.
 // usage: talvesh_scene_tables OUT_DIR
 #include <cstdio>
@@ -40,14 +41,15 @@ json bar(const talvesh::bar_row& row) {
 
 json menu() {
   namespace a = talvesh::alphabet;
-  json options = json::array();
+  json options = json::array(), messages = json::array();
   json o = json::object();
   for (int level = 1; level <= a::kol_urovnei; ++level) {
-    options.push_back("Level " + std::to_string(level));
+    options.push_back(std::to_string(level));
+    messages.push_back("menu.level_entry");
     o["Panel_menu/Bukvi_urovnei/L" + std::to_string(level) + "/Bukvi"] = {
         {"text", {{"text", std::string(a::levels[static_cast<std::size_t>(level)].group_label)}}}};
   }
-  o["Panel_menu/Uroven/myDropdown_uroven"] = {{"dropdown", {{"options", options}}}};
+  o["Panel_menu/Uroven/myDropdown_uroven"] = {{"dropdown", {{"options", options}, {"messages", messages}}}};
   return part("Written by the build from the level table.", "menu_panel.json", std::move(o));
 }
 

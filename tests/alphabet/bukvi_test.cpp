@@ -26,11 +26,11 @@ TEST(LevelRange, ReadsLevelsOutsideTheTableAsTheNearestLevel) {
     const alphabet::letter_range group = alphabet::level_range(r.level, false);
     EXPECT_EQ(group.first, want.first) << r.level;
     EXPECT_EQ(group.last, want.last) << r.level;
-    EXPECT_EQ(group.label, alphabet::shape(want.group_label)) << r.level;
+    EXPECT_EQ(group.label, std::string(want.group_label)) << r.level;
     const alphabet::letter_range cumulative = alphabet::level_range(r.level, true);
     EXPECT_EQ(cumulative.first, 1) << r.level;
     EXPECT_EQ(cumulative.last, want.last) << r.level;
-    EXPECT_EQ(cumulative.label, alphabet::shape(want.cumulative_label)) << r.level;
+    EXPECT_EQ(cumulative.label, std::string(want.cumulative_label)) << r.level;
   }
 }
 

@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ShareHold,
                          });
 
 TEST(ShareTexts, TheLinkIsOnlyInTheBody) {
+  load_texts();
   const ShareApp s;
   EXPECT_EQ(s.subject, "I recommend the application \"Talvesh\".");
   EXPECT_EQ(s.subject.back(), '.');

@@ -2,6 +2,7 @@
 target_sources(talvesh_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/arabic_shaper_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_raster_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/messages_test.cpp
 )
 
 add_executable(text_demo ${CMAKE_CURRENT_LIST_DIR}/text_demo.cpp)

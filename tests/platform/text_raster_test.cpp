@@ -81,8 +81,8 @@ TEST_F(TextRaster, RendersInkInTheStyleColour) {
   };
   const Row rows[] = {
       {"Mirelta", TextStyle{}},
-      {platform::shape_arabic("ا - ج ح خ"), TextStyle{}},
-      {platform::shape_arabic("تفّاحة"), TextStyle{32, SDL_Color{200, 40, 10, 255}, 0, false, 0}},
+      {"ا - ج ح خ", TextStyle{}},
+      {"تفّاحة", TextStyle{32, SDL_Color{200, 40, 10, 255}, 0, false, 0}},
       {"Привет", TextStyle{24, SDL_Color{0, 90, 255, 128}, -1, true, 0}},
   };
   for (const Row& row : rows) {
@@ -108,29 +108,87 @@ TEST_F(TextRaster, RendersInkInTheStyleColour) {
   }
 }
 
-// The display string "final beh, initial beh" must come out as those two glyphs side by side,
-// left to right; a renderer that reverses the text again puts the initial form on the left.
-TEST_F(TextRaster, LaysDisplayOrderOutLeftToRight) {
-  const std::string word = platform::shape_arabic("بب");
-  ASSERT_EQ(word, "\uFE90\uFE91");
-  Surface whole = render(word);
-  Surface reversed = render("\uFE91\uFE90");
+// Logical "beh beh" is drawn right to left: its final form on the left and its initial
+// form on the right; a renderer that left it in logical order, or reversed the shaper's
+// display order again, puts the initial form on the left.
+TEST_F(TextRaster, ShapesLogicalArabicIntoDisplayOrder) {
+  Surface whole = render("بب");
   Surface final_form = render("\uFE90");
   Surface initial_form = render("\uFE91");
-  ASSERT_TRUE(whole && reversed && final_form && initial_form);
+  ASSERT_TRUE(whole && final_form && initial_form);
   ASSERT_EQ(whole->h, initial_form->h);
   ASSERT_GE(whole->w, std::max(final_form->w, initial_form->w));
   const int right = whole->w - initial_form->w;
-  const double final_left = alpha_difference(whole.get(), 0, 0, final_form.get());
-  const double initial_right = alpha_difference(whole.get(), right, 0, initial_form.get());
-  const double initial_left = alpha_difference(whole.get(), 0, 0, initial_form.get());
-  const double final_right = alpha_difference(whole.get(), whole->w - final_form->w, 0, final_form.get());
-  EXPECT_LT(final_left, 2.0);
-  EXPECT_LT(initial_right, 2.0);
-  // Initial form on the right, and the reversed string really is a different picture.
-  EXPECT_GT(initial_left, 10.0);
-  EXPECT_GT(final_right, 10.0);
-  EXPECT_GT(alpha_difference(reversed.get(), 0, 0, final_form.get()), 10.0);
+  EXPECT_LT(alpha_difference(whole.get(), 0, 0, final_form.get()), 2.0);
+  EXPECT_LT(alpha_difference(whole.get(), right, 0, initial_form.get()), 2.0);
+  EXPECT_GT(alpha_difference(whole.get(), 0, 0, initial_form.get()), 10.0);
+  EXPECT_GT(alpha_difference(whole.get(), whole->w - final_form->w, 0, final_form.get()), 10.0);
+}
+
+// A paragraph's direction puts a Latin word at its start: on the left when it reads left to
+// right (or from its first strong letter, here Latin), on the right when it reads right to left.
+TEST_F(TextRaster, ParagraphDirectionOrdersMixedRuns) {
+  TextStyle ltr{40, SDL_Color{0, 0, 0, 255}, 0, true, 0};
+  ltr.direction = platform::Direction::left_to_right;
+  TextStyle rtl = ltr;
+  rtl.direction = platform::Direction::right_to_left;
+  TextStyle automatic = ltr;
+  automatic.direction = platform::Direction::automatic;
+  Surface word = render("Abc", ltr);
+  ASSERT_TRUE(word);
+  struct Row {
+    const TextStyle* style;
+    bool word_on_left;
+  };
+  for (const Row row : {Row{&ltr, true}, Row{&automatic, true}, Row{&rtl, false}}) {
+    Surface s = render("Abc بب", *row.style);
+    ASSERT_TRUE(s);
+    const double left = alpha_difference(s.get(), 0, 0, word.get());
+    const double right = alpha_difference(s.get(), s->w - word->w, 0, word.get());
+    EXPECT_EQ(left < 2.0, row.word_on_left) << left << " " << right;
+    EXPECT_EQ(right < 2.0, !row.word_on_left) << left << " " << right;
+  }
+}
+
+// A text too big for its box is set smaller until it fits, never under the least size;
+// one that fits keeps its size.
+TEST_F(TextRaster, ShrinksToFitItsBoxDownToTheLeastSize) {
+  const std::string text = "Hold the button for 3 seconds";
+  TextStyle style{48, SDL_Color{0, 0, 0, 255}, 0, true, 0};
+  const SDL_Point natural = fonts_->measure(text, style);
+  const SDL_Point first_line = fonts_->measure("Hold the button for", style);
+  struct Row {
+    int wrap, fit_h, least;
+    bool shrinks, fits;
+  };
+  const Row rows[] = {
+      {natural.x + 10, natural.y + 10, 20, false, true},       // fits as it is
+      {first_line.x + 4, natural.y * 2 + 4, 20, false, true},  // wraps to two lines and fits
+      {natural.x / 2, natural.y, 10, true, true},              // must shrink
+      {natural.x / 20, natural.y / 4, 30, true, false},        // cannot fit even at the least size
+  };
+  for (const Row& row : rows) {
+    style.wrap_px = row.wrap;
+    style.fit_h = row.fit_h;
+    style.min_px = row.least;
+    const int px = fonts_->fitted_px(text, style);
+    const SDL_Point size = fonts_->measure(text, style);
+    EXPECT_EQ(px < style.px, row.shrinks) << row.wrap << "x" << row.fit_h;
+    EXPECT_GE(px, row.least);
+    EXPECT_EQ(size.x <= row.wrap && size.y <= row.fit_h, row.fits) << size.x << "x" << size.y;
+    if (row.fits && row.shrinks) {
+      // The largest size that fits: one pixel more does not.
+      TextStyle bigger = style;
+      bigger.px = px + 1;
+      bigger.fit_h = 0;
+      const SDL_Point over = fonts_->measure(text, bigger);
+      EXPECT_TRUE(over.x > row.wrap || over.y > row.fit_h) << px;
+    }
+    Surface s = render(text, style);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->w, size.x);
+    EXPECT_EQ(s->h, size.y);
+  }
 }
 
 TEST_F(TextRaster, GateTextRendersTwoLines) {
@@ -164,7 +222,7 @@ TEST_F(TextRaster, AlignsShortLineWithinTheBlock) {
   }
 }
 
-TEST_F(TextRaster, WrapsLatinFromTheLeftAndArabicFromTheRight) {
+TEST_F(TextRaster, WrapsInLogicalOrder) {
   TextStyle style{40, SDL_Color{0, 0, 0, 255}, -1, true, 0};
   const SDL_Point latin_line = fonts_->measure("aaa", style);
   style.wrap_px = latin_line.x + latin_line.x / 2;
@@ -175,9 +233,9 @@ TEST_F(TextRaster, WrapsLatinFromTheLeftAndArabicFromTheRight) {
   Surface a = render("aaa", style);
   EXPECT_LT(alpha_difference(latin.get(), 0, 0, a.get()), 2.0);
 
-  // "ا ب ت" in display order is "ت ب ا": its first word, alef, is at the right end and must
-  // come out on the top line.
-  const std::string label = platform::shape_arabic("ا ب ت");
+  // "ا ب ت" is broken into lines in logical order: its first word, alef, comes out on the
+  // top line and teh on the last.
+  const std::string label = "ا ب ت";
   const SDL_Point alef_size = fonts_->measure("\uFE8D", style);
   style.wrap_px = alef_size.x * 2;
   Surface arabic = render(label, style);
@@ -205,7 +263,7 @@ std::size_t open_descriptors() {
 
 // Text sizes follow the world scale, so an animation or a resize asks for many sizes in turn.
 TEST_F(TextRaster, ManySizesKeepOpenDescriptorsBounded) {
-  const std::string text = "Mirelta " + platform::shape_arabic("ا ب ت");
+  const std::string text = "Mirelta ا ب ت";
   const std::size_t before = open_descriptors();
   std::size_t most = before;
   for (int px = 1; px <= 1000; ++px) {
@@ -226,7 +284,7 @@ TEST_F(TextRaster, ManySizesKeepOpenDescriptorsBounded) {
 // Rendering at a size gives the same pixels whether its fonts are still open, were closed
 // and opened again, or come from a fresh set.
 TEST_F(TextRaster, ReopenedSizesRenderTheSame) {
-  const std::string text = "Ab 3 " + platform::shape_arabic("ا ب ت ث");
+  const std::string text = "Ab 3 ا ب ت ث";
   FontSet fresh;
   ASSERT_TRUE(fresh.load(kNotoDir));
   for (const int px : {9, 37, 120}) {
@@ -270,7 +328,7 @@ TEST(TextRasterFallback, MissingOrCorruptFacesFallBackWithoutCrashing) {
     FontSet fonts;
     EXPECT_TRUE(fonts.load(row.dir));
     EXPECT_EQ(platform::log_lines().size(), row.logged) << row.dir;
-    Surface s(fonts.render("Mirelta " + platform::shape_arabic("ا ب ت"), TextStyle{}));
+    Surface s(fonts.render("Mirelta ا ب ت", TextStyle{}));
     ASSERT_TRUE(s) << row.dir;
     EXPECT_GT(ink(s.get(), 0, 0, s->w, s->h), 0);
   }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/arabic_shaper.h"
 #include "shell/dlya_save.h"
 
 namespace talvesh::test {
@@ -16,7 +15,7 @@ struct LevelCase {
   int level;
   bool cumulative;
   int first, last, card, level_after;
-  const char* label;  // unshaped
+  const char* label;  // logical order
 };
 
 class LevelStep : public ::testing::TestWithParam<LevelCase> {
@@ -34,7 +33,7 @@ TEST_P(LevelStep, GivesRangeLabelAndFirstCard) {
   EXPECT_EQ(r.last, c.last);
   EXPECT_EQ(d::obuchalka_tsifra, c.card);
   EXPECT_EQ(d::Uroven_igri, c.level_after);
-  EXPECT_EQ(r.label, platform::shape_arabic(c.label, false, false));
+  EXPECT_EQ(r.label, c.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,7 +56,7 @@ TEST(LevelStepGuess, IgnoresTheCumulativeOptionWhenTheGameDoesNotHonourIt) {
   d::flag_izmenit_diapazon_tsifr = true;
   const alphabet::letter_range r = level_step(false);
   EXPECT_EQ(r.first, 8);
-  EXPECT_EQ(r.label, alphabet::shape("د ذ ر ز"));
+  EXPECT_EQ(r.label, std::string("د ذ ر ز"));
   d::nachalo_zapuska();
 }
 

@@ -25,7 +25,7 @@ TEST_P(SceneParts, ParentsAreaFollowsTheLevelTable) {
   for (int level = 1; level <= alphabet::kol_urovnei; ++level) {
     const std::string row = "Canvas/Panel_menu/Bukvi_urovnei/L" + std::to_string(level);
     EXPECT_EQ(run.get<eng::Text>(row + "/Bukvi").text,
-              alphabet::shape(alphabet::levels[static_cast<std::size_t>(level)].group_label))
+              std::string(alphabet::levels[static_cast<std::size_t>(level)].group_label))
         << GetParam() << " level " << level;
     EXPECT_EQ(run.get<eng::Text>(row + "/N").text, std::to_string(level));
     EXPECT_NE(options[static_cast<std::size_t>(level - 1)].find(std::to_string(level)), std::string::npos);

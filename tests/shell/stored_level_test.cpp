@@ -77,7 +77,7 @@ TEST_P(StoredLevel, TheStartScreenReadsALevelOneToSeven) {
 TEST_P(StoredLevel, EveryGamePlaysTheLevelsLetters) {
   const StoredCase& c = GetParam();
   const alphabet::level_row& row = alphabet::levels[static_cast<std::size_t>(c.level)];
-  const std::string label = alphabet::shape(row.group_label);
+  const std::string label = std::string(row.group_label);
   struct Seen {
     int first, last;
     const eng::Text* label;

@@ -3,11 +3,18 @@
 #include <cstdlib>
 
 #include "platform/log.h"
+#include "platform/messages.h"
+#include "shell/yazik_tekstov.h"
 #include "shell/zhurnal.h"
 
 namespace talvesh::test {
 
 std::string data_dir() { return TALVESH_DATA_DIR; }
+
+void load_texts(platform::Language l) {
+  platform::messages().load(data_dir() + "/texts");
+  platform::messages().set_language(l);
+}
 
 platform::Tallies recorded(int n) { return platform::letter_totals(zhurnal::zapis().record(), n).tallies; }
 
@@ -31,6 +38,7 @@ AppRun::AppRun(platform::SettingsStore store, std::string system_language, std::
   s.random.seed(seed);
   s.device.set_system_language(std::move(system_language));
   s.device.set_launching(false);
+  load_texts(yazik_tekstov(s.store, s.device));
   if (scenes_dir.empty()) scenes_dir = data_dir() + "/scenes";
   m_engine = std::make_unique<eng::Engine>(app_registry(), std::move(scenes_dir), std::move(s));
   m_engine->audio().open();

@@ -18,6 +18,9 @@ namespace talvesh::test {
 
 inline constexpr eng::Ticks kFrame = 16667;
 
+/// Loads the build tree's texts into the app's catalogue and shows them in `l`.
+void load_texts(platform::Language l = platform::Language::en);
+
 class AppRun {
  public:
   /// A new run: shared state reset, the given store, the build tree's pack and scenes

@@ -52,8 +52,8 @@ TEST(Cards, FirstCardShowsLetterPictureWordAndLevelLabelAndSpeaksLetterThenWord)
   EXPECT_EQ(c.card(), 4);
   EXPECT_EQ(d::obuchalka_tsifra, 4);
   EXPECT_EQ(c.run.get<eng::Image>("Image_kartinka").sprite->path, "kartinki/4");
-  EXPECT_EQ(c.run.get<eng::Text>("Canvas/Kartochka/Nazvanie").text, alphabet::shape("ثعلب"));
-  EXPECT_EQ(c.run.get<eng::Text>("Canvas/Uchim").text, alphabet::shape("ث ج ح خ"));
+  EXPECT_EQ(c.run.get<eng::Text>("Canvas/Kartochka/Nazvanie").text, std::string("ثعلب"));
+  EXPECT_EQ(c.run.get<eng::Text>("Canvas/Uchim").text, std::string("ث ج ح خ"));
   // The letter's name first; the word follows once the name has played.
   EXPECT_EQ(c.clip(), "zvuki_tsifr_rus/4");
   c.let_speak();

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "alphabet/bukvi.h"
@@ -25,7 +26,8 @@ using d = dlya_save;
 
 struct Guess {
   AppRun run;
-  explicit Guess(int level, bool notice_off = true, bool vibration_off = false) {
+  explicit Guess(int level, bool notice_off = true, bool vibration_off = false, std::string system_language = "en")
+      : run(platform::SettingsStore::in_memory(), std::move(system_language)) {
     run.store().set_int("Uroven_igri", level);
     d::Uroven_igri = level;
     d::yazik = "_rus";
@@ -72,7 +74,7 @@ struct Guess {
 
 std::string opened_text(int level) {
   return "YOU HAVE OPENED NEW LETTERS: " +
-         alphabet::shape(alphabet::levels[static_cast<std::size_t>(level)].cumulative_label);
+         std::string(alphabet::levels[static_cast<std::size_t>(level)].cumulative_label);
 }
 
 struct RoundCase {
@@ -133,20 +135,53 @@ TEST_P(GuessRound, EveryOpenedLetterOnceThenOpeningOrRestart) {
   EXPECT_EQ(kones_after, alphabet::levels[static_cast<std::size_t>(c.level_after)].last);
   for (int n = 1; n <= alphabet::kol_bukv; ++n) EXPECT_EQ(g.alpha(n), n <= kones_after ? 255 : 50) << n;
   EXPECT_EQ(g.run.get<eng::Text>("Uchim").text,
-            alphabet::shape(alphabet::levels[static_cast<std::size_t>(c.level_after)].group_label));
+            std::string(alphabet::levels[static_cast<std::size_t>(c.level_after)].group_label));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, GuessRound,
-    ::testing::Values(
-        RoundCase{"level1_all_right_opens_level2", 1, "RRR", 2, opened_text(2), false},
-        RoundCase{"level1_one_wrong_still_opens", 1, "RWRR", 2, opened_text(2), false},
-        RoundCase{"level3_wrong_at_the_last_letter_still_opens", 3, "RRRRRRRRRRWR", 4, opened_text(4), false},
-        RoundCase{"two_wrongs_in_one_task_restart", 1, "RWW", 1, "", true},
-        RoundCase{"two_wrongs_in_different_tasks_restart", 2, "WRRW", 2, "", true},
-        RoundCase{"level6_opens_the_last_group", 6, "RRRRRRRRRRRRRRRRRRRRRRR", 7, opened_text(7), false},
-        RoundCase{"level7_round_keeps_level7", 7, "RRRRRRRRRRRRRRRRRRRRRRRRRRRR", 7, "ТЫ ВЫУЧИЛ ВСЕ БУКВЫ!", false}),
+    ::testing::Values(RoundCase{"level1_all_right_opens_level2", 1, "RRR", 2, opened_text(2), false},
+                      RoundCase{"level1_one_wrong_still_opens", 1, "RWRR", 2, opened_text(2), false},
+                      RoundCase{"level3_wrong_at_the_last_letter_still_opens", 3, "RRRRRRRRRRWR", 4, opened_text(4),
+                                false},
+                      RoundCase{"two_wrongs_in_one_task_restart", 1, "RWW", 1, "", true},
+                      RoundCase{"two_wrongs_in_different_tasks_restart", 2, "WRRW", 2, "", true},
+                      RoundCase{"level6_opens_the_last_group", 6, "RRRRRRRRRRRRRRRRRRRRRRR", 7, opened_text(7), false},
+                      RoundCase{"level7_round_keeps_level7", 7, "RRRRRRRRRRRRRRRRRRRRRRRRRRRR", 7,
+                                "YOU HAVE LEARNED ALL THE LETTERS!", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The panel speaks the texts' language: each of its two given texts verbatim in its own
+// language ("YOU HAVE OPENED NEW LETTERS: " in English, "ТЫ ВЫУЧИЛ ВСЕ БУКВЫ!" in Russian)
+// and translated in the others, the letters the same in all.
+TEST(GuessRound, TheNewLettersPanelIsInTheTextsLanguage) {
+  const std::string letters(alphabet::levels[2].cumulative_label);
+  struct Row {
+    const char* system_language;
+    int level;
+    std::string text;
+  };
+  const Row rows[] = {
+      {"en", 1, "YOU HAVE OPENED NEW LETTERS: " + letters},
+      {"ru", 1, "ТЫ ОТКРЫЛ НОВЫЕ БУКВЫ: " + letters},
+      {"ar", 1, "لقد فتحت حروفا جديدة: " + letters},
+      {"de", 1, "YOU HAVE OPENED NEW LETTERS: " + letters},
+      {"en", 7, "YOU HAVE LEARNED ALL THE LETTERS!"},
+      {"ru", 7, "ТЫ ВЫУЧИЛ ВСЕ БУКВЫ!"},
+      {"ar", 7, "لقد تعلمت كل الحروف!"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.system_language) + " level " + std::to_string(row.level));
+    Guess g(row.level, true, false, row.system_language);
+    for (int k = 0; k < alphabet::levels[static_cast<std::size_t>(row.level)].last; ++k) {
+      g.until_ready();
+      g.answer(d::ugadaika_tsifra_zadanie);
+    }
+    g.until_ready();
+    ASSERT_TRUE(g.panel());
+    EXPECT_EQ(g.run.get<eng::Text>("Panel_novie_bukvi/Soobshenie").text, row.text);
+  }
+}
 
 TEST(GuessRound, AfterAnOpeningTheNextRoundDrawsFromTheWholeNewRange) {
   Guess g(1);

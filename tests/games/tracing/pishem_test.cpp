@@ -185,7 +185,7 @@ TEST(TracingSetUp, BeginsWithTheGroupsFirstLetterAndLoadsTheRangesNames) {
     EXPECT_EQ(t.last_clip(), "zvuki_tsifr_rus/" + std::to_string(c.letter));
   }
   Tracing at3(3, true);
-  EXPECT_EQ(at3.run.get<eng::Text>("Canvas/Uchim").text, alphabet::shape("ا - ذ ر ز"));
+  EXPECT_EQ(at3.run.get<eng::Text>("Canvas/Uchim").text, std::string("ا - ذ ر ز"));
 }
 
 TEST(TracingSetUp, OnlyTheCurrentLettersPartsAndItsFirstStagesCirclesAreShown) {
