@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "games/answer_feedback.h"
 #include "games/balloons/telo.h"
+#include "games/flight/mesta_bukv.h"
 #include "games/flight/polet_unichtojenie.h"
 #include "games/letter_game.h"
 
@@ -14,20 +15,6 @@ const eng::Op kOps[] = {
     ENG_OP(start_polet, postroit_knopki),
 };
 
-// The letter's local place on each of the ten craft pictures.
-constexpr std::array<eng::Vec2, start_polet::kTipov + 1> kMestaBukv{{
-    {0, 0},
-    {0, 45},
-    {7, 72},
-    {2, 106},
-    {-1, 89},
-    {2, 9},
-    {2, 36},
-    {2, 138},
-    {2, 41},
-    {2, 41},
-    {2, 56},
-}};
 constexpr eng::Vec2 kSkorost{0, 30};
 }  // namespace
 std::span<const eng::Op> start_polet::ops() const { return kOps; }
@@ -47,7 +34,7 @@ int start_polet::kol() const {
   return std::clamp(kol_sharikov - kol_sharikov % 2, 2, kol_sharikov_statik);
 }
 
-eng::Vec2 start_polet::mesto_bukvi(int t) { return kMestaBukv[static_cast<std::size_t>(std::clamp(t, 1, kTipov))]; }
+eng::Vec2 start_polet::mesto_bukvi(int t) const { return m_mesta[static_cast<std::size_t>(std::clamp(t, 1, kTipov))]; }
 
 int start_polet::bukva_apparata(const eng::Object* o) { return shown_letter(o ? o->child(0) : nullptr); }
 
@@ -69,7 +56,20 @@ void start_polet::start() {
   audio_istochnik = Canvas ? Canvas->get<eng::AudioSource>() : nullptr;
   for (int t = 1; t <= kTipov; ++t)
     letat_apparat[static_cast<std::size_t>(t)] = res.sprite("letat_apparati/raketa" + std::to_string(t));
+  razmestit_bukvi();
   novaya_bukva();
+}
+
+void start_polet::razmestit_bukvi() {
+  const mesta_bukv mesta = read_mesta_bukv(engine().resources());
+  const eng::Object* shablon = apparat.empty() ? nullptr : engine().scene().template_object(apparat);
+  const eng::Vec2 size = shablon ? shablon->size() : eng::Vec2{};
+  for (int t = 1; t <= kTipov; ++t) {
+    const auto k = static_cast<std::size_t>(t);
+    const platform::Sprite* pic = letat_apparat[k].get();
+    const eng::Vec2 texels = pic ? eng::Vec2{static_cast<float>(pic->w), static_cast<float>(pic->h)} : eng::Vec2{};
+    m_mesta[k] = mesto_na_kartinke(mesta[k].value_or(eng::Vec2{0.5f, 0.5f}), size, texels);
+  }
 }
 
 void start_polet::pokazat_zadanie() {

@@ -12,6 +12,7 @@
 #include "engine/audio.h"
 #include "engine/controller.h"
 #include "engine/ui.h"
+#include "games/flight/mesta_bukv.h"
 #include "shell/dlya_save.h"
 #include "shell/navigatsiya.h"
 
@@ -22,12 +23,12 @@ class start_polet : public eng::Controller {
  public:
   static constexpr int kol_sharikov_statik = talvesh::kol_apparatov;
   static constexpr int kol_letat_apparatov = 13;
-  static constexpr int kTipov = 10;             // craft pictures
-  static constexpr double kPauzaPari = 1.7;     // seconds between pairs
-  static constexpr int kPopadaniiNaBukvu = 5;   // hits before the asked letter changes
-  static constexpr float kShagPolosi = 275;     // lane spacing
-  static constexpr float kSdvigPolosi = -137;   // lane 1 at 138
-  static constexpr float kVisotaStarta = -100;  // spawn height below the controller's origin
+  static constexpr int kTipov = kTipovApparatov;  // craft pictures
+  static constexpr double kPauzaPari = 1.7;       // seconds between pairs
+  static constexpr int kPopadaniiNaBukvu = 5;     // hits before the asked letter changes
+  static constexpr float kShagPolosi = 275;       // lane spacing
+  static constexpr float kSdvigPolosi = -137;     // lane 1 at 138
+  static constexpr float kVisotaStarta = -100;    // spawn height below the controller's origin
   static constexpr float kGlubinaStarta = 16;
 
   start_polet();
@@ -77,16 +78,19 @@ class start_polet : public eng::Controller {
   eng::Object* apparat_v_slote(int s) const;
   /// The letter a craft shows (its first child's sprite name), 0 for none.
   static int bukva_apparata(const eng::Object* o);
-  /// The letter's place on a craft of type t (1 to 10).
-  static eng::Vec2 mesto_bukvi(int t);
+  /// The letter's place on a craft of type t (1 to 10): on the picture's most
+  /// opaque spot, as the pack measured it.
+  eng::Vec2 mesto_bukvi(int t) const;
 
  private:
+  void razmestit_bukvi();
   void novaya_bukva();
   void pokazat_zadanie();
   void zapustit(eng::Vec3 gde, int bukva);
   void igrat(const std::shared_ptr<platform::Clip>& clip);
   int kol() const;
-  int m_nomer = 0;  // craft made in this scene
+  int m_nomer = 0;                              // craft made in this scene
+  std::array<eng::Vec2, kTipov + 1> m_mesta{};  // the letter's place by craft type
 };
 
 }  // namespace talvesh

@@ -19,6 +19,7 @@ EXTRA_FILES = [
     "texts/ar.json",
     "texts/ru.json",
     "texts/en.json",
+    "letat_apparati/mesta_bukv.json",
 ]
 
 

@@ -1,16 +1,19 @@
 #!/usr/bin/python3
 """Pictures made from the Noto emoji artwork: the word pictures, the flying
-craft, the four balloons, the star and the six game buttons.
+craft, the four balloons, the star and the six game buttons. Each craft's
+letter spot, measured from the picture's opaque pixels, goes to
+letat_apparati/mesta_bukv.json.
 
 make_pictures.py ICONS_JSON PACK_DIR
 """
 
+import json
 import os
 import re
 import sys
 
 from emoji import GRID, emoji_set, recolour
-from packlib import PackError, read_table, run_jobs, scratch_dir, run_main
+from packlib import PackError, read_table, replace_atomically, run_jobs, scratch_dir, run_main
 from svgkit import colours, document, fitted, rasterise
 
 PICTURE_SIZE = 512
@@ -24,6 +27,9 @@ BALLOON_TURN = 15
 BALLOON_RED = ("#f44336", "#c62828", "#ff847a")  # body, knot, highlight
 GAME_ICONS = ["rocket", "balloon", "open-book", "ear", "puzzle-piece", "pencil"]
 GAME_ICON_TURN = {"rocket": -45, "pencil": 0}
+# The ink of a craft's letter covers about this share of the craft's side.
+LETTER_SHARE = 0.4
+OPAQUE = 128  # alpha from which a texel counts as part of the craft
 
 
 def turned(body, degrees):
@@ -79,6 +85,56 @@ def jobs(emoji, pack, work):
     return out
 
 
+def letter_spot(path, share=LETTER_SHARE):
+    """Where a craft's letter sits on its picture: the centre of the square of
+    `share` of the picture's side that holds the most opaque texels (of those,
+    the nearest the opaque texels' centre), as fractions of the width and
+    height from the top left."""
+    from PIL import Image  # Debian's python3-pil
+
+    with Image.open(path) as im:
+        alpha = im.convert("RGBA").getchannel("A")
+    w, h = alpha.size
+    a = alpha.load()
+    # Summed-area table of the opaque texels: sat[y][x] counts those above and left of (x, y).
+    sat = [[0] * (w + 1) for _ in range(h + 1)]
+    sx = sy = n = 0
+    for y in range(h):
+        row = 0
+        for x in range(w):
+            opaque = a[x, y] >= OPAQUE
+            row += opaque
+            sat[y + 1][x + 1] = sat[y][x + 1] + row
+            if opaque:
+                sx, sy, n = sx + x, sy + y, n + 1
+    if n == 0:
+        raise PackError(f"{path}: the craft picture is wholly clear")
+    cx, cy = sx / n, sy / n
+    k = max(1, round(share * min(w, h)))
+    best = None
+    for y in range(h - k + 1):
+        for x in range(w - k + 1):
+            count = sat[y + k][x + k] - sat[y][x + k] - sat[y + k][x] + sat[y][x]
+            mx, my = x + k / 2, y + k / 2
+            key = (count, -((mx - cx) ** 2 + (my - cy) ** 2))
+            if best is None or key > best[0]:
+                best = (key, mx, my)
+    return round(best[1] / w, 4), round(best[2] / h, 4)
+
+
+def write_letter_spots(pack, crafts):
+    spots = {os.path.basename(path): letter_spot(os.path.join(pack, path + ".png")) for path in crafts}
+    doc = {"comment": "Where each craft's letter sits: the centre of its picture's most opaque square, "
+                      "as fractions of the picture's width and height from its top left.",
+           "letter_share": LETTER_SHARE, "spots": spots}
+    out = os.path.join(pack, "letat_apparati", "mesta_bukv.json")
+    tmp = out + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1, sort_keys=True)
+        f.write("\n")
+    replace_atomically(tmp, out)
+
+
 def main(argv):
     if len(argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -92,7 +148,8 @@ def main(argv):
 
         todo = jobs(emoji, pack, work)
         run_jobs(make, todo)
-    print(f"pictures: {len(todo)} sprites")
+    write_letter_spots(pack, [job[0] for job in todo if job[0].startswith("letat_apparati/")])
+    print(f"pictures: {len(todo)} sprites and the craft's letter spots")
     return 0
 
 

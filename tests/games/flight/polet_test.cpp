@@ -2,6 +2,7 @@
 // 1.7 seconds, the asked letter on every second pair's first craft, the draw
 // bag of asked letters, five hits to the next letter, the judging of touches,
 // the flip that counts a hit and the top boundary that removes craft.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "alphabet/bukvi.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "games/flight/mesta_bukv.h"
 #include "games/flight/polet_unichtojenie.h"
 #include "games/flight/start_polet.h"
 #include "shell/dlya_save.h"
@@ -129,14 +131,92 @@ TEST(FlightSpawn, EachCraftShowsOneOfTheTenPicturesWithItsLetterPlacedForIt) {
       const std::string pic = o->get<eng::Image>()->sprite->path;
       pictures.insert(pic);
       const int t = std::stoi(pic.substr(std::string("letat_apparati/raketa").size()));
-      const eng::Vec2 m = start_polet::mesto_bukvi(t);
+      const eng::Vec2 m = f.game().mesto_bukvi(t);
       EXPECT_FLOAT_EQ(o->child(0)->local_position().x, m.x) << pic;
       EXPECT_FLOAT_EQ(o->child(0)->local_position().y, m.y) << pic;
     }
   }
   EXPECT_EQ(pictures.size(), 10u);
-  EXPECT_EQ(start_polet::mesto_bukvi(7).y, 138);
-  EXPECT_EQ(start_polet::mesto_bukvi(5).y, 9);
+}
+
+// The share of opaque texels (alpha from 128) of a picture in a square around a point, in texels.
+float opaque_share(platform::Sprite& pic, eng::Vec2 centre, float side) {
+  if (!pic.decode() || !pic.surface) return 0;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(pic.surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) return 0;
+  int opaque = 0, all = 0;
+  const auto* px = static_cast<const std::uint8_t*>(rgba->pixels);
+  for (int y = static_cast<int>(centre.y - side / 2); y < static_cast<int>(centre.y + side / 2); ++y)
+    for (int x = static_cast<int>(centre.x - side / 2); x < static_cast<int>(centre.x + side / 2); ++x) {
+      ++all;
+      if (x >= 0 && y >= 0 && x < rgba->w && y < rgba->h && px[y * rgba->pitch + x * 4 + 3] >= 128) ++opaque;
+    }
+  SDL_FreeSurface(rgba);
+  return all ? static_cast<float>(opaque) / static_cast<float>(all) : 0;
+}
+
+TEST(FlightSpawn, EachCraftsLetterSitsOnItsPicturesOpaquePixels) {
+  Flight f(1);
+  const eng::Object& shablon = *f.run.scene().template_object("Apparat");
+  const eng::Vec2 size = shablon.size();
+  const float letter = shablon.child(0)->size().x;
+  for (int t = 1; t <= start_polet::kTipov; ++t) {
+    platform::Sprite& pic = *f.game().letat_apparat[static_cast<std::size_t>(t)];
+    ASSERT_FALSE(pic.empty()) << t;
+    // The letter's centre in the picture's texels (the square picture fills the square craft).
+    const eng::Vec2 m = f.game().mesto_bukvi(t);
+    const float texel = static_cast<float>(pic.w) / size.x;
+    const eng::Vec2 at{pic.w / 2.0f + m.x * texel, pic.h / 2.0f - m.y * texel};
+    // The middle of the letter's box, where its ink is, lies mostly on the craft.
+    EXPECT_GE(opaque_share(pic, at, 0.8f * letter * texel), 0.5f) << pic.path << " at " << at.x << "," << at.y;
+  }
+}
+
+struct SpotsCase {
+  const char* name;
+  const char* json;
+  int given;            // types with a spot
+  const char* problem;  // in the first error, or null for none
+};
+void PrintTo(const SpotsCase& c, std::ostream* os) { *os << c.name; }
+
+class LetterSpots : public ::testing::TestWithParam<SpotsCase> {};
+
+TEST_P(LetterSpots, ReadsTheSpotsAndNamesWhatIsWrong) {
+  std::string all = "{\"spots\": {";
+  for (int t = 1; t <= 10; ++t)
+    all += (t > 1 ? ", " : "") + std::string("\"raketa") + std::to_string(t) + "\": [0.25, 0.75]";
+  all += "}}";
+  const std::string json = GetParam().json ? GetParam().json : all;
+  std::vector<std::string> errors;
+  const mesta_bukv m = parse_mesta_bukv(json, errors);
+  int given = 0;
+  for (int t = 1; t <= 10; ++t) given += m[static_cast<std::size_t>(t)].has_value();
+  EXPECT_EQ(given, GetParam().given);
+  if (GetParam().problem) {
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find(GetParam().problem), std::string::npos) << errors.front();
+  } else {
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(m[3], (eng::Vec2{0.25f, 0.75f}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LetterSpots,
+    ::testing::Values(SpotsCase{"all_ten", nullptr, 10, nullptr},
+                      SpotsCase{"not_json", "{\"spots\": [", 0, "not a JSON"},
+                      SpotsCase{"no_spots", "{\"letter_share\": 0.4}", 0, "no \"spots\""},
+                      SpotsCase{
+                          "one_missing_one_outside",
+                          "{\"spots\": {\"raketa1\": [0.5, 0.5], \"raketa2\": [1.5, 0.5], \"raketa3\": \"middle\"}}", 1,
+                          "spots.raketa2: expected [x, y]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LetterSpots, APictureWiderThanItsCraftsSquareKeepsTheSpotOnIt) {
+  // A 2:1 picture in a 230 x 230 rectangle is drawn 230 x 115; its right half's middle is 57.5 right of the centre.
+  EXPECT_EQ(mesto_na_kartinke({0.75f, 0.5f}, {230, 230}, {512, 256}), (eng::Vec2{57.5f, 0}));
+  EXPECT_EQ(mesto_na_kartinke({0.5f, 0}, {230, 230}, {256, 256}), (eng::Vec2{0, 115}));
 }
 
 // ---- The asked letter ----
