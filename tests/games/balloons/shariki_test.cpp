@@ -361,6 +361,49 @@ INSTANTIATE_TEST_SUITE_P(Rows, BalloonTouch,
                                                      "molodes_rus/nea", 0.2f, "tryaska", 0, 1, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Where on a balloon a finger reaches its letter's button, in the balloon's own
+// units from its centre (the body is 150 x 225 with the letter 34 above the centre).
+struct ReachCase {
+  const char* where;
+  eng::Vec2 at;
+  bool reaches;
+};
+void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.where; }
+class BalloonReach : public ::testing::TestWithParam<ReachCase> {};
+
+TEST_P(BalloonReach, TheWholeBalloonDownToItsKnotTakesTheTouch) {
+  Balloons b(2);
+  b.run.seconds(3);
+  const int s = b.slot(false);
+  ASSERT_NE(s, 0);
+  eng::Object& o = *b.game().sharik_v_slote(s);
+  // Alone in the middle of the screen, still and upright.
+  for (int k = 1; k <= 20; ++k)
+    if (eng::Object* other = b.game().sharik_v_slote(k); other && other != &o) other->set_active(false);
+  zadat_skorost(o, {0, 0});
+  o.set_world_position({0, 0, 0});
+  o.set_local_rotation(0);
+  const float scale = o.world_scale().x;
+  const eng::Vec2 px = b.run.engine().world_to_screen(GetParam().at * scale);
+  const eng::Pressable* button = o.child(0)->get<eng::Button>();
+  EXPECT_EQ(b.run.engine().control_at(px) == button, GetParam().reaches);
+  if (!GetParam().reaches) return;
+  // A real touch there is judged: a wrong letter shakes the balloon.
+  b.run.engine().pointer({eng::PointerEvent::Down, 0, px});
+  b.run.engine().pointer({eng::PointerEvent::Up, 0, px});
+  b.run.frames(1);
+  EXPECT_TRUE(b.anim(s, "tryaska"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, BalloonReach,
+                         ::testing::Values(ReachCase{"letter", {0, 34}, true},
+                                           ReachCase{"top_of_the_body", {0, 105}, true},
+                                           ReachCase{"left_of_the_body", {-68, 40}, true},
+                                           ReachCase{"right_of_the_body", {68, 40}, true},
+                                           ReachCase{"knot", {0, -60}, true}, ReachCase{"string_end", {0, -105}, false},
+                                           ReachCase{"beside_the_balloon", {95, 40}, false}),
+                         [](const auto& info) { return std::string(info.param.where); });
+
 TEST(BalloonBurst, TheBurstEventOpensTheLockLeavesAnEffectAndTheBalloonGoesHalfASecondLater) {
   Balloons b(1);
   b.run.seconds(3);
