@@ -1,5 +1,6 @@
 #include "games/balloons/shariki_start.h"
 
+#include "engine/circle_collider.h"
 #include "engine/engine.h"
 #include "games/answer_feedback.h"
 #include "games/balloons/sal.h"
@@ -23,6 +24,11 @@ constexpr std::array<eng::Vec2, shariki_start::kMestSharikov + 1> kMesta{{
     {337, 172},  {603, 172},   {-571, -444}, {-308, 253},  {-697, -29}, {-551, 270}, {-797, 275},
 }};
 
+// The room the table of places was made for (world units): the screen of the
+// reference layout above its bar, with the game's object at (80, 178).
+constexpr oblast kKomnataMest{-960, -335, 960, 540};
+constexpr eng::Vec2 kNachaloMest{80, 178};
+
 // Starting velocities of the five slots of each group of five.
 constexpr std::array<eng::Vec2, 5> kSkorosti{{{10, 10}, {0, -10}, {-10, 0}, {10, 0}, {0, 10}}};
 }  // namespace
@@ -35,6 +41,7 @@ void shariki_start::fields(eng::FieldBinder& b) {
   b.value("sharik", sharik);
   b.value("kol_sharikov", kol_sharikov);
   b.value("masshtab_skorosti", masshtab_skorosti);
+  b.ref("steni", steni, false);
   bar.fields(b);
 }
 
@@ -66,7 +73,62 @@ void shariki_start::start() {
   // A burst cut short by leaving the scene never set the lock again.
   dlya_save::flag_dlya_kol_lopnuvshih = true;
   zadanie = engine().scene().find("zvezda");
+  razmetka();
   novoe_zadanie();
+}
+
+std::pair<eng::Vec2, float> shariki_start::krug(const eng::Object& o) const {
+  const auto* c = o.get<eng::CircleCollider>();
+  const float s = o.world_scale().x;
+  const eng::Vec3 p = o.world_position();
+  if (!c) return {{p.x, p.y}, 0};
+  const float a = o.world_rotation() * 3.14159265f / 180.0f;
+  const eng::Vec2 off = c->def.offset * s;
+  return {{p.x + off.x * std::cos(a) - off.y * std::sin(a), p.y + off.x * std::sin(a) + off.y * std::cos(a)},
+          c->def.radius * s};
+}
+
+void shariki_start::razmetka() {
+  eng::Engine& e = engine();
+  const float ppu = e.pixels_per_unit();
+  const float w = static_cast<float>(e.screen_w()) / ppu, h = static_cast<float>(e.screen_h()) / ppu;
+  m_komnata = {-w / 2, -h / 2, w / 2, h / 2};
+  if (const eng::Object* b = e.scene().find("Bar")) m_komnata.y0 = std::max(m_komnata.y0, oblast_obekta(*b).y1);
+  m_prepyatstviya.clear();
+  const eng::Object* zvezda = zadanie ? zadanie->parent() : nullptr;
+  const eng::Object* label = text_uchim_bukvi ? text_uchim_bukvi->owner() : nullptr;
+  const eng::Object* nastroiki = e.scene().find("Nastroiki");
+  const eng::Object* podelitsya = e.scene().find("Podelitsya");
+  for (const eng::Object* o : {zvezda, nastroiki, podelitsya, label})
+    if (o && o->active_in_hierarchy()) m_prepyatstviya.push_back(oblast_obekta(*o));
+  if (steni) postroit_steni(e.scene(), *steni, m_komnata, m_prepyatstviya, otstup());
+  // Balloons in flight stay in the new room.
+  for (int s = 1; s <= kol(); ++s)
+    if (eng::Object* o = sharik_v_slote(s)) {
+      const auto [c, r] = krug(*o);
+      const eng::Vec2 to = svobodnoe_mesto(c, r, m_komnata, m_prepyatstviya, otstup());
+      const eng::Vec3 p = o->world_position();
+      o->set_world_position({p.x + to.x - c.x, p.y + to.y - c.y, p.z});
+    }
+}
+
+eng::Vec2 shariki_start::mesto_starta(int s) const {
+  const eng::Vec2 m = kMesta[static_cast<std::size_t>(std::clamp(s, 1, kMestSharikov))];
+  const eng::Vec3 g = owner()->world_position();
+  // The table's place in the world of the reference layout, then in this room.
+  eng::Vec2 p = m + kNachaloMest;
+  if (!(m_komnata == kKomnataMest)) {
+    const oblast& a = kKomnataMest;
+    const oblast& b = m_komnata;
+    p = {b.x0 + (p.x - a.x0) * b.w() / a.w(), b.y0 + (p.y - a.y0) * b.h() / a.h()};
+  }
+  // Clear of the controls: the collider's circle of a balloon of this scale.
+  const eng::Object* shablon = sharik.empty() ? nullptr : engine().scene().template_object(sharik);
+  if (const auto* c = shablon ? shablon->get<eng::CircleCollider>() : nullptr) {
+    const eng::Vec2 off = c->def.offset * m_masshtab;
+    p = svobodnoe_mesto(p + off, c->def.radius * m_masshtab, m_komnata, m_prepyatstviya, otstup()) - off;
+  }
+  return {p.x - g.x, p.y - g.y};
 }
 
 eng::Object* shariki_start::sharik_v_slote(int s) const { return object_in_slot(engine().scene(), clon_sharika, s); }
@@ -115,7 +177,7 @@ void shariki_start::razdat_shariki() {
   for (int s = 1; s <= kol(); ++s) {
     eng::Object* o = sharik_v_slote(s);
     if (!o) continue;
-    const eng::Vec2 p = kMesta[static_cast<std::size_t>(s)];
+    const eng::Vec2 p = mesto_starta(s);
     o->set_local_position({p.x, p.y, 0});
     const eng::Vec2 v = kSkorosti[static_cast<std::size_t>((s - 1) % 5)];
     zadat_skorost(*o, {v.x * masshtab_skorosti, v.y * masshtab_skorosti});

@@ -6,12 +6,16 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "alphabet/bukvi.h"
 #include "engine/audio.h"
 #include "engine/controller.h"
 #include "engine/ui.h"
+#include "games/balloons/komnata.h"
 #include "shell/dlya_save.h"
 #include "shell/navigatsiya.h"
 
@@ -53,6 +57,7 @@ class shariki_start : public eng::Controller {
   int i = 0;
   int sluchainii_molodes = 0;
   navigation_bar bar;
+  eng::Object* steni = nullptr;  // holds the walls of the room, built for the screen
 
   void fields(eng::FieldBinder& b) override;
   void start() override;
@@ -86,12 +91,36 @@ class shariki_start : public eng::Controller {
   /// Balloons a task deals: the scene's count within the position table.
   int kol() const;
 
+  /// Lays the room out for the screen: its walls along the play area and
+  /// around the controls in it, the balloons' size, and the balloons in
+  /// flight moved into the room. Run at the start and for a new screen shape.
+  void razmetka();
+  /// The play area the balloons drift in (world units).
+  const oblast& komnata() const { return m_komnata; }
+  /// The controls the balloons bounce off (world units, as drawn).
+  std::span<const oblast> prepyatstviya() const { return m_prepyatstviya; }
+  /// How far the balloons' colliders keep from those controls, so that no
+  /// balloon's body reaches into one.
+  float otstup() const { return kOtstup * m_masshtab; }
+  /// The balloons' scale: at least a finger's size on the screen.
+  float masshtab() const { return m_masshtab; }
+  /// Where a slot's balloon starts, local to the game's object: its place of
+  /// the table, spread over the room and clear of the controls.
+  eng::Vec2 mesto_starta(int s) const;
+
  private:
+  static constexpr float kOtstup = 32;  // balloon units: the body reaches this far beyond its collider
   void pokrasit(eng::Object& o);
   void napisat(eng::Object& o, int n);
   void igrat(const std::shared_ptr<platform::Clip>& clip);
   void ubrat_vse_shariki();
   void zagruzit_bukvi();
+  /// The balloon's collider circle in world units: centre and radius.
+  std::pair<eng::Vec2, float> krug(const eng::Object& o) const;
+
+  oblast m_komnata;
+  std::vector<oblast> m_prepyatstviya;
+  float m_masshtab = 1;
 };
 
 }  // namespace talvesh

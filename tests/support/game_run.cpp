@@ -7,8 +7,10 @@
 
 namespace talvesh::test {
 
-GameRun::GameRun(const std::string& scene, int level, bool cumulative, bool vibration_off, std::uint32_t seed)
+GameRun::GameRun(const std::string& scene, int level, bool cumulative, bool vibration_off, std::uint32_t seed, int w,
+                 int h)
     : run(platform::SettingsStore::in_memory(), "en", seed) {
+  if (w > 0 && h > 0) run.engine().set_screen_size(w, h);
   run.store().set_int("Uroven_igri", level);
   run.store().set_int("flag_izmenit_diapazon_tsifr", cumulative ? 111 : 100);
   dlya_save::Uroven_igri = level;

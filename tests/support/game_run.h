@@ -17,8 +17,10 @@ namespace talvesh::test {
 
 struct GameRun {
   /// Loads the scene with the level, the range option (cumulative: from letter 1),
-  /// vibration switched off or not, Russian prompts and the given seed.
-  GameRun(const std::string& scene, int level, bool cumulative, bool vibration_off, std::uint32_t seed);
+  /// vibration switched off or not, Russian prompts and the given seed, on a
+  /// screen of w x h pixels (0: the engine's own).
+  GameRun(const std::string& scene, int level, bool cumulative, bool vibration_off, std::uint32_t seed, int w = 0,
+          int h = 0);
 
   AppRun run;
   /// The game's one audio source.

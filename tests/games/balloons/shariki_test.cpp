@@ -4,6 +4,7 @@
 // praise, fireworks and the next task, and the reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include "alphabet/bukvi.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "engine/circle_collider.h"
 #include "games/balloons/shariki_start.h"
 #include "games/balloons/telo.h"
 #include "shell/dlya_save.h"
@@ -25,8 +27,9 @@ namespace {
 using d = dlya_save;
 
 struct Balloons : GameRun {
-  explicit Balloons(int level, bool cumulative = false, bool vibration_off = false, std::uint32_t seed = 1)
-      : GameRun("shariki", level, cumulative, vibration_off, seed) {
+  explicit Balloons(int level, bool cumulative = false, bool vibration_off = false, std::uint32_t seed = 1, int w = 0,
+                    int h = 0)
+      : GameRun("shariki", level, cumulative, vibration_off, seed, w, h) {
     run.frames(1);
   }
   shariki_start& game() { return run.controller<shariki_start>(); }
@@ -229,7 +232,8 @@ TEST(BalloonTask, StartsAtTheTableOfPlacesWithTheVelocitiesOfTheFiveGroups) {
   const float k = b.game().masshtab_skorosti;
   EXPECT_GT(k, 0);
   const eng::Vec2 group[5] = {{10, 10}, {0, -10}, {-10, 0}, {10, 0}, {0, 10}};
-  const std::pair<int, eng::Vec2> places[] = {{1, {159, -7}}, {5, {636, -477}}, {8, {-817, -286}}, {20, {-797, 275}}};
+  // In the reference layout the table's places, but for those near the star or under the label (18 to 20).
+  const std::pair<int, eng::Vec2> places[] = {{1, {159, -7}}, {5, {636, -477}}, {8, {-817, -286}}, {2, {-483, -116}}};
   for (int s = 1; s <= 20; ++s) {
     eng::Object* o = b.game().sharik_v_slote(s);
     ASSERT_NE(o, nullptr);
@@ -244,6 +248,10 @@ TEST(BalloonTask, StartsAtTheTableOfPlacesWithTheVelocitiesOfTheFiveGroups) {
     EXPECT_FLOAT_EQ(l.y, p.y) << "slot " << s;
     EXPECT_FLOAT_EQ(l.z, 0);
   }
+  const oblast zvezda = oblast_obekta(b.run.obj("Zadanie"));
+  const eng::Vec3 w20 = b.game().sharik_v_slote(20)->world_position();
+  EXPECT_GT(w20.x - 75, zvezda.x1) << "slot 20 starts beside the star, not on it";
+  EXPECT_NEAR(w20.y, 275 + 178, 2);
 }
 
 TEST(BalloonTask, BalloonsDriftWithoutGravityAndStayOnTheScreen) {
@@ -274,6 +282,71 @@ TEST(BalloonTask, BalloonsDriftWithoutGravityAndStayOnTheScreen) {
   EXPECT_GT(turned, 0);
   (void)start;
 }
+
+// ---- The room ----
+
+struct RoomCase {
+  int w, h;
+  friend void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
+};
+class BalloonRoom : public ::testing::TestWithParam<RoomCase> {};
+
+// Over a long seeded play, with wrong touches that shake balloons and right
+// ones that burst them, no balloon's body enters the star, the corner buttons
+// or the label, and none leaves the play area above the bar.
+TEST_P(BalloonRoom, NoBalloonEntersTheControlsOrLeavesThePlayArea) {
+  Balloons b(7, true, true, 3, GetParam().w, GetParam().h);
+  shariki_start& g = b.game();
+  const oblast komnata = g.komnata();
+  const auto* bar = b.run.scene().find("Bar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_GE(komnata.y0, oblast_obekta(*bar).y1 - 0.5f) << "the play area ends at the bar's top";
+  std::vector<oblast> controls;
+  for (const char* name : {"Canvas/Zadanie", "Canvas/Nastroiki", "Canvas/Podelitsya", "Canvas/Uchim"})
+    controls.push_back(oblast_obekta(b.run.obj(name)));
+  ASSERT_EQ(g.prepyatstviya().size(), controls.size());
+  // The body, down to its knot, lies within 84 units of its collider's centre.
+  const eng::CircleCollider& c = *b.run.scene().template_object("Sharik")->get<eng::CircleCollider>();
+  int checked = 0, bursts = 0;
+  for (int f = 0; f < 60 * 90; ++f) {
+    const int before = d::kol_lopnuvshih;
+    if (f % 45 == 0) {
+      const int s = b.slot(f % 90 != 0);
+      if (s) b.touch(s);
+    }
+    b.run.frames(1);
+    bursts += d::kol_lopnuvshih > before;
+    if (f % 3 != 0) continue;
+    for (int s = 1; s <= 20; ++s) {
+      eng::Object* o = g.sharik_v_slote(s);
+      if (!o || o->get<eng::Animator>()->get_bool("vzriv_sharika")) continue;
+      const float k = o->world_scale().x;
+      const float a = o->world_rotation() * 3.14159265f / 180.0f;
+      const eng::Vec3 p = o->world_position();
+      const eng::Vec2 off = c.def.offset * k;
+      const eng::Vec2 centre{p.x + off.x * std::cos(a) - off.y * std::sin(a),
+                             p.y + off.x * std::sin(a) + off.y * std::cos(a)};
+      const float body = 84 * k;
+      for (const oblast& r : controls) {
+        const float dx = std::max({r.x0 - centre.x, 0.0f, centre.x - r.x1});
+        const float dy = std::max({r.y0 - centre.y, 0.0f, centre.y - r.y1});
+        ASSERT_GT(std::hypot(dx, dy), body)
+            << "slot " << s << " at " << centre.x << "," << centre.y << " reaches into a control at frame " << f;
+      }
+      ASSERT_TRUE(komnata.shire(1).soderzhit(centre)) << "slot " << s << " left the play area at frame " << f;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 20 * 1000);
+  EXPECT_GT(bursts, 14) << "whole tasks were played";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BalloonRoom,
+                         ::testing::Values(RoomCase{1920, 1080}, RoomCase{1024, 768}, RoomCase{2520, 1080},
+                                           RoomCase{2379, 1071}, RoomCase{1071, 2379}, RoomCase{768, 1024}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 // ---- The prompt ----
 

@@ -41,7 +41,7 @@ TEST(GameSoak, BalloonTasksOneAfterAnotherKeepTheSceneBounded) {
   EXPECT_GT(tasks_seen, 2);
   // Twenty balloons (with their letters), a few bursts, the fireworks: never more.
   EXPECT_LT(p.peak.objects, p.base + 20 * 2 + 12) << "objects";
-  EXPECT_LE(p.peak.bodies, 20u + 4u) << "bodies: balloons and the four walls";
+  EXPECT_LE(p.peak.bodies, 20u + 8u) << "bodies: balloons, the room's four walls and the boxes of four controls";
   EXPECT_LT(p.peak.particles, 1500u);
 }
 
