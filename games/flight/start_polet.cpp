@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "games/answer_feedback.h"
+#include "games/balloons/komnata.h"
 #include "games/balloons/telo.h"
 #include "games/flight/mesta_bukv.h"
 #include "games/flight/polet_unichtojenie.h"
@@ -16,6 +17,8 @@ const eng::Op kOps[] = {
 };
 
 constexpr eng::Vec2 kSkorost{0, 30};
+// The hill's crest dips to this share of its picture's height from the top (ui/zemlya).
+constexpr float kGrebenZemli = 0.25f;
 }  // namespace
 std::span<const eng::Op> start_polet::ops() const { return kOps; }
 
@@ -26,6 +29,7 @@ void start_polet::fields(eng::FieldBinder& b) {
   b.value("apparat", apparat);
   b.value("kol_sharikov", kol_sharikov);
   b.value("masshtab_skorosti", masshtab_skorosti);
+  b.ref("zemlya", zemlya, false);
   bar.fields(b);
 }
 
@@ -57,7 +61,47 @@ void start_polet::start() {
   for (int t = 1; t <= kTipov; ++t)
     letat_apparat[static_cast<std::size_t>(t)] = res.sprite("letat_apparati/raketa" + std::to_string(t));
   razmestit_bukvi();
+  razmetka();
   novaya_bukva();
+}
+
+void start_polet::razmetka() {
+  eng::Engine& e = engine();
+  const float ppu = e.pixels_per_unit();
+  const float w = static_cast<float>(e.screen_w()) / ppu, h = static_cast<float>(e.screen_h()) / ppu;
+  m_kromka = -h / 2;
+  if (const eng::Object* b = e.scene().find("Bar")) m_kromka = std::max(m_kromka, oblast_obekta(*b).y1);
+  // The hill reaches a little past the screen's sides and foot; its crest dips
+  // to kGrebenZemli of its height from its top, and that line runs along the bar's top.
+  if (zemlya) {
+    const float niz = -h / 2 - 20;
+    const float verh = (m_kromka - kGrebenZemli * niz) / (1 - kGrebenZemli);
+    zemlya->set_anchor({0, 0});
+    zemlya->set_local_scale({1, 1});
+    zemlya->set_size({w + 40, verh - niz});
+    zemlya->set_world_position({0, (verh + niz) / 2, zemlya->local_position().z});
+  }
+  // A craft starts with its top just below the crest's lowest point.
+  const eng::Object* shablon = apparat.empty() ? nullptr : e.scene().template_object(apparat);
+  const eng::Vec2 razmer = shablon ? shablon->size() * std::abs(shablon->local_scale().x) : eng::Vec2{};
+  eng::Object& g = *owner();
+  const eng::Vec3 bylo = g.world_position();
+  g.set_world_position({bylo.x, m_kromka - razmer.y / 2 - kVisotaStarta, bylo.z});
+  // Six lanes about the screen's middle: the reference spacing while the craft
+  // fit the width, closer where they would not, wider on a wider screen with the
+  // reference layout's margins.
+  const float kraya = 2 * (eng::Engine::kViewH * 16 / 9 / 2 - 2.5f * kShagPolosi) - razmer.x;  // both, at 16:9
+  m_shag = std::max(std::min(kShagPolosi, (w - razmer.x) / 5), (w - razmer.x - kraya) / 5);
+  // Lane 3.5 (between the middle two) where the reference layout has it.
+  const float seredina = 3.5f * kShagPolosi + kSdvigPolosi;
+  m_sdvig = seredina - 3.5f * m_shag;
+  // Craft in flight stay where they are on the screen.
+  const eng::Vec3 teper = g.world_position();
+  for (std::size_t k = 0; k < g.child_count(); ++k) {
+    eng::Object& o = *g.child(k);
+    const eng::Vec3 l = o.local_position();
+    o.set_local_position({l.x + bylo.x - teper.x, l.y + bylo.y - teper.y, l.z});
+  }
 }
 
 void start_polet::razmestit_bukvi() {
@@ -151,8 +195,8 @@ eng::Routine start_polet::sozdat_sharik() {
   } while (_2x0 == _x0 || _2x0 == _x || _2x0 == _2x);
   _2x = _2x0;
   _x = _x0;
-  point = {_x0 * kShagPolosi + kSdvigPolosi, kVisotaStarta, kGlubinaStarta};
-  point2 = {_2x0 * kShagPolosi + kSdvigPolosi, kVisotaStarta, kGlubinaStarta};
+  point = {_x0 * m_shag + m_sdvig, kVisotaStarta, kGlubinaStarta};
+  point2 = {_2x0 * m_shag + m_sdvig, kVisotaStarta, kGlubinaStarta};
   if (i >= kol()) i = 0;
   i += 1;
   schetchik_chastoti_zadaniya += 1;

@@ -26,8 +26,8 @@ class start_polet : public eng::Controller {
   static constexpr int kTipov = kTipovApparatov;  // craft pictures
   static constexpr double kPauzaPari = 1.7;       // seconds between pairs
   static constexpr int kPopadaniiNaBukvu = 5;     // hits before the asked letter changes
-  static constexpr float kShagPolosi = 275;       // lane spacing
-  static constexpr float kSdvigPolosi = -137;     // lane 1 at 138
+  static constexpr float kShagPolosi = 275;       // lane spacing of the reference layout
+  static constexpr float kSdvigPolosi = -137;     // lane 1 at 138 there
   static constexpr float kVisotaStarta = -100;    // spawn height below the controller's origin
   static constexpr float kGlubinaStarta = 16;
 
@@ -61,6 +61,7 @@ class start_polet : public eng::Controller {
   int diapazon_nachalo = 0;
   int diapazon_kones = 0;
   navigation_bar bar;
+  eng::Object* zemlya = nullptr;  // the hill along the screen's foot that the craft rise from behind
 
   void fields(eng::FieldBinder& b) override;
   void start() override;
@@ -73,6 +74,18 @@ class start_polet : public eng::Controller {
   eng::Routine okonchanie_audio(int s);
   /// Draws the next asked letter from the bag into `sluchain`.
   void vibor_sluchainogo();
+
+  /// Lays the game out for the screen: the hill from the screen's foot up to
+  /// the bar's top, and the lanes' start just below the hill's crest, so that a
+  /// craft is seen and touched only above the bar. Run at the start and for a
+  /// new screen shape; craft in flight keep their places.
+  void razmetka();
+  /// The height below which no craft shows or takes a touch (world units).
+  float kromka() const { return m_kromka; }
+  /// Lane spacing and the x of lane 0, local to the game's object: the
+  /// reference layout's where the screen is not wider, spread over a wider one.
+  float shag_polosi() const { return m_shag; }
+  float sdvig_polosi() const { return m_sdvig; }
 
   /// The craft last made in a slot while it is in the scene, else null.
   eng::Object* apparat_v_slote(int s) const;
@@ -91,6 +104,8 @@ class start_polet : public eng::Controller {
   int kol() const;
   int m_nomer = 0;                              // craft made in this scene
   std::array<eng::Vec2, kTipov + 1> m_mesta{};  // the letter's place by craft type
+  float m_kromka = 0;
+  float m_shag = kShagPolosi, m_sdvig = kSdvigPolosi;
 };
 
 }  // namespace talvesh

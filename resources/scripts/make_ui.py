@@ -132,6 +132,24 @@ def background(width=1920, height=1080):
         f'<path d="M0 930 C360 850 700 900 1000 960 C1300 1010 1600 880 1920 920 L1920 1080 L0 1080 Z" fill="#8fd07c"/>'))
 
 
+# The near hill's crest never dips below this share of its picture's height from the top.
+GROUND_CREST = 0.25
+
+
+def ground(width=1600, height=200):
+    """A near hill across the screen's foot, in the background's greens: what
+    rises from below (the flight game's craft) comes out from behind its crest."""
+    c = height * GROUND_CREST
+    # Every control point lies within the crest band, so the curve does too.
+    crest = (f"M0 {c * 0.5} C{width * 0.2} {c * 0.05} {width * 0.35} {c * 0.2} {width * 0.5} {c * 0.7} "
+             f"C{width * 0.62} {c} {width * 0.82} {c * 0.1} {width} {c * 0.4}")
+    return document(width, height, (
+        f'<path d="{crest} L{width} {height} L0 {height} Z" fill="#8fd07c"/>'
+        f'<path d="{crest}" fill="none" stroke="#a9dd93" stroke-width="{c * 0.3}" stroke-linecap="round"/>'
+        f'<path d="M0 {height * 0.62} C{width * 0.3} {height * 0.5} {width * 0.6} {height * 0.7} {width} {height * 0.58} '
+        f'L{width} {height} L0 {height} Z" fill="#7cc46a"/>'))
+
+
 def sparkle(size=64):
     c = size / 2
     star = f"M{c} 2 Q{c + 5} {c - 5} {size - 2} {c} Q{c + 5} {c + 5} {c} {size - 2} Q{c - 5} {c + 5} 2 {c} Q{c - 5} {c - 5} {c} 2 Z"
@@ -197,6 +215,7 @@ def jobs(glyphs):
         ("ui/button", pill_button(p["ui_button"]), 400, 120),
         ("ui/card", card(p["ui_orange"]), 900, 900),
         ("ui/background", background(), 1280, 720),  # soft art: drawn stretched to cover the screen
+        ("ui/zemlya", ground(), 1600, 200),  # drawn stretched across the screen's width
     ]
     icon = app_icon(os.path.join(glyphs, f"{ICON_LETTER}.svg"))
     # The window uses 128; the others are the desktop's icon theme sizes.

@@ -15,6 +15,7 @@
 #include "alphabet/bukvi.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
+#include "games/balloons/komnata.h"
 #include "games/flight/mesta_bukv.h"
 #include "games/flight/polet_unichtojenie.h"
 #include "games/flight/start_polet.h"
@@ -28,8 +29,9 @@ namespace {
 using d = dlya_save;
 
 struct Flight : GameRun {
-  explicit Flight(int level, bool cumulative = false, bool vibration_off = false, std::uint32_t seed = 1)
-      : GameRun("polet", level, cumulative, vibration_off, seed) {}
+  explicit Flight(int level, bool cumulative = false, bool vibration_off = false, std::uint32_t seed = 1, int w = 0,
+                  int h = 0)
+      : GameRun("polet", level, cumulative, vibration_off, seed, w, h) {}
   start_polet& game() { return run.controller<start_polet>(); }
   // Frames until the next pair is out; returns its two craft.
   std::pair<eng::Object*, eng::Object*> next_pair() {
@@ -218,6 +220,76 @@ TEST(LetterSpots, APictureWiderThanItsCraftsSquareKeepsTheSpotOnIt) {
   EXPECT_EQ(mesto_na_kartinke({0.75f, 0.5f}, {230, 230}, {512, 256}), (eng::Vec2{57.5f, 0}));
   EXPECT_EQ(mesto_na_kartinke({0.5f, 0}, {230, 230}, {256, 256}), (eng::Vec2{0, 115}));
 }
+
+// ---- The hill along the screen's foot ----
+
+struct HillCase {
+  int w, h;
+  friend void PrintTo(const HillCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
+};
+class FlightHill : public ::testing::TestWithParam<HillCase> {};
+
+// Craft rise from behind the hill: below the bar's top no craft takes a touch
+// (the hill and the bar take it) and the hill is drawn over every craft and its
+// letter, across the screen from its foot to the bar's top; above, they do.
+TEST_P(FlightHill, ACraftIsSeenAndTouchedOnlyAboveTheBar) {
+  Flight f(2, false, false, 1, GetParam().w, GetParam().h);
+  eng::Engine& e = f.run.engine();
+  const oblast bar = oblast_obekta(f.run.obj("Canvas/Bar"));
+  EXPECT_FLOAT_EQ(f.game().kromka(), bar.y1);
+  const oblast hill = oblast_obekta(f.run.obj("Canvas/Zemlya"));
+  const eng::Vec2 lo = e.screen_to_world({0, static_cast<float>(e.screen_h())});
+  const eng::Vec2 hi = e.screen_to_world({static_cast<float>(e.screen_w()), 0});
+  EXPECT_TRUE(hill.x0 <= lo.x && hill.x1 >= hi.x && hill.y0 <= lo.y) << "the hill spans the screen's foot";
+  // Its crest, a quarter of its height from its top, runs along the bar's top.
+  EXPECT_NEAR(hill.y1 - 0.25f * hill.h(), bar.y1, 0.5f);
+  int below = 0, above = 0;
+  for (int frame = 0; frame < 60 * 12; frame += 6) {
+    f.run.frames(6);
+    const eng::DrawList& list = e.build_draw_list();
+    std::size_t hill_item = 0;
+    for (std::size_t i = 0; i < list.items().size(); ++i)
+      if (list.items()[i].sprite && list.items()[i].sprite->path == "ui/zemlya") hill_item = i;
+    ASSERT_GT(hill_item, 0u);
+    const float line_px = e.world_to_screen({0, bar.y1}).y;
+    for (std::size_t i = 0; i < list.items().size(); ++i) {
+      const eng::DrawItem& it = list.items()[i];
+      if (!it.sprite || it.rect.y + it.rect.h <= line_px) continue;
+      const std::string& path = it.sprite->path;
+      if (path.starts_with("Bukvi/") || path.starts_with("letat_apparati/")) {
+        EXPECT_LT(i, hill_item) << path << " is drawn over the hill at frame " << frame;
+        ++below;
+      }
+    }
+    for (int s = 1; s <= 20; ++s) {
+      eng::Object* o = f.game().apparat_v_slote(s);
+      if (!o) continue;
+      const oblast r = oblast_obekta(*o);
+      const eng::Pressable* button = o->get<eng::Button>();
+      for (float fy : {0.1f, 0.5f, 0.9f}) {
+        const eng::Vec2 w{(r.x0 + r.x1) / 2, r.y0 + fy * r.h()};
+        const eng::Vec2 px = e.world_to_screen(w);
+        if (px.y < 0) continue;
+        if (w.y < bar.y1) {
+          EXPECT_NE(e.control_at(px), button) << "a craft takes a touch below the bar's top at frame " << frame;
+        } else if (w.y > bar.y1 + 20 && e.object_at(px) && e.object_at(px)->parent() == &f.run.obj("Groop_Sharik")) {
+          EXPECT_EQ(e.control_at(px), button);
+          ++above;
+        }
+      }
+    }
+  }
+  EXPECT_GT(below, 10) << "craft were seen rising from behind the hill";
+  EXPECT_GT(above, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FlightHill,
+                         ::testing::Values(HillCase{1920, 1080}, HillCase{1024, 768}, HillCase{2520, 1080},
+                                           HillCase{2379, 1071}, HillCase{1071, 2379}, HillCase{720, 1280},
+                                           HillCase{768, 1024}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 // ---- The asked letter ----
 
