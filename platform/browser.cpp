@@ -77,7 +77,7 @@ EM_JS(int, talvesh_js_copy, (const char* text), {
 // The page's languages, most wanted first, one a line, into a buffer of `size` bytes;
 // returns the bytes the whole list needs.
 EM_JS(int, talvesh_js_languages, (char* out, int size), {
-  var list = typeof navigator == 'undefined' ? [] : (navigator.languages || [navigator.language || '']);
+  var list = typeof navigator == 'undefined' ? [] : (navigator.languages || [navigator.language || ""]);
   var text = Array.prototype.join.call(list, '\n');
   stringToUTF8(text, out, size);
   return lengthBytesUTF8(text) + 1;

@@ -17,25 +17,34 @@ extern char** environ;
 
 namespace platform {
 
+namespace {
+// "ar-EG", "ru_RU.UTF-8" -> "ar", "ru": the letters before anything else, in lower case.
+std::string primary_code(std::string_view tag) {
+  std::string code;
+  for (char c : tag) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) break;
+    code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return code;
+}
+}  // namespace
+
 std::string Device::language_from_environment() {
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = std::getenv(var);
     if (!v || !*v) continue;
     std::string s(v);
     if (s == "C" || s == "POSIX" || s.rfind("C.", 0) == 0) return "en";
-    std::string code;
-    for (char c : s) {
-      if (!std::isalpha(static_cast<unsigned char>(c))) break;
-      code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    if (!code.empty()) return code;
+    if (std::string code = primary_code(s); !code.empty()) return code;
   }
   return "en";
 }
 
 std::vector<std::string> Device::languages_from_environment() {
-  std::vector<std::string> page = browser::languages();
-  if (!page.empty()) return page;
+  std::vector<std::string> codes;
+  for (const std::string& tag : browser::languages())
+    if (std::string code = primary_code(tag); !code.empty()) codes.push_back(std::move(code));
+  if (!codes.empty()) return codes;
   return {language_from_environment()};
 }
 

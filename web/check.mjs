@@ -1,7 +1,8 @@
 // Drives the browser build in headless chromium with a touch screen: the start
 // screen draws, a tap opens the cards and the letter's name is read from the
-// pack, settings survive a reload, addresses with a query start the app, and
-// with the server gone the app starts again from the service worker's copy.
+// pack, settings survive a reload, addresses with a query start the app, a
+// browser in Arabic or Russian shows the texts in its language, and with the
+// server gone the app starts again from the service worker's copy.
 // Prints the figures and each step's time.
 //   node web/check.mjs SITE_DIR CHROMIUM [OUT_DIR]
 import { createRequire } from 'node:module';
@@ -329,6 +330,55 @@ await step('a phone held upright: the canvas follows the screen and the portrait
   drawn(await picture('portrait'), 'the upright start screen');
   await page.setViewportSize({ width: WIDTH, height: HEIGHT });
 });
+
+// A browser in Arabic or in Russian: every text in its language from the first start,
+// Arabic right to left with the help panel's toggle and button swapped.
+const LANGUAGES = [
+  { locale: 'ar-EG', heading: 'مرحبا بك في Talvesh!', menu: 'الإعدادات', mirrored: true },
+  { locale: 'ru-RU', heading: 'Добро пожаловать в Talvesh!', menu: 'Настройки', mirrored: false },
+];
+for (const lang of LANGUAGES) {
+  await step(`a browser in ${lang.locale}: the texts are in its language`, async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'talvesh-chromium-'));
+    const other = await chromium.launchPersistentContext(dir, {
+      executablePath: executable, headless: true, args, hasTouch: true, viewport: { width: WIDTH, height: HEIGHT },
+      locale: lang.locale,
+    });
+    try {
+      const p = other.pages()[0] || await other.newPage();
+      const seen = [];
+      p.on('console', (m) => { if (m.type() === 'error') errors.push(`${lang.locale}: ${m.text()}`); });
+      await p.goto(base);
+      const languages = await p.evaluate(() => navigator.languages.join(','));
+      let d = null;
+      for (let i = 0; i < 300 && !(d && d.scene === 'zastavka'); ++i) {
+        await p.waitForTimeout(100);
+        d = await p.evaluate(() => {
+          if (!window.Module || !Module.talveshFrames || Module.talveshFrames.count < 3) return null;
+          if (!Module.ccall('talvesh_dump', 'number', ['string'], ['/tmp/lang.json'])) return null;
+          return JSON.parse(Module.FS.readFile('/tmp/lang.json', { encoding: 'utf8' }));
+        });
+      }
+      if (!check(d, `the app starts (${languages})`)) return;
+      await p.waitForTimeout(1000);  // the help panel slides in
+      d = await p.evaluate(() => {
+        Module.ccall('talvesh_dump', 'number', ['string'], ['/tmp/lang.json']);
+        return JSON.parse(Module.FS.readFile('/tmp/lang.json', { encoding: 'utf8' }));
+      });
+      const text = (where) => (allObjects(d.objects).find((o) => o.path === where) || {}).text;
+      seen.push(text('Canvas/Panel_spravki/Heading'), text('Canvas/Panel_menu/Heading'));
+      check(seen[0] === lang.heading, `the help panel's heading in ${lang.locale} (${seen[0]})`);
+      check(seen[1] === lang.menu, `the settings menu's heading in ${lang.locale} (${seen[1]})`);
+      const at = (where) => (allObjects(d.objects).find((o) => o.path === where) || { screen: [0] }).screen[0];
+      check((at('Canvas/Panel_spravki/Toggle') > at('Canvas/Panel_spravki/OK')) === lang.mirrored,
+        `the help panel's toggle ${lang.mirrored ? 'right' : 'left'} of its OK button`);
+      await p.screenshot({ path: path.join(outDir, `texts_${lang.locale}.png`) });
+    } finally {
+      await other.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+}
 
 await step('network cut: the app starts from the service worker\'s copy', async () => {
   await stopServer();

@@ -73,6 +73,37 @@ elif CASE == "arabic_system":
     run(headless(lang="ar"), "dump " + os.path.join(WORK, "dump2.json") + "\n")
     check(objects(dump("dump2.json"), "Title")[0]["text"] == "Zorvani", "next run shows the latin title")
 
+elif CASE == "texts_languages":
+    # The texts follow the system's language (LC_ALL, LC_MESSAGES, LANG, the first one set),
+    # English for any other; the menu's choice overrides it for the next runs.
+    def texts_with(env_vars, cfg, script=""):
+        env = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE")}
+        env.update(env_vars)
+        args = ["--headless", "--config", os.path.join(WORK, cfg), "--seed", "7"]
+        run(args, script + "wait 1\ndump " + os.path.join(WORK, "dump.json") + "\n", env=env)
+        d = dump()
+        text = lambda path: [o for o in d["objects"] if o["path"] == path][0].get("text", "")  # noqa: E731
+        return text("Canvas/Panel_spravki/Heading"), text("Canvas/Panel_menu/Heading"), d
+    cases = [
+        ({"LANG": "ar_EG.UTF-8"}, "الإعدادات"),
+        ({"LANG": "ru_RU.UTF-8"}, "Настройки"),
+        ({"LANG": "en_GB.UTF-8"}, "Settings"),
+        ({"LANG": "de_DE.UTF-8"}, "Settings"),
+        ({"LANG": "en_US.UTF-8", "LC_MESSAGES": "ru_RU.UTF-8"}, "Настройки"),
+        ({"LANG": "ru_RU.UTF-8", "LC_MESSAGES": "de_DE.UTF-8", "LC_ALL": "ar_SA.UTF-8"}, "الإعدادات"),
+        ({"LC_ALL": "C"}, "Settings"),
+    ]
+    for number, (env_vars, menu) in enumerate(cases):
+        _, heading, d = texts_with(env_vars, f"cfg{number}")
+        check(heading == menu, f"{env_vars}: the menu's heading {heading!r}, wanted {menu!r}")
+        check("yazik_tekstov" not in d["store"], f"{env_vars}: nothing stored before a choice")
+    # The menu's choice (Arabic, the list's second entry) overrides a German system, run after run.
+    texts_with({"LANG": "de_DE.UTF-8"}, "chosen", "set_dropdown Canvas/Panel_menu/Yazik_tekstov/myDropdown_yazik_tekstov 1\n")
+    help_heading, heading, d = texts_with({"LANG": "de_DE.UTF-8"}, "chosen")
+    check(heading == "الإعدادات" and help_heading == "مرحبا بك في Talvesh!", f"the choice kept: {heading!r} {help_heading!r}")
+    check(d["store"]["yazik_tekstov"] == "_arab", f"stored choice {d['store'].get('yazik_tekstov')!r}")
+    check(objects(d, "Title")[0]["text"] == "Zorvani", "the title keeps its own language")
+
 elif CASE == "language_panel":
     script = "\n".join([
         "wait 0.6", "tap Canvas/Panel_spravki/OK", "wait 0.6",

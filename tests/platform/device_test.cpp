@@ -6,10 +6,12 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/log.h"
@@ -17,6 +19,53 @@
 namespace {
 
 using platform::Device;
+
+// The system's language: the first of LC_ALL, LC_MESSAGES and LANG that is set, as its
+// language code; C and POSIX are English. Outside the browser that is the only one.
+TEST(DeviceLanguage, TheFirstOfLcAllLcMessagesAndLangThatIsSet) {
+  struct Row {
+    const char* lc_all;
+    const char* lc_messages;
+    const char* lang;
+    const char* code;
+  };
+  const Row rows[] = {
+      {nullptr, nullptr, "ar_EG.UTF-8", "ar"}, {nullptr, "ru_RU.UTF-8", "en_US.UTF-8", "ru"},
+      {"de_DE", "ru_RU", "ar_EG", "de"},       {"", "", "ru", "ru"},
+      {nullptr, nullptr, "C.UTF-8", "en"},     {"POSIX", nullptr, "ru_RU", "en"},
+      {nullptr, nullptr, nullptr, "en"},
+  };
+  const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* n : names)
+    if (const char* v = std::getenv(n)) saved.emplace_back(n, v);
+  for (const Row& row : rows) {
+    const char* values[] = {row.lc_all, row.lc_messages, row.lang};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i])
+        setenv(names[i], values[i], 1);
+      else
+        unsetenv(names[i]);
+    }
+    EXPECT_EQ(Device::language_from_environment(), row.code) << row.code;
+    const std::vector<std::string> list = Device::languages_from_environment();
+    EXPECT_EQ(list, std::vector<std::string>{row.code});
+  }
+  for (const char* n : names) unsetenv(n);
+  for (const auto& [n, v] : saved) setenv(n.c_str(), v.c_str(), 1);
+}
+
+TEST(DeviceLanguage, TheSpokenPromptsTakeTheFirstOfTheSystemsLanguages) {
+  Device d;
+  EXPECT_EQ(d.system_language(), "en");
+  d.set_system_languages({"de", "ru"});
+  EXPECT_EQ(d.system_language(), "de");
+  EXPECT_EQ(d.system_languages(), (std::vector<std::string>{"de", "ru"}));
+  d.set_system_languages({"", ""});
+  EXPECT_EQ(d.system_language(), "en");
+  d.set_system_language("ar");
+  EXPECT_EQ(d.system_languages(), std::vector<std::string>{"ar"});
+}
 
 // Whether a child of this process has exited and not been reaped, asked without reaping it.
 bool a_zombie_child_is_left() {
