@@ -18,3 +18,8 @@ add_executable(talvesh_bench_tracing ${CMAKE_CURRENT_LIST_DIR}/tracing_bench.cpp
 target_link_libraries(talvesh_bench_tracing PRIVATE talvesh_app talvesh_warnings)
 target_compile_definitions(talvesh_bench_tracing PRIVATE TALVESH_DATA_DIR="${TALVESH_DATA_DIR}")
 add_dependencies(talvesh_bench_tracing talvesh_scenes)
+# What the record of play costs a game frame, and one count; prints its figures.
+add_executable(talvesh_bench_record ${CMAKE_CURRENT_LIST_DIR}/record_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/game_rig.cpp)
+target_link_libraries(talvesh_bench_record PRIVATE talvesh_app talvesh_warnings)
+target_compile_definitions(talvesh_bench_record PRIVATE TALVESH_DATA_DIR="${TALVESH_DATA_DIR}")
+add_dependencies(talvesh_bench_record talvesh_scenes talvesh_effects)

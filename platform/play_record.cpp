@@ -388,20 +388,40 @@ DecodedRecord decode_record(const std::string& bytes) {
   return out;
 }
 
+namespace {
+// A day's entry, "date": {...}; "" when nothing was counted on it.
+std::string day_line(Day day, const PlayRecord::DayRow& row) {
+  json letters = json::object();
+  for (const auto& [letter, t] : row.letters)
+    if (any_counted(t)) letters[std::to_string(letter)] = tallies_json(t);
+  json d = json::object();
+  if (row.seconds > 0) d["seconds"] = row.seconds;
+  if (!letters.empty()) d["letters"] = std::move(letters);
+  return d.empty() ? std::string() : json(day_text(day)).dump() + ": " + d.dump();
+}
+}  // namespace
+
 // One line a day, so that a year of rows stays small and still reads as text.
-std::string encode_record(const PlayRecord& r) {
+std::string encode_record(const PlayRecord& r, EncodedDays* cache) {
   std::string out = "{\n \"format\": " + std::to_string(kFormatVersion) + ",\n \"days\": {";
   bool first_day = true;
+  if (cache) std::erase_if(cache->lines, [&r](const auto& line) { return !r.days.count(line.first); });
   for (const auto& [day, row] : r.days) {
-    json letters = json::object();
-    for (const auto& [letter, t] : row.letters)
-      if (any_counted(t)) letters[std::to_string(letter)] = tallies_json(t);
-    json d = json::object();
-    if (row.seconds > 0) d["seconds"] = row.seconds;
-    if (!letters.empty()) d["letters"] = std::move(letters);
-    if (d.empty()) continue;
+    std::string fresh;
+    const std::string* line = &fresh;
+    if (cache) {
+      auto& kept = cache->lines[day];
+      if (!(kept.first == row) || kept.second.empty()) {
+        kept.first = row;
+        kept.second = day_line(day, row);
+      }
+      line = &kept.second;
+    } else {
+      fresh = day_line(day, row);
+    }
+    if (line->empty()) continue;
     out += first_day ? "\n  " : ",\n  ";
-    out += json(day_text(day)).dump() + ": " + d.dump();
+    out += *line;
     first_day = false;
   }
   out += first_day ? "}" : "\n }";

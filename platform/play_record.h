@@ -102,7 +102,12 @@ struct DecodedRecord {
   PlayRecord record;
 };
 DecodedRecord decode_record(const std::string& bytes);
+/// Each day's line of the file as last encoded, so that the next encoding of a
+/// record redoes only the days that changed.
+struct EncodedDays {
+  std::map<Day, std::pair<PlayRecord::DayRow, std::string>> lines;
+};
 /// The file's JSON form.
-std::string encode_record(const PlayRecord& r);
+std::string encode_record(const PlayRecord& r, EncodedDays* cache = nullptr);
 
 }  // namespace platform

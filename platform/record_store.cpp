@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #ifndef __EMSCRIPTEN__
 #include <condition_variable>
@@ -43,7 +44,8 @@ struct Outcome {
 // Writes changes over the file; knows what the file held at its last write.
 class Writer {
  public:
-  Writer(settings_io::StoreFile file, PlayRecord disk) : m_file(std::move(file)), m_disk(std::move(disk)) {}
+  Writer(settings_io::StoreFile file, PlayRecord disk, settings_io::FileStamp stamp)
+      : m_file(std::move(file)), m_disk(std::move(disk)), m_stamp(stamp) {}
 
   Outcome write(const Changes& c, Day today) {
     PlayRecord merged;
@@ -61,10 +63,11 @@ class Writer {
     const auto encode = [&](std::string&) {
       merged.add(c.added);
       merged.fold_before(today - PlayRecord::kKeptDays + 1);
-      return encode_record(merged);
+      return encode_record(merged, &m_lines);
     };
     Outcome out;
-    out.error = settings_io::write_merged(m_file, read, encode);
+    // A file that nobody replaced since this writer's last write is not read again.
+    out.error = settings_io::write_merged(m_file, read, encode, &m_stamp);
     if (out.error.empty()) {
       m_disk = merged;
       out.merged = std::move(merged);
@@ -75,6 +78,8 @@ class Writer {
  private:
   settings_io::StoreFile m_file;
   PlayRecord m_disk;
+  settings_io::FileStamp m_stamp;  // of the file m_disk was read from or written to
+  EncodedDays m_lines;             // its days' lines as last written
 };
 
 settings_io::StoreFile record_file(const fs::path& dir) {
@@ -108,6 +113,7 @@ struct RecordStore::Impl {
   std::condition_variable wake;
   std::optional<Changes> job;
   Day job_day = 0;
+  std::vector<PlayRecord> retired;  // views taken over, let go on the writer's thread
   bool stop = false;
 #endif
 
@@ -130,7 +136,15 @@ struct RecordStore::Impl {
     thread = std::thread([this] {
       std::unique_lock<std::mutex> lock(mutex);
       for (;;) {
-        wake.wait(lock, [this] { return stop || job.has_value(); });
+        wake.wait(lock, [this] { return stop || job.has_value() || !retired.empty(); });
+        if (!retired.empty()) {
+          std::vector<PlayRecord> old = std::move(retired);
+          retired.clear();
+          lock.unlock();
+          old.clear();
+          lock.lock();
+          continue;
+        }
         if (!job) return;  // stopping with nothing to write
         const Changes c = std::move(*job);
         job.reset();
@@ -192,7 +206,7 @@ struct RecordStore::Impl {
       if (std::exchange(failing, false))
         log_line("progress: saved " + file.string() + " again; it holds everything counted so far");
       if (pending.reset) return;  // the view already starts from the reset
-      view = std::move(out->merged);
+      retire(std::exchange(view, std::move(out->merged)));
       view.add(pending.added);
       return;
     }
@@ -202,6 +216,18 @@ struct RecordStore::Impl {
     if (!std::exchange(failing, true))
       log_line("progress: could not save " + file.string() + " (" + out->error +
                "); the record is kept in memory and saved with a later write");
+  }
+
+  // A whole record takes a while to let go of; the writer's thread does it.
+  void retire([[maybe_unused]] PlayRecord old) {
+#ifndef __EMSCRIPTEN__
+    if (!threaded) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      retired.push_back(std::move(old));
+    }
+    wake.notify_all();
+#endif
   }
 
   void poll() {
@@ -248,10 +274,11 @@ RecordStore RecordStore::open(const fs::path& dir, Today today, Writes writes) {
     on_disk = std::move(d.record);
     return {{}, std::move(d.skipped)};
   };
-  impl->disk = settings_io::open_store(dir, f, read) == settings_io::Opened::disk;
+  settings_io::FileStamp stamp;
+  impl->disk = settings_io::open_store(dir, f, read, &stamp) == settings_io::Opened::disk;
   impl->view = on_disk;
   impl->view.fold_before(impl->today() - PlayRecord::kKeptDays + 1);
-  impl->writer = std::make_unique<Writer>(f, std::move(on_disk));
+  impl->writer = std::make_unique<Writer>(f, std::move(on_disk), stamp);
 #ifndef __EMSCRIPTEN__
   if (impl->disk && writes == Writes::own_thread) impl->start_thread();
 #else

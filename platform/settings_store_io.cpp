@@ -107,7 +107,19 @@ std::vector<fs::path> list_temporaries(const fs::path& file) {
   return found;
 }
 
+FileStamp stamp_from(const struct stat& st) {
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<long long>(st.st_size),
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
 }  // namespace
+
+std::optional<FileStamp> stamp_of(const fs::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  return stamp_from(st);
+}
 
 ReadOutcome read_file(const fs::path& file, std::size_t max_bytes) {
   ReadOutcome out;
@@ -151,6 +163,7 @@ ReadOutcome read_file(const fs::path& file, std::size_t max_bytes) {
   }
   out.status = ReadOutcome::Status::ok;
   out.bytes = std::move(bytes);
+  out.stamp = stamp_from(st);
   return out;
 }
 

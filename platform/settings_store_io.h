@@ -4,6 +4,7 @@
 // Every function reports failure as a readable reason instead of throwing.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,16 @@ struct Outcome {
   bool ok() const { return error.empty(); }
 };
 
+/// Which file a path named when it was looked at: a write that replaces it, or
+/// any change of its content, gives another stamp.
+struct FileStamp {
+  unsigned long long device = 0, inode = 0;
+  long long size = -1, modified_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+/// The stamp of the file at path now; nothing when there is none.
+std::optional<FileStamp> stamp_of(const std::filesystem::path& file);
+
 struct ReadOutcome {
   // failed: the file could not be opened or read (permissions, I/O, no free
   // descriptors), which says nothing about its content; unusable: what is
@@ -22,6 +33,7 @@ struct ReadOutcome {
   Status status = Status::failed;
   std::string bytes;
   std::string error;
+  FileStamp stamp;  // of the file read (ok)
 };
 
 /// Reads the whole file; files larger than max_bytes count as unusable.

@@ -73,7 +73,7 @@ std::string list_skipped(const std::vector<std::string>& skipped) {
   return text;
 }
 
-Opened open_store(const fs::path& dir, const StoreFile& f, const Reader& read) {
+Opened open_store(const fs::path& dir, const StoreFile& f, const Reader& read, FileStamp* known) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (!ec && !fs::is_directory(dir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
@@ -110,6 +110,7 @@ Opened open_store(const fs::path& dir, const StoreFile& f, const Reader& read) {
   Parsed parsed;
   if (got.status == ReadOutcome::Status::ok) {
     parsed = read(&got.bytes);
+    if (known) *known = got.stamp;
   } else {
     parsed.problem = got.error;
   }
@@ -141,15 +142,20 @@ Opened open_store(const fs::path& dir, const StoreFile& f, const Reader& read) {
 }
 
 std::string write_merged(const StoreFile& f, const Reader& read,
-                         const std::function<std::string(std::string& error)>& encode) {
+                         const std::function<std::string(std::string& error)>& encode, FileStamp* known) {
   std::string error;
   const FileLock lock = FileLock::acquire(f.file, error);
   if (!lock.held()) return error;
 
   // What is on disk now, which another instance may have changed since we read it.
-  const ReadOutcome got = read_file(f.file, f.max_bytes);
-  if (got.status == ReadOutcome::Status::failed) return got.error;
-  if (got.status == ReadOutcome::Status::missing) {
+  const std::optional<FileStamp> now = known ? stamp_of(f.file) : std::nullopt;
+  const bool unchanged = now && *now == *known;
+  const ReadOutcome got = unchanged ? ReadOutcome{} : read_file(f.file, f.max_bytes);
+  if (unchanged) {
+    read(nullptr);
+  } else if (got.status == ReadOutcome::Status::failed) {
+    return got.error;
+  } else if (got.status == ReadOutcome::Status::missing) {
     read(nullptr);
   } else {
     Parsed parsed;
@@ -178,6 +184,7 @@ std::string write_merged(const StoreFile& f, const Reader& read,
   }
   const Outcome written = replace_file(f.file, bytes);
   if (!written.ok()) return written.error;
+  if (known) *known = stamp_of(f.file).value_or(FileStamp{});
   return {};
 }
 

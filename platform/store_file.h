@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings_store_io.h"
+
 namespace platform::settings_io {
 
 /// A store's file and the words its log lines use.
@@ -47,15 +49,19 @@ using Reader = std::function<Parsed(const std::string* bytes)>;
 enum class Opened { memory, disk };
 
 /// Opens the store's file in dir (made if needed) at start-up, reading it
-/// through read (with null bytes when there is no file). Never throws on bad content.
-Opened open_store(const std::filesystem::path& dir, const StoreFile& f, const Reader& read);
+/// through read (with null bytes when there is no file). Never throws on bad
+/// content. With `known`, sets it to the stamp of the file read.
+Opened open_store(const std::filesystem::path& dir, const StoreFile& f, const Reader& read, FileStamp* known = nullptr);
 
 /// One write under the lock: read gets the file as it is now (null bytes when
 /// there is none or it turned unusable and was moved aside) and merges the
 /// store's changes into it; encode then returns the file's new bytes, or
 /// sets error. Returns why the write failed, or "" when the file holds them.
+/// With `known`, the stamp of the file as the store last read or wrote it: a
+/// file that still has that stamp is not read again (read gets null bytes, and
+/// the store merges into what it knows), and the new file's stamp is kept in it.
 std::string write_merged(const StoreFile& f, const Reader& read,
-                         const std::function<std::string(std::string& error)>& encode);
+                         const std::function<std::string(std::string& error)>& encode, FileStamp* known = nullptr);
 
 /// The first few skipped entries, joined for a log line.
 std::string list_skipped(const std::vector<std::string>& skipped);

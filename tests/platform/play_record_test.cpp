@@ -129,6 +129,24 @@ TEST(PlayRecordFile, WhatIsWrittenReadsBackTheSame) {
       << bytes;
 }
 
+// A write encodes again only the days that changed; the file is the same as a
+// whole encoding's, whatever changed, went or came before the kept days.
+TEST(PlayRecordFile, KeptDayLinesGiveTheSameFile) {
+  PlayRecord r;
+  platform::EncodedDays lines;
+  r.count(20150, 1, Tally::guess_right);
+  r.count(20151, 2, Tally::cards_shown);
+  EXPECT_EQ(platform::encode_record(r, &lines), platform::encode_record(r));
+  r.count(20151, 2, Tally::cards_shown);    // a kept day changes
+  r.count(20149, 3, Tally::memory_filled);  // a day before the first
+  EXPECT_EQ(platform::encode_record(r, &lines), platform::encode_record(r));
+  r.fold_before(20151);  // the first two go
+  EXPECT_EQ(platform::encode_record(r, &lines), platform::encode_record(r));
+  EXPECT_EQ(lines.lines.size(), 1u);
+  r.days.clear();
+  EXPECT_EQ(platform::encode_record(r, &lines), platform::encode_record(r));
+}
+
 TEST(PlayRecordFile, UnusableFilesSayWhy) {
   const std::pair<const char*, const char*> cases[] = {
       {"", "not valid JSON"},
