@@ -108,9 +108,10 @@ Played play_balloons(const std::string& data, int seconds, RecordStore record) {
 
 void print(const char* label, const Played& p) {
   const bench::Figures f = bench::figures_of(p.ms);
-  std::printf("record %-20s balloon frame logic: median %.3f ms, 99%% under %.3f ms, worst %.3f ms over %zu frames, "
-              "%d writes\n",
-              label, f.median, f.p99, f.worst, f.count, p.writes);
+  std::printf(
+      "record %-20s balloon frame logic: median %.3f ms, 99%% under %.3f ms, worst %.3f ms over %zu frames, "
+      "%d writes\n",
+      label, f.median, f.p99, f.worst, f.count, p.writes);
 }
 
 }  // namespace
@@ -134,8 +135,7 @@ int main(int argc, char** argv) {
     constexpr int kCounts = 1000000;
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < kCounts; ++i) r.count(1 + i % 28, Tally::balloons_right);
-    const double ns =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / kCounts;
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / kCounts;
     std::printf("record: one count takes %.0f ns (%d counts into a year of rows)\n", ns, kCounts);
   }
   std::error_code ec;

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/json_text.h"
+
 namespace platform {
 namespace {
 
@@ -215,15 +217,6 @@ class Reader {
   DecodedRecord& m_out;
 };
 
-std::string parse_error_text(const std::exception& e) {
-  std::string_view text = e.what();
-  if (text.starts_with('[')) {
-    const std::size_t end = text.find("] ");
-    if (end != std::string_view::npos) text.remove_prefix(end + 2);
-  }
-  return std::string(text);
-}
-
 }  // namespace
 
 std::optional<bool> answer_of(Tally t) {
@@ -348,13 +341,13 @@ LetterTotals letter_totals(const PlayRecord& r, int letter) {
 
 DecodedRecord decode_record(const std::string& bytes) {
   DecodedRecord out;
-  json doc;
-  try {
-    doc = json::parse(bytes);
-  } catch (const json::exception& e) {
-    out.problem = "not valid JSON: " + parse_error_text(e);
+  JsonError error;
+  std::optional<json> parsed = parse_json(bytes, error);
+  if (!parsed) {
+    out.problem = "not valid JSON: " + error.what;
     return out;
   }
+  const json doc = std::move(*parsed);
   if (!doc.is_object()) {
     out.problem = std::string("the top level is not an object (") + doc.type_name() + ")";
     return out;
@@ -410,12 +403,12 @@ std::string encode_record(const PlayRecord& r, EncodedDays* cache) {
     std::string fresh;
     const std::string* line = &fresh;
     if (cache) {
-      auto& kept = cache->lines[day];
-      if (!(kept.first == row) || kept.second.empty()) {
-        kept.first = row;
-        kept.second = day_line(day, row);
+      EncodedDays::Line& kept = cache->lines[day];
+      if (!(kept.row == row) || kept.text.empty()) {
+        kept.row = row;
+        kept.text = day_line(day, row);
       }
-      line = &kept.second;
+      line = &kept.text;
     } else {
       fresh = day_line(day, row);
     }

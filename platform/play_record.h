@@ -105,7 +105,11 @@ DecodedRecord decode_record(const std::string& bytes);
 /// Each day's line of the file as last encoded, so that the next encoding of a
 /// record redoes only the days that changed.
 struct EncodedDays {
-  std::map<Day, std::pair<PlayRecord::DayRow, std::string>> lines;
+  struct Line {
+    PlayRecord::DayRow row;
+    std::string text;
+  };
+  std::map<Day, Line> lines;
 };
 /// The file's JSON form.
 std::string encode_record(const PlayRecord& r, EncodedDays* cache = nullptr);

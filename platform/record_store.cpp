@@ -60,7 +60,7 @@ class Writer {
       merged = c.reset ? PlayRecord{} : std::move(d.record);
       return {{}, std::move(d.skipped)};
     };
-    const auto encode = [&](std::string&) {
+    const auto encode = [&](std::string&) -> std::optional<std::string> {
       merged.add(c.added);
       merged.fold_before(today - PlayRecord::kKeptDays + 1);
       return encode_record(merged, &m_lines);
@@ -83,8 +83,12 @@ class Writer {
 };
 
 settings_io::StoreFile record_file(const fs::path& dir) {
-  return {dir / "progress.json", RecordStore::kMaxFileBytes,
-          "progress: ", "the record is kept in memory only for this run", "started an empty record"};
+  return {dir / "progress.json",
+          RecordStore::kMaxFileBytes,
+          "progress: ",
+          "the record is kept in memory only for this run",
+          "started an empty record",
+          "started an empty record"};
 }
 
 }  // namespace

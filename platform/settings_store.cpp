@@ -11,8 +11,7 @@
 
 #include "platform/json_text.h"
 #include "platform/log.h"
-#include "platform/settings_store_io.h"
-#include "platform/settings_store_lock.h"
+#include "platform/store_file.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -22,67 +21,17 @@ namespace {
 
 constexpr int kFormatVersion = 1;
 constexpr std::size_t kMaxFileBytes = 1 << 20;  // settings are tiny; anything bigger is not ours
-constexpr std::size_t kMaxListedKeys = 5;
 
-// Length of the well-formed UTF-8 sequence at the start of s, or 0 if there is
-// none (overlong forms, surrogates and code points above U+10FFFF are refused).
-std::size_t utf8_sequence_length(std::string_view s) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char b0 = byte(0);
-  if (b0 < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    if (b0 == 0xE0) low = 0xA0;
-    if (b0 == 0xED) high = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    if (b0 == 0xF0) low = 0x90;
-    if (b0 == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (s.size() < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  }
-  return length;
+settings_io::StoreFile settings_file(const fs::path& dir) {
+  return {dir / "settings.json",
+          kMaxFileBytes,
+          "settings: ",
+          "settings are kept in memory only for this run",
+          "started with empty settings",
+          "started with default settings"};
 }
 
-bool valid_utf8(std::string_view s) {
-  while (!s.empty()) {
-    const std::size_t n = utf8_sequence_length(s);
-    if (n == 0) return false;
-    s.remove_prefix(n);
-  }
-  return true;
-}
-
-// Log lines stay one printable line of valid UTF-8 even when they quote bad
-// file content: control characters and broken sequences become '?'.
-std::string printable(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  while (!s.empty()) {
-    const std::size_t n = utf8_sequence_length(s);
-    const bool control = n == 1 && (static_cast<unsigned char>(s[0]) < 0x20 || s[0] == 0x7F);
-    if (n == 0 || control) {
-      out += '?';
-      s.remove_prefix(1);
-    } else {
-      out.append(s.substr(0, n));
-      s.remove_prefix(n);
-    }
-  }
-  return out;
-}
-
-void log_settings(const std::string& line) { log_line(printable("settings: " + line)); }
+void log_settings(const std::string& line) { settings_io::log_store("settings: ", line); }
 
 struct Loaded {
   bool usable = false;
@@ -166,16 +115,6 @@ Loaded parse_settings(const std::string& bytes) {
   return loaded;
 }
 
-std::string list_skipped(const std::vector<std::string>& skipped) {
-  std::string text;
-  for (std::size_t i = 0; i < skipped.size() && i < kMaxListedKeys; ++i) {
-    if (i > 0) text += ", ";
-    text += skipped[i];
-  }
-  if (skipped.size() > kMaxListedKeys) text += ", and " + std::to_string(skipped.size() - kMaxListedKeys) + " more";
-  return text;
-}
-
 std::string serialize(const SettingsStore::Entries& entries) {
   json values = json::object();
   // Plain pair access: clang 14 cannot capture a structured binding in a lambda.
@@ -193,75 +132,19 @@ SettingsStore SettingsStore::in_memory() { return SettingsStore(); }
 
 SettingsStore SettingsStore::open(const fs::path& dir) {
   SettingsStore store;
-  store.m_file = dir / "settings.json";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (!ec && !fs::is_directory(dir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
-  if (ec) {
-    log_settings("cannot use directory " + dir.string() + " (" + ec.message() +
-                 "); settings are kept in memory only for this run");
-    return store;
-  }
-  std::error_code status_ec;
-  const bool present = fs::symlink_status(store.m_file, status_ec).type() != fs::file_type::not_found;
-  if (!present && !settings_io::has_temporaries(store.m_file)) {
-    store.m_mode = Mode::disk;  // a fresh directory: nothing to read or clean up
-    return store;
-  }
-  // Under the lock no other instance is half-way through a write, so leftover
-  // temporaries are safe to remove and a bad file is not swapped under us.
-  // Without it (read-only directory, no free descriptors) nothing is removed.
-  std::string lock_error;
-  const settings_io::FileLock lock = settings_io::FileLock::acquire(store.m_file, lock_error);
-  if (lock.held()) settings_io::remove_leftover_temporaries(store.m_file);
-
-  const settings_io::ReadOutcome read = settings_io::read_file(store.m_file, kMaxFileBytes);
-  const std::string name = store.m_file.string();
-  if (read.status == settings_io::ReadOutcome::Status::failed) {
-    // Nothing is known about the content, so it is neither moved nor overwritten.
-    log_settings(read.error +
-                 "; left it untouched, started with default settings and nothing is saved during this run");
-    return store;
-  }
-  store.m_mode = Mode::disk;
-  if (read.status == settings_io::ReadOutcome::Status::missing) return store;
-  Loaded loaded;
-  if (read.status == settings_io::ReadOutcome::Status::ok) {
-    loaded = parse_settings(read.bytes);
-  } else {
-    loaded.problem = read.error;
-  }
-
-  if (!loaded.usable) {
-    // Keep the unusable file under a new name so nothing is lost, then start empty.
-    fs::path aside;
-    const settings_io::Outcome moved = settings_io::move_aside(store.m_file, aside);
-    if (moved.ok()) {
-      log_settings(name + " is unusable (" + loaded.problem + "); moved it to " + aside.string() +
-                   " and started with empty settings");
-    } else {
-      store.m_mode = Mode::memory;
-      log_settings(name + " is unusable (" + loaded.problem + ") and could not be moved aside (" + moved.error +
-                   "); left it untouched, settings are kept in memory only for this run");
+  const settings_io::StoreFile f = settings_file(dir);
+  store.m_file = f.file;
+  const auto read = [&store](const std::string* bytes) -> settings_io::Parsed {
+    if (!bytes) {
+      store.m_entries.clear();
+      return {};
     }
-    return store;
-  }
-
-  store.m_entries = std::move(loaded.entries);
-  if (!loaded.skipped.empty()) {
-    // The next write drops the skipped entries, so keep the file as it is now.
-    fs::path aside;
-    const settings_io::Outcome copied = settings_io::copy_aside(store.m_file, read.bytes, aside);
-    const std::string what = "skipped " + std::to_string(loaded.skipped.size()) + " unusable entries in " + name +
-                             ": " + list_skipped(loaded.skipped);
-    if (copied.ok()) {
-      log_settings(what + "; the original is kept as " + aside.string());
-    } else {
-      store.m_mode = Mode::memory;
-      log_settings(what + "; could not keep a copy (" + copied.error +
-                   "), so the file is left untouched and settings are kept in memory only for this run");
-    }
-  }
+    Loaded loaded = parse_settings(*bytes);
+    if (!loaded.usable) return {loaded.problem, {}};
+    store.m_entries = std::move(loaded.entries);
+    return {{}, std::move(loaded.skipped)};
+  };
+  store.m_mode = settings_io::open_store(dir, f, read) == settings_io::Opened::disk ? Mode::disk : Mode::memory;
   return store;
 }
 
@@ -327,7 +210,7 @@ void SettingsStore::set_value(std::string_view key, Value value) {
   // rather than saved altered or left to fail every later write.
   const std::string* text = std::get_if<std::string>(&value);
   const std::string shown = json(std::string(key)).dump(-1, ' ', false, json::error_handler_t::replace);
-  if (!valid_utf8(key) || (text && !valid_utf8(*text))) {
+  if (!settings_io::valid_utf8(key) || (text && !settings_io::valid_utf8(*text))) {
     log_settings("refused to store " + shown + ": the key or text is not valid UTF-8");
     return;
   }
@@ -377,67 +260,39 @@ void SettingsStore::save_and_log() {
 }
 
 std::string SettingsStore::save_pending() {
-  std::string error;
-  const settings_io::FileLock lock = settings_io::FileLock::acquire(m_file, error);
-  if (!lock.held()) return error;
-
-  // What is on disk now, which another instance may have changed since we read it.
-  const settings_io::ReadOutcome read = settings_io::read_file(m_file, kMaxFileBytes);
-  if (read.status == settings_io::ReadOutcome::Status::failed) return read.error;
   Entries merged;
-  if (read.status == settings_io::ReadOutcome::Status::missing) {
-    merged = m_entries;
-  } else {
-    Loaded loaded;
-    if (read.status == settings_io::ReadOutcome::Status::ok) {
-      loaded = parse_settings(read.bytes);
-    } else {
-      loaded.problem = read.error;
-    }
-    fs::path aside;
-    if (!loaded.usable) {
-      // Replaced by something unusable during the run: keep it aside and write ours.
-      const settings_io::Outcome moved = settings_io::move_aside(m_file, aside);
-      if (!moved.ok()) return "it became unusable (" + loaded.problem + ") and cannot be moved aside: " + moved.error;
-      log_settings(m_file.string() + " became unusable (" + loaded.problem + "); moved it to " + aside.string());
+  bool held = false;  // the file already holds every change
+  const auto read = [&](const std::string* bytes) -> settings_io::Parsed {
+    // No file, or one that turned unusable and was moved aside: write ours.
+    if (!bytes) {
       merged = m_entries;
-    } else {
-      merged = std::move(loaded.entries);
-      bool changed = false;
-      for (const std::string& key : m_pending) {
-        const Value& ours = m_entries.find(key)->second;
-        const auto [at, added] = merged.try_emplace(key, ours);
-        if (added) {
-          changed = true;
-        } else if (at->second != ours) {
-          at->second = ours;
-          changed = true;
-        }
-      }
-      if (!changed) {
-        // The file already holds every change: take up the rest of it, write nothing.
-        m_entries = std::move(merged);
-        m_pending.clear();
-        return {};
-      }
-      if (!loaded.skipped.empty()) {
-        const settings_io::Outcome copied = settings_io::copy_aside(m_file, read.bytes, aside);
-        if (!copied.ok()) return "cannot keep a copy of its unusable entries: " + copied.error;
-      }
+      return {};
     }
-  }
-
-  std::string bytes;
-  try {
-    bytes = serialize(merged);
-  } catch (const json::exception& e) {
-    return std::string("cannot encode the settings: ") + e.what();
-  }
-  if (bytes.size() > kMaxFileBytes) {
-    return "with the other settings on disk the file would grow beyond " + std::to_string(kMaxFileBytes) + " bytes";
-  }
-  const settings_io::Outcome written = settings_io::replace_file(m_file, bytes);
-  if (!written.ok()) return written.error;
+    Loaded loaded = parse_settings(*bytes);
+    if (!loaded.usable) return {loaded.problem, {}};
+    merged = std::move(loaded.entries);
+    held = true;
+    for (const std::string& key : m_pending) {
+      const Value& ours = m_entries.find(key)->second;
+      const auto [at, added] = merged.try_emplace(key, ours);
+      if (!added && at->second == ours) continue;
+      at->second = ours;
+      held = false;
+    }
+    return {{}, std::move(loaded.skipped)};
+  };
+  const auto encode = [&](std::string& error) -> std::optional<std::string> {
+    // The file already holds every change: take up the rest of it, write nothing.
+    if (held) return std::nullopt;
+    try {
+      return serialize(merged);
+    } catch (const json::exception& e) {
+      error = std::string("cannot encode the settings: ") + e.what();
+      return std::string();
+    }
+  };
+  const std::string error = settings_io::write_merged(settings_file(m_file.parent_path()), read, encode);
+  if (!error.empty()) return error;
   m_entries = std::move(merged);
   m_pending.clear();
   return {};

@@ -17,7 +17,8 @@
 // and writes nothing during the run. When a write fails, or the lock stays
 // held by a stuck instance for a second, the changes stay in memory and the
 // next change tries again with all of them, as does the store when it goes;
-// the failure and the recovery are each logged once. Not thread-safe: use it
+// the failure and the recovery are each logged once (the file's life is
+// store_file.h's, shared with the record of play). Not thread-safe: use it
 // from one thread.
 #include <filesystem>
 #include <functional>

@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::size_t kMaxListedEntries = 5;
 
-// Length of the well-formed UTF-8 sequence at the start of s, or 0.
+// Length of the well-formed UTF-8 sequence at the start of s, or 0 if there is
+// none (overlong forms, surrogates and code points above U+10FFFF are refused).
 std::size_t sequence_length(std::string_view s) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char b0 = byte(0);
@@ -39,8 +40,6 @@ std::size_t sequence_length(std::string_view s) {
   return length;
 }
 
-// Log lines stay one printable line of valid UTF-8 even when they quote bad
-// file content: control characters and broken sequences become '?'.
 std::string printable(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -58,10 +57,9 @@ std::string printable(std::string_view s) {
   return out;
 }
 
-void log(const StoreFile& f, const std::string& line) { log_line(printable(f.log_prefix + line)); }
+void log(const StoreFile& f, const std::string& line) { log_store(f.log_prefix, line); }
 
-}  // namespace
-
+// The first few skipped entries, joined for a log line.
 std::string list_skipped(const std::vector<std::string>& skipped) {
   std::string text;
   for (std::size_t i = 0; i < skipped.size() && i < kMaxListedEntries; ++i) {
@@ -72,6 +70,19 @@ std::string list_skipped(const std::vector<std::string>& skipped) {
     text += ", and " + std::to_string(skipped.size() - kMaxListedEntries) + " more";
   return text;
 }
+
+}  // namespace
+
+bool valid_utf8(std::string_view s) {
+  while (!s.empty()) {
+    const std::size_t n = sequence_length(s);
+    if (n == 0) return false;
+    s.remove_prefix(n);
+  }
+  return true;
+}
+
+void log_store(std::string_view prefix, const std::string& line) { log_line(printable(std::string(prefix) + line)); }
 
 Opened open_store(const fs::path& dir, const StoreFile& f, const Reader& read, FileStamp* known) {
   std::error_code ec;
@@ -99,7 +110,7 @@ Opened open_store(const fs::path& dir, const StoreFile& f, const Reader& read, F
   const std::string name = f.file.string();
   if (got.status == ReadOutcome::Status::failed) {
     // Nothing is known about the content, so it is neither moved nor overwritten.
-    log(f, got.error + "; left it untouched, " + f.started + " and nothing is saved during this run");
+    log(f, got.error + "; left it untouched, " + f.started_default + " and nothing is saved during this run");
     read(nullptr);
     return Opened::memory;
   }
@@ -120,7 +131,7 @@ Opened open_store(const fs::path& dir, const StoreFile& f, const Reader& read, F
     fs::path aside;
     const Outcome moved = move_aside(f.file, aside);
     if (moved.ok()) {
-      log(f, name + " is unusable (" + parsed.problem + "); moved it to " + aside.string() + " and " + f.started);
+      log(f, name + " is unusable (" + parsed.problem + "); moved it to " + aside.string() + " and " + f.started_empty);
       return Opened::disk;
     }
     log(f, name + " is unusable (" + parsed.problem + ") and could not be moved aside (" + moved.error +
@@ -142,7 +153,8 @@ Opened open_store(const fs::path& dir, const StoreFile& f, const Reader& read, F
 }
 
 std::string write_merged(const StoreFile& f, const Reader& read,
-                         const std::function<std::string(std::string& error)>& encode, FileStamp* known) {
+                         const std::function<std::optional<std::string>(std::string& error)>& encode,
+                         FileStamp* known) {
   std::string error;
   const FileLock lock = FileLock::acquire(f.file, error);
   if (!lock.held()) return error;
@@ -151,6 +163,7 @@ std::string write_merged(const StoreFile& f, const Reader& read,
   const std::optional<FileStamp> now = known ? stamp_of(f.file) : std::nullopt;
   const bool unchanged = now && *now == *known;
   const ReadOutcome got = unchanged ? ReadOutcome{} : read_file(f.file, f.max_bytes);
+  bool keep_copy = false;  // of a file whose unusable entries the new one drops
   if (unchanged) {
     read(nullptr);
   } else if (got.status == ReadOutcome::Status::failed) {
@@ -171,14 +184,20 @@ std::string write_merged(const StoreFile& f, const Reader& read,
       if (!moved.ok()) return "it became unusable (" + parsed.problem + ") and cannot be moved aside: " + moved.error;
       log(f, f.file.string() + " became unusable (" + parsed.problem + "); moved it to " + aside.string());
       read(nullptr);
-    } else if (!parsed.skipped.empty()) {
-      const Outcome copied = copy_aside(f.file, got.bytes, aside);
-      if (!copied.ok()) return "cannot keep a copy of its unusable entries: " + copied.error;
+    } else {
+      keep_copy = !parsed.skipped.empty();
     }
   }
 
-  const std::string bytes = encode(error);
+  const std::optional<std::string> encoded = encode(error);
   if (!error.empty()) return error;
+  if (!encoded) return {};
+  const std::string& bytes = *encoded;
+  if (keep_copy) {
+    fs::path aside;
+    const Outcome copied = copy_aside(f.file, got.bytes, aside);
+    if (!copied.ok()) return "cannot keep a copy of its unusable entries: " + copied.error;
+  }
   if (bytes.size() > f.max_bytes) {
     return "with what is on disk the file would grow beyond " + std::to_string(f.max_bytes) + " bytes";
   }

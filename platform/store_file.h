@@ -18,7 +18,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/settings_store_io.h"
@@ -29,9 +31,10 @@ namespace platform::settings_io {
 struct StoreFile {
   std::filesystem::path file;
   std::size_t max_bytes = 0;
-  std::string log_prefix;  // starts each log line, e.g. "settings: "
-  std::string in_memory;   // e.g. "settings are kept in memory only for this run"
-  std::string started;     // how it starts without the file's content, e.g. "started with empty settings"
+  std::string log_prefix;       // starts each log line, e.g. "settings: "
+  std::string in_memory;        // e.g. "settings are kept in memory only for this run"
+  std::string started_empty;    // after an unusable file was moved aside, e.g. "started with empty settings"
+  std::string started_default;  // when the file could not be read, e.g. "started with default settings"
 };
 
 /// What a store made of a file's bytes: nothing (problem says why), or its
@@ -55,15 +58,20 @@ Opened open_store(const std::filesystem::path& dir, const StoreFile& f, const Re
 
 /// One write under the lock: read gets the file as it is now (null bytes when
 /// there is none or it turned unusable and was moved aside) and merges the
-/// store's changes into it; encode then returns the file's new bytes, or
-/// sets error. Returns why the write failed, or "" when the file holds them.
+/// store's changes into it; encode then returns the file's new bytes, nothing
+/// when the file holds them already (it is left as it is), or sets error.
+/// Returns why the write failed, or "" when the file holds the changes.
 /// With `known`, the stamp of the file as the store last read or wrote it: a
 /// file that still has that stamp is not read again (read gets null bytes, and
 /// the store merges into what it knows), and the new file's stamp is kept in it.
 std::string write_merged(const StoreFile& f, const Reader& read,
-                         const std::function<std::string(std::string& error)>& encode, FileStamp* known = nullptr);
+                         const std::function<std::optional<std::string>(std::string& error)>& encode,
+                         FileStamp* known = nullptr);
 
-/// The first few skipped entries, joined for a log line.
-std::string list_skipped(const std::vector<std::string>& skipped);
+/// Whether text is well-formed UTF-8 (no overlong forms, surrogates or code points above U+10FFFF).
+bool valid_utf8(std::string_view text);
+/// Logs prefix + line as one printable line of valid UTF-8, even where it
+/// quotes bad file content: control characters and broken sequences become '?'.
+void log_store(std::string_view prefix, const std::string& line);
 
 }  // namespace platform::settings_io
