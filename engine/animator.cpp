@@ -34,6 +34,14 @@ void Animator::fields(FieldVisitor& f) {
     for (auto& ev : entry.second.events) f.binding("events", ev.call);
 }
 
+bool Animator::drives_own_scale() const {
+  for (const auto& [name, clip] : clips)
+    for (const AnimTrack& t : clip.tracks)
+      if (t.target.empty() && (t.prop == AnimProp::Scale || t.prop == AnimProp::ScaleX || t.prop == AnimProp::ScaleY))
+        return true;
+  return false;
+}
+
 void Animator::set_bool(std::string_view name, bool v) {
   auto it = m_params.find(name);
   if (it == m_params.end())

@@ -70,6 +70,8 @@ class Animator final : public Component {
   /// Whether the next advance would change anything: a clip still playing (or
   /// looping), or parameters that ask for another state.
   bool moving() const;
+  /// Whether a clip sets the scale of the animator's own object (so that only its size may grow it).
+  bool drives_own_scale() const;
   const std::string& state() const { return m_state; }
   float state_time() const { return m_time; }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/geometry.h"
 #include "engine/physics/defs.h"
 #include "engine/physics/world.h"
 
@@ -42,6 +43,7 @@ class Collider : public Component {
   physics::World* m_world = nullptr;
   physics::ColliderId m_id;
   physics::BodyId m_own_body;  // the static body made for an object without a Body
+  Vec2 m_scale{1, 1};          // the object's world scale the solver's shape was made for
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include "engine/audio.h"
 #include "engine/body.h"
 #include "engine/circle_collider.h"
+#include "engine/layout.h"
 #include "engine/line_renderer.h"
 #include "engine/particles/particle_effect.h"
 #include "engine/polygon_collider.h"
@@ -17,6 +18,7 @@ const ComponentKind* const kKinds[] = {
     &Image::description,    &Text::description,           &Button::description,          &Toggle::description,
     &Dropdown::description, &AudioSource::description,    &Animator::description,        &ParticleEffect::description,
     &Body::description,     &CircleCollider::description, &PolygonCollider::description, &LineRenderer::description,
+    &Layout::description,
 };
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/fields.h"
+#include "engine/geometry.h"
 
 namespace eng {
 
@@ -25,6 +26,11 @@ class ComponentReader {
   virtual std::string text(const nlohmann::json& j, const std::string& where, const char* key) = 0;
   /// A number within `range`; false (and `out` untouched) when it is not one. Reports nothing.
   virtual bool number(const nlohmann::json& j, FloatRange range, float& out) = 0;
+  /// [x, y] (or one number for both); `def` and an error when it is not one. Sizes ask for `at_least_zero`.
+  virtual Vec2 pair(const nlohmann::json& j, const std::string& where, const char* key, Vec2 def,
+                    bool at_least_zero) = 0;
+  /// An anchor: a name ("center", "top-left", ...) or [x, y]; the centre and an error when it is neither.
+  virtual Vec2 anchor_of(const nlohmann::json& j, const std::string& where) = 0;
   /// Binds `dest` to "controller.operation" once the scene is built; `from` is the bound object.
   virtual void bind(Binding& dest, std::string text, const std::string& where, Object* from) = 0;
 };

@@ -177,6 +177,10 @@ class Loader : public ComponentReader {
     return def;
   }
   std::string text(const json& j, const std::string& where, const char* key) override { return str(j, where, key); }
+  Vec2 pair(const json& j, const std::string& where, const char* key, Vec2 def, bool at_least_zero) override {
+    return vec2(j, where, key, def, at_least_zero ? 0 : -kFloatMax);
+  }
+  Vec2 anchor_of(const json& j, const std::string& where) override { return anchor(j, where); }
   void bind(Binding& dest, std::string text, const std::string& where, Object* from) override {
     m_bindings.push_back({nullptr, &dest, std::move(text), where, from});
   }

@@ -89,7 +89,8 @@ void ScenePhysics::attach(Object& o) {
   for (Collider* c : colliders) {
     if (c->attached()) continue;
     std::string why;
-    physics::ColliderDef def = physics::scaled(c->def, o.world_scale());
+    c->m_scale = o.world_scale();
+    physics::ColliderDef def = physics::scaled(c->def, c->m_scale);
     def.enabled = c->def.enabled && o.active_in_hierarchy();
     c->m_world = &w;
     c->m_id = w.add_collider(id, def, o.id(), &why);
@@ -116,6 +117,26 @@ void ScenePhysics::sync(const Scene& s) {
         const bool on = col->def.enabled && active;
         if (col->attached() && m_world->enabled(col->m_id) != on) m_world->set_enabled(col->m_id, on);
       }
+  }
+}
+
+void ScenePhysics::refit(const Scene& s) {
+  if (!m_world) return;
+  for (const Entry& e : m_entries) {
+    const Object* o = s.by_id(e.object);
+    if (!o || !m_world->alive(e.body)) continue;
+    const Vec2 scale = o->world_scale();
+    for (const auto& c : o->components()) {
+      auto* col = dynamic_cast<Collider*>(c.get());
+      if (!col || !col->attached() || scale == col->m_scale) continue;
+      physics::ColliderDef def = physics::scaled(col->def, scale);
+      def.enabled = col->def.enabled && o->active_in_hierarchy();
+      std::string why;
+      if (m_world->reshape(col->m_id, def, &why))
+        col->m_scale = scale;
+      else
+        platform::log_line("physics: " + o->path() + ": " + std::string(col->kind()) + ": " + why);
+    }
   }
 }
 

@@ -40,6 +40,10 @@ class ScenePhysics {
   void attach(Object& o);
   /// Places bodies where their objects are and switches colliders to match.
   void sync(const Scene& s);
+  /// Gives every collider the size its object has now: a collider takes its
+  /// object's world scale when it is made, and keeps it until this is called
+  /// (the screen's layout grew or shrank the objects; animations do not resize colliders).
+  void refit(const Scene& s);
   /// A frame's virtual time: syncs, runs the fixed steps that fit, moves the
   /// objects of moving bodies. Returns the steps run.
   int advance(const Scene& s, Ticks dt);

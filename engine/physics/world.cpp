@@ -139,6 +139,10 @@ struct World::Impl : b2ContactListener {
     }
   }
 
+  /// The solver's fixtures of a collider slot, switched and marked as the definition says.
+  void make_fixtures(ColliderSlot& s, std::uint32_t index, b2Body* b, const ColliderDef& def,
+                     const std::vector<Piece>& pieces);
+
   void free_collider(std::uint32_t index) {
     ColliderSlot& s = colliders[index];
     for (auto it = touch_counts.begin(); it != touch_counts.end();)
@@ -251,39 +255,25 @@ BodyType World::type(BodyId id) const {
 }
 std::size_t World::body_count() const { return m->bodies.size() - m->free_bodies.size(); }
 
-ColliderId World::add_collider(BodyId body, const ColliderDef& def, std::uint64_t user, std::string* error) {
-  auto fail = [&](std::string why) {
-    if (error) *error = std::move(why);
-    return ColliderId{};
-  };
-  Impl::BodySlot* bs = m->body(body);
-  if (!bs) return fail("the body is gone");
+namespace {
 
-  std::vector<Piece> pieces;
-  if (def.shape == ShapeKind::Polygon) {
-    std::string why;
-    if (!split_convex(def.points, pieces, why)) return fail(why);
-  } else if (!(def.radius >= 0.5f) || !finite(def.radius) || !finite(def.offset)) {
-    return fail("a circle needs a radius of at least half a unit and a finite centre");
+// The convex pieces of a polygon, or a check of a circle; false and a message when the shape cannot be made.
+bool shape_pieces(const ColliderDef& def, std::vector<Piece>& pieces, std::string& why) {
+  if (def.shape == ShapeKind::Polygon) return split_convex(def.points, pieces, why);
+  if (!(def.radius >= 0.5f) || !finite(def.radius) || !finite(def.offset)) {
+    why = "a circle needs a radius of at least half a unit and a finite centre";
+    return false;
   }
+  return true;
+}
 
-  std::uint32_t index;
-  if (!m->free_colliders.empty()) {
-    index = m->free_colliders.back();
-    m->free_colliders.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(m->colliders.size());
-    m->colliders.emplace_back();
-  }
-  Impl::ColliderSlot& s = m->colliders[index];
-  s.used = true;
-  s.body = body.index;
-  s.user = user;
-  s.serial = ++m->serial;
+}  // namespace
+
+void World::Impl::make_fixtures(ColliderSlot& s, std::uint32_t index, b2Body* b, const ColliderDef& def,
+                                const std::vector<Piece>& pieces) {
   s.enabled = def.enabled;
   s.trigger = def.trigger;
   s.polygon = def.shape == ShapeKind::Polygon;
-
   b2FixtureDef fd;
   fd.density = finite(def.density) ? std::max(def.density, 0.0f) : 1.0f;
   fd.friction = finite(def.friction) ? std::max(def.friction, 0.0f) : 0.2f;
@@ -299,7 +289,7 @@ ColliderId World::add_collider(BodyId body, const ColliderDef& def, std::uint64_
     c.m_p = to_b2(def.offset);
     c.m_radius = to_metres(def.radius);
     fd.shape = &c;
-    s.fixtures.push_back(bs->body->CreateFixture(&fd));
+    s.fixtures.push_back(b->CreateFixture(&fd));
   } else {
     for (const Piece& piece : pieces) {
       b2Vec2 pts[b2_maxPolygonVertices];
@@ -308,13 +298,63 @@ ColliderId World::add_collider(BodyId body, const ColliderDef& def, std::uint64_
       b2PolygonShape p;
       p.Set(pts, n);
       fd.shape = &p;
-      s.fixtures.push_back(bs->body->CreateFixture(&fd));
+      s.fixtures.push_back(b->CreateFixture(&fd));
     }
   }
-  if (def.enabled) m->wake_around(s);
+  if (def.enabled) wake_around(s);
+}
+
+ColliderId World::add_collider(BodyId body, const ColliderDef& def, std::uint64_t user, std::string* error) {
+  auto fail = [&](std::string why) {
+    if (error) *error = std::move(why);
+    return ColliderId{};
+  };
+  Impl::BodySlot* bs = m->body(body);
+  if (!bs) return fail("the body is gone");
+
+  std::vector<Piece> pieces;
+  if (std::string why; !shape_pieces(def, pieces, why)) return fail(why);
+
+  std::uint32_t index;
+  if (!m->free_colliders.empty()) {
+    index = m->free_colliders.back();
+    m->free_colliders.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(m->colliders.size());
+    m->colliders.emplace_back();
+  }
+  Impl::ColliderSlot& s = m->colliders[index];
+  s.used = true;
+  s.body = body.index;
+  s.user = user;
+  s.serial = ++m->serial;
+  m->make_fixtures(s, index, bs->body, def, pieces);
   const ColliderId id{index, s.generation};
   bs->colliders.push_back(id);
   return id;
+}
+
+bool World::reshape(ColliderId id, const ColliderDef& def, std::string* error) {
+  Impl::ColliderSlot* s = m->collider(id);
+  if (!s) {
+    if (error) *error = "the collider is gone";
+    return false;
+  }
+  std::vector<Piece> pieces;
+  if (std::string why; !shape_pieces(def, pieces, why)) {
+    if (error) *error = std::move(why);
+    return false;
+  }
+  // The touches of the old shape end as they would in a step; the new shape's
+  // begin with the next step.
+  const bool was_in_step = m->in_step;
+  m->in_step = true;
+  b2Body* b = m->bodies[s->body].body;
+  for (b2Fixture* f : s->fixtures) b->DestroyFixture(f);
+  m->in_step = was_in_step;
+  s->fixtures.clear();
+  m->make_fixtures(*s, id.index, b, def, pieces);
+  return true;
 }
 
 bool World::alive(ColliderId id) const { return m->collider(id) != nullptr; }

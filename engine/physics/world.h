@@ -72,6 +72,10 @@ class World {
   /// Adds a collider to a body; an invalid handle and a message when the shape
   /// cannot be made (a polygon that is not simple, a radius of nothing).
   ColliderId add_collider(BodyId body, const ColliderDef& def, std::uint64_t user = 0, std::string* error = nullptr);
+  /// Gives a collider a new shape (its object was scaled), keeping its handle. Its
+  /// touches end now and are reported with the next step's; the new shape's begin
+  /// with that step. False and a message when the shape cannot be made (the old one stays).
+  bool reshape(ColliderId id, const ColliderDef& def, std::string* error = nullptr);
   bool alive(ColliderId id) const;
   BodyId body_of(ColliderId id) const;
   std::uint64_t user(ColliderId id) const;

@@ -46,6 +46,8 @@ const KindRow kRows[] = {
                              "density": 2, "friction": 0.5, "bounce": 0.25})"},
     {"line", R"({"start_width": 4, "end_width": 6, "start_color": [16, 32, 48, 255], "end_color": [1, 2, 3, 4],
                  "world_space": false, "shown": false})"},
+    {"layout", R"({"role": "play", "target": true, "upright": {"pos": [1, 2], "size": [3, 4], "anchor": "top",
+                   "role": "hud"}})"},
 };
 
 std::string scene_with_template(const KindRow& row) {

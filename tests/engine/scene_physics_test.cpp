@@ -154,6 +154,45 @@ TEST(ScenePhysics, ThePointQueryFindsTheTopmostColliderAndKnowsConcaveShapes) {
   EXPECT_EQ(w.engine().collider_object_at({340, 0}), &w.obj("Place"));
 }
 
+// A collider keeps the size it was made with while its object is scaled (an
+// animation's swell does not push its neighbours); a refit, after the screen's
+// layout grew or shrank the objects, gives it its object's size, also through
+// a parent's scale, keeping its handle; a touch the new size makes or ends is
+// reported with the next step.
+TEST(ScenePhysics, ARefitGivesCollidersTheSizeOfTheirObjectsAsTheyAreNow) {
+  PhysicsRig w;
+  w.put("Ball", {0, 200});
+  w.frames(1);
+  const physics::ColliderId place = w.obj("Place").get<CircleCollider>()->id();
+  w.obj("Holder").set_local_scale({2, 2});  // the place moves to (600, 0), its radius 100 when refitted
+  w.obj("Ball").set_local_scale({3, 3});    // radius 90 when refitted
+  w.frames(1);
+  EXPECT_EQ(w.engine().collider_object_at({670, 0}), nullptr);
+  EXPECT_EQ(w.engine().collider_object_at({0, 270}), nullptr);
+  EXPECT_TRUE(w.touches().empty());
+
+  spy_calls().clear();
+  w.put("Ball", {560, 140});  // 150 from the place's centre: only the refitted sizes (100 + 90) touch
+  w.frames(1);
+  EXPECT_TRUE(w.touches().empty());
+  w.scene().physics().refit(w.scene());
+  EXPECT_EQ(w.engine().collider_object_at({690, 0}), &w.obj("Place"));
+  EXPECT_EQ(w.engine().collider_object_at({560, 220}), &w.obj("Ball"));
+  EXPECT_EQ(w.obj("Place").get<CircleCollider>()->id(), place);
+  w.frames(1);
+  EXPECT_EQ(w.touches(), (Calls{"place.enter Ball", "ball.enter Place"}));
+
+  // Back to their first size: the touch ends with the next step.
+  spy_calls().clear();
+  w.obj("Holder").set_local_scale({1, 1});
+  w.obj("Ball").set_local_scale({1, 1});
+  w.scene().physics().refit(w.scene());
+  w.frames(1);
+  EXPECT_EQ(w.touches(), (Calls{"place.exit Ball", "ball.exit Place"}));
+  EXPECT_EQ(w.engine().collider_object_at({340, 0}), &w.obj("Place"));
+  EXPECT_EQ(w.engine().collider_object_at({360, 0}), nullptr);
+}
+
 TEST(ScenePhysics, CopiesGetTheirOwnBodiesWhichGoWithTheirObjectsAndTheScene) {
   PhysicsRig w;
   const std::size_t before = w.bodies();  // the place, the L, the ball
