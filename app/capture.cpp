@@ -29,7 +29,7 @@ bool write_screenshot(eng::Engine& e, eng::sdl::Renderer& r, SDL_Renderer* targe
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(target, &w, &h);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  // A letterboxed picture (a window resized since the scene started) is read whole, bars included.
+  // A letterboxed picture (a window resized since the last frame) is read whole, bars included.
   int lw = 0, lh = 0;
   SDL_RenderGetLogicalSize(target, &lw, &lh);
   if (lw) SDL_RenderSetLogicalSize(target, 0, 0);

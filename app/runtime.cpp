@@ -217,6 +217,7 @@ int Runtime::init() {
   if (!overlap) m_fonts.load(data / "fonts");
   m_renderer = std::make_unique<eng::sdl::Renderer>(m_window->renderer(), m_fonts);
   m_renderer->adopt(std::move(first_texts));
+  m_engine->device().set_pixels_per_inch(m_window->pixels_per_inch());
   m_engine->set_screen_size(w, h);
 
   if (!overlap) loaded = m_engine->load_scene_now("zastavka");

@@ -74,6 +74,19 @@ void Window::output_size(int& w, int& h) const {
   if (m_sdl) SDL_GetRendererOutputSize(m_sdl, &w, &h);
 }
 
+float Window::pixels_per_inch() const {
+  if (!m_window) return 0;
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m_window), &dpi, nullptr, nullptr) != 0) return 0;
+  // SDL's figure is for the window's points; drawing pixels may be denser.
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(m_window, &ww, &wh);
+  output_size(dw, dh);
+  if (ww > 0 && dw > 0) dpi *= static_cast<float>(dw) / static_cast<float>(ww);
+  // A figure outside what displays have is a display that does not know its size.
+  return dpi >= 50 && dpi <= 1000 ? dpi : 0;
+}
+
 int Window::finger_id(SDL_FingerID f) {
   auto it = m_fingers.find(f);
   if (it != m_fingers.end()) return it->second;
@@ -101,8 +114,9 @@ Window::Pumped Window::pump(eng::Engine& e) {
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
             int w = 0, h = 0;
             output_size(w, h);
-            // The scene keeps its layout, fitted when it started; the next one fits the new size.
-            e.set_next_screen_size(w, h);
+            // A new size is a new layout: the scene shown is laid out again for it.
+            e.device().set_pixels_per_inch(pixels_per_inch());
+            e.set_screen_size(w, h);
             got.exposed = true;
             break;
           }

@@ -2,8 +2,8 @@
 // The app's window and its input: an SDL window and renderer (or, headless, a
 // software renderer on an offscreen canvas), and the translation of mouse and
 // finger events into the engine's pointer events in drawing pixels. A resized
-// window keeps the scene's screen size (the renderer letterboxes it) and gives
-// the next scene the new size. Keys: see app/keys.h.
+// window gives the engine its new size, which lays the scene out again. Keys:
+// see app/keys.h.
 #include <SDL.h>
 
 #include <filesystem>
@@ -39,6 +39,9 @@ class Window {
   bool shown() const { return m_window != nullptr; }
   /// The drawing size in pixels (larger than the window's size on high-density screens).
   void output_size(int& w, int& h) const;
+  /// The display's density in drawing pixels per inch as SDL reports it, 0 headless
+  /// or where the display gives none that is plausible.
+  float pixels_per_inch() const;
 
   /// What the events handed on by one pump brought.
   struct Pumped {

@@ -1,7 +1,8 @@
 #pragma once
 // Controllers: the app's scene behaviours. The engine calls create() when the
 // scene is built, start() after every controller of the scene exists and
-// before the first frame, update() once per frame. Public operations are
+// before the first frame, update() once per frame, relayout() when the screen
+// changes under the scene. Public operations are
 // listed by name in ops(), so scene data can bind buttons, toggles, drop-downs
 // and animation events to them.
 #include <memory>
@@ -46,6 +47,10 @@ class Controller : public Component {
   virtual void create() {}
   virtual void start() {}
   virtual void update() {}
+  /// The screen changed its size or shape while the scene runs: lay out again
+  /// what this controller placed for the old one. Called at the start of a
+  /// frame, in scene order, on started controllers only.
+  virtual void relayout() {}
   /// A trigger collider began or stopped touching a collider of this
   /// controller's object; `other` is the other collider's object. Called after
   /// the frame's physics steps, never from inside one.

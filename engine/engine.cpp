@@ -59,12 +59,8 @@ bool Engine::load_scene_now(const std::string& name) {
   m_scene = std::move(r.scene);
   m_scene->register_tree(m_scene->root());
   m_scene->now = m_now;
-  if (m_next_screen) {
-    m_screen_w = m_next_screen->first;
-    m_screen_h = m_next_screen->second;
-    m_next_screen.reset();
-  }
   set_screen_size(m_screen_w, m_screen_h);  // sizes the root to the view
+  m_relayout = false;                       // the new scene lays itself out as it starts
 
   // Panels and letters start at rest in the state their parameters choose.
   for (Animator* a : m_scene->root().get_in_children<Animator>()) a->settle();
@@ -88,8 +84,11 @@ bool Engine::load_scene_now(const std::string& name) {
 }
 
 void Engine::set_screen_size(int w, int h) {
-  m_screen_w = std::max(1, w);
-  m_screen_h = std::max(1, h);
+  w = std::max(1, w);
+  h = std::max(1, h);
+  if (m_scene && (w != m_screen_w || h != m_screen_h)) m_relayout = true;
+  m_screen_w = w;
+  m_screen_h = h;
   m_ppu = std::min(static_cast<float>(m_screen_w) / kViewW, static_cast<float>(m_screen_h) / kViewH);
   if (m_scene) m_scene->root().set_size({m_screen_w / m_ppu, m_screen_h / m_ppu});
 }
@@ -233,6 +232,14 @@ void Engine::refresh_texts() {
   mirror_rows(m_scene->root(), platform::messages().right_to_left());
 }
 
+void Engine::relayout() {
+  m_relayout = false;
+  // Presses in progress began on the old layout: they reach no control now.
+  m_pressed.clear();
+  for (Controller* c : m_scene->controllers())
+    if (c->started()) c->relayout();
+}
+
 void Engine::frame(Ticks dt) {
   m_now += std::max<Ticks>(0, dt);
   ++m_frames;
@@ -242,6 +249,7 @@ void Engine::frame(Ticks dt) {
   if (!m_scene) return;
   m_scene->now = m_now;
 
+  if (m_relayout) relayout();
   start_new_controllers();
 
   // Input: every event counts for the touches and the primary pointer; once

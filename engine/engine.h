@@ -47,6 +47,7 @@ class Engine {
   platform::Resources& resources() { return m_services.resources; }
   platform::Random& random() { return m_services.random; }
   platform::Device& device() { return m_services.device; }
+  const platform::Device& device() const { return m_services.device; }
   AudioSystem& audio() { return m_audio; }
   Scheduler& routines() { return m_routines; }
   /// The particle effects of the current scene.
@@ -88,10 +89,11 @@ class Engine {
   // Screen and camera: world units are reference units with the origin at the
   // screen centre, y up; the camera shows at least kViewW x kViewH of them.
   static constexpr float kViewW = 1600, kViewH = 1080;
+  /// The screen's size in pixels (a resized window, a turned phone). A scene
+  /// shown when it changes is laid out again at the start of the next frame:
+  /// every started controller's relayout() runs, in scene order, before input
+  /// and the controllers' updates.
   void set_screen_size(int w, int h);
-  /// The screen size the next scene starts with (a resized window): the scene
-  /// shown keeps its size, and its picture is shown whole in the new window.
-  void set_next_screen_size(int w, int h) { m_next_screen = {w, h}; }
   int screen_w() const { return m_screen_w; }
   int screen_h() const { return m_screen_h; }
   float pixels_per_unit() const { return m_ppu; }
@@ -126,6 +128,7 @@ class Engine {
   void destroy_scene();
   void handle_pointer(const PointerEvent& e);
   void start_new_controllers();
+  void relayout();
 
   const Registry& m_registry;
   std::filesystem::path m_scenes_dir;
@@ -139,7 +142,7 @@ class Engine {
   Ticks m_now = 0;
   std::uint64_t m_frames = 0;
   int m_screen_w = 1920, m_screen_h = 1080;
-  std::optional<std::pair<int, int>> m_next_screen;
+  bool m_relayout = false;  // the screen changed under a scene that has started
   float m_ppu = 1;
   std::vector<PointerEvent> m_events;
   PointerTracker m_pointers;  // every pointer event, whatever the scene does with it

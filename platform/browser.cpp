@@ -82,6 +82,12 @@ EM_JS(int, talvesh_js_languages, (char* out, int size), {
   stringToUTF8(text, out, size);
   return lengthBytesUTF8(text) + 1;
 });
+// About 160 CSS pixels to the inch on a phone's or a tablet's touch screen; a
+// mouse's screen says nothing reliable about its size.
+EM_JS(double, talvesh_js_pixels_per_inch, (), {
+  if (typeof window == 'undefined' || !window.matchMedia || !window.matchMedia('(pointer: coarse)').matches) return 0;
+  return 160 * (window.devicePixelRatio || 1);
+});
 // clang-format on
 
 namespace platform::browser {
@@ -112,6 +118,7 @@ bool download(const std::string& name, const std::string& bytes, const std::stri
   return talvesh_js_download(name.c_str(), bytes.data(), static_cast<int>(bytes.size()), type.c_str()) != 0;
 }
 bool copy(const std::string& text) { return talvesh_js_copy(text.c_str()) != 0; }
+float pixels_per_inch() { return static_cast<float>(talvesh_js_pixels_per_inch()); }
 }  // namespace platform::browser
 
 #else
@@ -125,6 +132,7 @@ bool share(const std::string&, const std::string&) { return false; }
 bool take_share_failure() { return false; }
 bool download(const std::string&, const std::string&, const std::string&) { return false; }
 bool copy(const std::string&) { return false; }
+float pixels_per_inch() { return 0; }
 }  // namespace platform::browser
 
 #endif

@@ -1,6 +1,6 @@
 #pragma once
 // What the page offers the program in the browser build: its languages, persistent
-// storage, vibration, new tabs, the share sheet and the clipboard. Elsewhere each call
+// storage, vibration, new tabs, the share sheet, the clipboard and the screen's density. Elsewhere each call
 // does nothing and reports that it did nothing.
 #include <string>
 #include <vector>
@@ -21,6 +21,10 @@ bool share(const std::string& title, const std::string& text);
 bool take_share_failure();
 /// Offers bytes as a file the browser downloads under `name`; false where it cannot.
 bool download(const std::string& name, const std::string& bytes, const std::string& type);
+/// The screen's density in the program's pixels per inch where the page can tell:
+/// on a touch screen (a coarse pointer) about 160 CSS pixels to the inch, times
+/// the device pixel ratio. 0 elsewhere (a mouse, or no browser).
+float pixels_per_inch();
 /// Puts the text on the clipboard; false where the page cannot.
 bool copy(const std::string& text);
 

@@ -113,6 +113,13 @@ void Device::advance(double dt) {
   if (m_launch && browser::take_share_failure()) m_sheet_failed = true;
 }
 
+float Device::pixels_per_inch() const {
+  // Headless runs (launching off) keep to what they were given, in the browser too.
+  if (m_launch)
+    if (const float page = browser::pixels_per_inch(); page > 0) return page;
+  return m_ppi;
+}
+
 void Device::vibrate() {
   ++m_vibrations;
   m_shake_left = 0.25;

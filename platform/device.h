@@ -46,6 +46,12 @@ class Device {
   const std::string& system_language() const { return m_languages.front(); }
   const std::vector<std::string>& system_languages() const { return m_languages; }
 
+  /// The display's density in window pixels per inch, 0 where it is not known
+  /// (headless runs, a display that does not say). In the browser the page is
+  /// asked each time (a zoom changes it); elsewhere it is what the window set.
+  float pixels_per_inch() const;
+  void set_pixels_per_inch(float ppi) { m_ppi = ppi > 0 ? ppi : 0; }
+
   /// Vibrates the device where it can (a phone's browser); the window content also shakes briefly.
   void vibrate();
   static constexpr int kVibrationMs = 200;
@@ -119,6 +125,7 @@ class Device {
   bool launch(std::string_view target);
 
   std::vector<std::string> m_languages{"en"};
+  float m_ppi = 0;
   int m_vibrations = 0;
   double m_shake_left = 0;
   std::vector<std::string> m_urls;

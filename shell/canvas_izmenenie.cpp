@@ -34,13 +34,15 @@ void canvas_izmenenie::anchor_to_view(eng::Object& canvas, eng::Vec2 view) {
   }
 }
 
-void canvas_izmenenie::start() {
-  // The engine reports landscape without its side; a landscape screen is taken
-  // as landscape-left, the orientation the app is locked to.
-  canvas->set_size(fit(canvas->size(), engine().camera_aspect(), engine().landscape()));
-  const float ppu = engine().pixels_per_unit();
-  anchor_to_view(*canvas,
-                 {static_cast<float>(engine().screen_w()) / ppu, static_cast<float>(engine().screen_h()) / ppu});
+// The scene is laid out when it is created, before any controller starts (and
+// before the tracing game's creation step lays its letter out over the bar).
+void canvas_izmenenie::create() { lay_out_scene(engine(), *canvas, m_reference); }
+
+void canvas_izmenenie::relayout() {
+  lay_out_scene(engine(), *canvas, m_reference);
+  // The bar's buttons follow its background: the game lays its bar out again.
+  for (eng::Controller* c : engine().scene().controllers())
+    if (c->started() && c->find_op("postroit_knopki")) c->call("postroit_knopki");
 }
 
 }  // namespace talvesh

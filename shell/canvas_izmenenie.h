@@ -1,10 +1,14 @@
 #pragma once
 // Stretches a canvas authored at 4:3 (landscape) or 2:3 (portrait) to the
-// screen's aspect, once when the scene starts. Where the fitted canvas is
-// smaller than the camera's view (4:3 and portrait screens), the canvas's
-// children anchored to an edge or corner move out to the view's edge, so the
-// corner buttons sit in the screen's corners, and grow with the view's short side.
+// screen's aspect when the scene is made. Where the fitted canvas is smaller
+// than the camera's view (4:3 and portrait screens), the canvas's children
+// anchored to an edge or corner move out to the view's edge, so the corner
+// buttons sit in the screen's corners, and grow with the view's short side.
+// The rest of the screen's layout follows (shell/screen_layout.h); a new
+// screen shape while the scene runs lays it out again from the scene file's
+// placement, and the bar of the other games with it.
 #include "engine/controller.h"
+#include "shell/screen_layout.h"
 
 namespace talvesh {
 
@@ -17,7 +21,8 @@ class canvas_izmenenie : public eng::Controller {
   eng::Object* canvas = nullptr;
 
   void fields(eng::FieldBinder& b) override { b.ref("canvas", canvas); }
-  void start() override;
+  void create() override;
+  void relayout() override;
 
   /// The fitted size of a w x h canvas for a camera aspect; landscape screens
   /// stretch the width, every other orientation the height.
@@ -26,6 +31,9 @@ class canvas_izmenenie : public eng::Controller {
   /// from the canvas's edges to the view's, grown by the view's short side
   /// over the reference height.
   static void anchor_to_view(eng::Object& canvas, eng::Vec2 view);
+
+ private:
+  layout_reference m_reference;
 };
 
 }  // namespace talvesh

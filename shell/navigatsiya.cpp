@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shell/dlya_save.h"
+#include "shell/screen_layout.h"
 
 namespace talvesh {
 
@@ -73,10 +74,12 @@ void navigation_bar::fields(eng::FieldBinder& b) {
 
 void navigation_bar::capture() {
   for (std::size_t k = 1; k <= 5; ++k) {
-    const eng::Object* o = go[static_cast<std::size_t>(m_row->capture[k - 1])];
+    const auto game = static_cast<std::size_t>(m_row->capture[k - 1]);
+    const eng::Object* o = go[game];
     const eng::Vec3 p = o->local_position();
     x[k] = p.x;
     y[k] = p.y;
+    scales[game] = o->local_scale();
   }
 }
 
@@ -90,7 +93,10 @@ void navigation_bar::postroit_knopki() {
       toggle->set_on(true);
     } else {
       button->set_active(true);
-      button->set_local_position({x[slot], y[slot], 1});
+      const eng::Layout::Placement* placed = bar_placement(*button);
+      const eng::Vec2 at = placed ? placed->apply({x[slot], y[slot]}) : eng::Vec2{x[slot], y[slot]};
+      button->set_local_position({at.x, at.y, 1});
+      button->set_local_scale(scales[static_cast<std::size_t>(game)] * (placed ? placed->grow : 1.0f));
       toggle->set_on(false);
       ++slot;
     }

@@ -33,13 +33,14 @@ bool& switch_flag(int game);
 
 class navigation_bar {
  public:
-  explicit navigation_bar(const bar_row& row) : m_row(&row) {}
+  explicit navigation_bar(const bar_row& row) : m_row(&row) { scales.fill({1, 1}); }
 
   /// Binds the five buttons "goN" and the five toggles of the row.
   void fields(eng::FieldBinder& b);
   /// Records the buttons' scene positions as slots 1 .. 5 (once, before any layout).
   void capture();
-  /// Lays the bar out from the shared switch flags.
+  /// Lays the bar out from the shared switch flags, over the slots as the
+  /// screen's layout placed the bar (bar_placement).
   void postroit_knopki();
 
   const bar_row& row() const { return *m_row; }
@@ -47,6 +48,7 @@ class navigation_bar {
   std::array<float, 6> y{};
   std::array<eng::Object*, 7> go{};       // by game number; the own game's stays null
   std::array<eng::Toggle*, 7> toggles{};  // by game number
+  std::array<eng::Vec2, 7> scales{};      // the buttons' scales in the scene, by game number
 
  private:
   const bar_row* m_row;

@@ -130,12 +130,16 @@ eng::Routine zastavka::dvijenie() {
 void zastavka::izmenit() {
   ugol = 1.047f;
   scorost += 0.003f;
+  izmenit_na_meste();
+  if (scorost >= 1.0f) scorost -= 6.28f;
+}
+
+void zastavka::izmenit_na_meste() {
   const std::array<eng::Object*, 6> go{go1, go2, go3, go4, go5, go6};
   for (int k = 0; k < 6; ++k) {
     const float a = scorost + static_cast<float>(k) * ugol;
-    go[static_cast<std::size_t>(k)]->set_local_position({std::cos(a) * 650.0f, std::sin(a) * 350.0f, 1.0f});
+    go[static_cast<std::size_t>(k)]->set_local_position({std::cos(a) * kRadiusX, std::sin(a) * kRadiusY, 1.0f});
   }
-  if (scorost >= 1.0f) scorost -= 6.28f;
 }
 
 namespace {
@@ -152,21 +156,32 @@ void grow(eng::Object& o, float k) {
 }  // namespace
 
 void zastavka::raskladka() {
-  const eng::Engine& e = engine();
-  if (e.landscape()) return;
-  const float view_w = static_cast<float>(e.screen_w()) / e.pixels_per_unit();
-  const float view_h = static_cast<float>(e.screen_h()) / e.pixels_per_unit();
+  eng::Engine& e = engine();
+  eng::Object* ring = go1->parent();
+  eng::Object* title = zastavka_text->owner();
+  if (!m_reference.taken) {
+    for (eng::Object* o : {ring, title, go1, go2, go3, go4, go5, go6}) m_reference.keep(*o);
+    if (yaziki) {
+      m_reference.keep(*yaziki);
+      for (std::size_t i = 0; i < yaziki->child_count(); ++i) m_reference.keep(*yaziki->child(i));
+    }
+    m_reference.taken = true;
+  }
+  m_reference.restore(e.scene());
+  if (ugol != 0) izmenit_na_meste();  // the buttons where the turn has them, not where the scene had them
+
+  const screen_frame f = frame_of(e);
+  if (!f.upright) return yaziki_v_koltse();
+  const float view_w = f.view.w(), view_h = f.view.h();
   constexpr float kHeader = 260;  // the title's row, between the corner buttons
   constexpr float kMargin = 40;
-  eng::Object* ring = go1->parent();
   const float button = std::max(go1->size().x, go1->size().y);
   const float half_long = 650 + button / 2, half_short = 350 + button / 2;
   // The language panel grows like the corner buttons (see canvas_izmenenie) when it leaves the ring.
-  const float panel_grow = std::max(1.0f, std::min(view_w, view_h) / eng::Engine::kViewH);
+  const float panel_grow = f.grow;
   const float panel_h = yaziki ? yaziki->size().y * panel_grow : 0;
   const float top = view_h / 2 - kHeader, bottom = -view_h / 2 + panel_h + 2 * kMargin;
   const float upright = std::min((view_w / 2 - kMargin) / half_short, (top - bottom) / 2 / half_long);
-  eng::Object* title = zastavka_text->owner();
   const eng::Vec3 title_at = title->local_position();
   const float header_y = view_h / 2 - kHeader / 2;
   // Upright only where it makes the buttons clearly bigger than the scene's ring.
@@ -175,7 +190,7 @@ void zastavka::raskladka() {
     const float ring_top = ring->local_position().y + half_short;
     const float y = std::clamp((ring_top + view_h / 2) / 2, title_at.y, std::max(title_at.y, header_y));
     title->set_local_position({title_at.x, y, title_at.z});
-    return;
+    return yaziki_v_koltse();
   }
   title->set_local_position({title_at.x, header_y, title_at.z});
   ring->set_local_rotation(90);
@@ -186,6 +201,65 @@ void zastavka::raskladka() {
     grow(*yaziki, panel_grow);
     yaziki->set_local_position({0, -view_h / 2 + kMargin + panel_h / 2, 0});
   }
+}
+
+void zastavka::yaziki_v_koltse() {
+  if (!yaziki) return;
+  eng::Object* ring = go1->parent();
+  // A button's rectangle with its label, about its centre, in the ring's units.
+  rect knopka{-go1->size().x / 2, -go1->size().y / 2, go1->size().x / 2, go1->size().y / 2};
+  for (std::size_t i = 0; i < go1->child_count(); ++i) {
+    const eng::Object& c = *go1->child(i);
+    const eng::Vec3 p = c.local_position();
+    knopka = knopka.joined({p.x - c.size().x / 2, p.y - c.size().y / 2, p.x + c.size().x / 2, p.y + c.size().y / 2});
+  }
+  knopka = knopka.grown(kLayoutGap / 2);
+  const eng::Vec2 s = ring->local_scale();
+  const eng::Vec3 r = ring->local_position(), y = yaziki->local_position();
+
+  // Below the ring where the screen has room for the panel (an upright tablet).
+  const screen_frame f = frame_of(engine());
+  constexpr float kMargin = 40;
+  const float ring_bottom = r.y + (-kRadiusY + knopka.y0) * s.y;
+  const float room = ring_bottom - f.view.y0 - 2 * kMargin;
+  const float below = std::min(f.grow, room / yaziki->size().y);
+  if (below >= 1) {
+    grow(*yaziki, below);
+    yaziki->set_local_position({y.x, (ring_bottom + f.view.y0) / 2, y.z});
+    return;
+  }
+
+  // Else in the middle of the ring: the buttons run round the ellipse of
+  // izmenit(); a panel of this share of its size, at this height in the ring,
+  // clears every point of it.
+  const eng::Vec2 centre{(y.x - r.x) / s.x, (y.y - r.y) / s.y};
+  const eng::Vec2 half{yaziki->size().x / 2 / s.x, yaziki->size().y / 2 / s.y};
+  const auto clears = [&](float k, float dy) {
+    const rect panel{centre.x - half.x * k, centre.y + dy - half.y * k, centre.x + half.x * k,
+                     centre.y + dy + half.y * k};
+    for (int i = 0; i < 180; ++i) {
+      const float a = static_cast<float>(i) * 6.2831853f / 180;
+      const float bx = std::cos(a) * kRadiusX, by = std::sin(a) * kRadiusY;
+      if (panel.meets({bx + knopka.x0, by + knopka.y0, bx + knopka.x1, by + knopka.y1})) return false;
+    }
+    return true;
+  };
+  float best = 0, best_dy = 0;
+  for (float dy = -80; dy <= 80; dy += 4) {
+    float lo = 0, hi = 1;
+    if (clears(1, dy)) {
+      lo = 1;
+    } else {
+      for (int i = 0; i < 20; ++i) ((clears((lo + hi) / 2, dy)) ? lo : hi) = (lo + hi) / 2;
+    }
+    if (lo > best + 1e-3f) {
+      best = lo;
+      best_dy = dy;
+    }
+  }
+  if (!(best > 0) || best >= 1) return;
+  grow(*yaziki, best);
+  yaziki->set_local_position({y.x, y.y + best_dy * s.y, y.z});
 }
 
 void zastavka::otkl_obuchalku() { go3->set_active(!dlya_save::flag_vikl_obuchalki); }

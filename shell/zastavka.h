@@ -6,6 +6,7 @@
 #include "engine/animator.h"
 #include "engine/controller.h"
 #include "engine/ui.h"
+#include "shell/screen_layout.h"
 #include "shell/uderzhanie.h"
 
 namespace talvesh {
@@ -36,6 +37,10 @@ class zastavka : public eng::Controller {
   void create() override;
   void start() override;
   void update() override;
+  void relayout() override { raskladka(); }
+
+  /// The ring's ellipse: the buttons' distances from its centre along and across it.
+  static constexpr float kRadiusX = 650, kRadiusY = 350;
 
   eng::Routine dvijenie();
   void izmenit();
@@ -46,11 +51,20 @@ class zastavka : public eng::Controller {
   void najatie_otsenki();  // press on Rate
   void otjatie_otsenki();  // its release
 
-  /// Portrait layout: the title moves up into the room above the ring; on a
-  /// screen tall enough the ring stands upright (its long axis vertical, the
+  /// The layout for the screen, from the scene's placement each time: on a
+  /// tall upright screen the ring stands upright (its long axis vertical, the
   /// buttons kept upright), grows to fill the height and the language panel
-  /// goes below it. Landscape screens keep the scene's layout.
+  /// goes below it; on a less tall one the title moves up into the room above
+  /// the ring. Wherever the ring lies as the scene has it, the language panel
+  /// in its middle takes the largest size that clears the turning buttons.
   void raskladka();
+
+ private:
+  /// Puts the buttons where the ring's turn has them now.
+  void izmenit_na_meste();
+  /// Shrinks the language panel until no button of the ring meets it at any point of its turn.
+  void yaziki_v_koltse();
+  layout_reference m_reference;
 };
 
 }  // namespace talvesh

@@ -325,9 +325,10 @@ void Renderer::draw_meshes(const DrawList& list, std::span<const DrawItem> items
 }
 
 void Renderer::draw(const DrawList& list) {
-  // A window resized since the scene started shows the scene's screen whole,
-  // scaled to fit between bars, until the next scene starts at the new size.
-  // SDL clips the drawing to it and maps the pointer's position into it.
+  // A draw list made for another size than the window's (a window resized
+  // since the last frame, before the scene is laid out for it) shows whole,
+  // scaled to fit between bars. SDL clips the drawing to it and maps the
+  // pointer's position into it.
   int ow = 0, oh = 0, lw = 0, lh = 0;
   SDL_GetRendererOutputSize(m_r, &ow, &oh);
   SDL_RenderGetLogicalSize(m_r, &lw, &lh);

@@ -69,6 +69,14 @@ void zapominalka::start() {
   novoezadanie();
 }
 
+void zapominalka::relayout() {
+  otpustit();
+  if (zadanie) dlya_save::poziciya_zadaniya = zadanie->world_position();
+  shirina_ecrana = {static_cast<float>(engine().screen_w()), static_cast<float>(engine().screen_h()), 1};
+  const eng::Vec2 ugol = engine().screen_to_world({shirina_ecrana.x, 0});
+  shirina_ecrana_world = {ugol.x, ugol.y, 0};
+}
+
 void zapominalka::novoezadanie() {
   for (int n = diapazon_nachalo; n <= diapazon_kones; ++n)
     if (alphabet::is_letter(n)) proverkamassiva[static_cast<std::size_t>(n)] = 0;

@@ -60,6 +60,9 @@ class zapominalka : public eng::Controller {
   void create() override;
   void start() override;
   void update() override;
+  /// A new screen shape put the board and the drag letter's home in new places:
+  /// the letter waits at its new home, and a drag in progress ends.
+  void relayout() override;
 
   /// Deals a new board and speaks its task.
   void novoezadanie();

@@ -109,8 +109,9 @@ eng::AudioSource* pishem::istochnik() const { return Camerass ? Camerass->get<en
 
 // On a portrait screen the scene's layout leaves the letter small in much
 // empty space: the paper and the letter box grow to the widest square that
-// fits between the corner buttons at the top and the navigation bar, the level's
-// label sits above it, and the arrows and erase go in a row below the bar.
+// fits between the corner buttons at the top and the row of the arrows and
+// erase, which stands on the navigation bar at the screen's foot; the level's
+// label sits above the paper.
 // Everything of the letters is laid out from the box afterwards, so the band,
 // the circles and the line grow with it.
 void pishem::razmetka_portreta() {
@@ -122,13 +123,14 @@ void pishem::razmetka_portreta() {
   // at the top they take this band, and this much from the right edge.
   const float grow = std::max(1.0f, std::min(view.x, view.y) / eng::Engine::kViewH);
   const float corner_h = 300 * grow, corner_w = 200 * grow, label_h = 110 * grow, margin = 60;
-  float bar_top = -335, bar_bottom = -535;
+  float bar_top = -335;
   if (eng::Object* b = engine().scene().find("Bar")) {
     const float y = b->world_position().y, h = b->size().y * b->world_scale().y;
     bar_top = y + h / 2;
-    bar_bottom = y - h / 2;
   }
-  const float bottom = bar_top + 40, top = view.y / 2;
+  const float row_h = (strelka_lev ? std::max(strelka_lev->size().x, strelka_lev->size().y) : 170) * grow;
+  const float row = bar_top + 30 + row_h / 2;
+  const float bottom = row + row_h / 2 + 30, top = view.y / 2;
   // Below the corner buttons across the whole width, or between them from the top.
   const float below = std::min(view.x - 2 * margin, top - corner_h - label_h - bottom);
   const float between = std::min(view.x - 2 * corner_w - margin, top - margin - label_h - bottom);
@@ -137,11 +139,12 @@ void pishem::razmetka_portreta() {
   if (!(s > 1)) return;
   const float board_top = below >= between ? top - corner_h - label_h : top - margin - label_h;
   const float y = board_top - side / 2;
+  // The screen's fit has already grown the controls anchored to its edges: they take this size outright.
   const auto place = [](eng::Object* o, eng::Vec2 at, float scale) {
     if (!o) return;
     o->set_anchor({0, 0});
     o->set_local_position({at.x, at.y, o->local_position().z});
-    o->set_local_scale({o->local_scale().x * scale, o->local_scale().y * scale});
+    o->set_local_scale({scale, scale});
   };
   doska->set_local_position({0, y, doska->local_position().z});
   doska->set_size(doska->size() * s);
@@ -149,7 +152,6 @@ void pishem::razmetka_portreta() {
   bukvi->set_local_position({0, y, bukvi->local_position().z});
   bukvi->set_size(bukvi->size() * s);
   if (text_uchim_bukvi) place(text_uchim_bukvi->owner(), {0, board_top + label_h / 2}, grow);
-  const float row = (bar_bottom - view.y / 2) / 2;
   place(strelka_lev, {-0.3f * view.x, row}, grow);
   place(knopka_steret, {0, row}, grow);
   place(strelka_prav, {0.3f * view.x, row}, grow);

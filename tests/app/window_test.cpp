@@ -1,7 +1,6 @@
 // The window adapter with a real (offscreen) SDL window: the keys, and a
-// window resized while a scene is shown, which shows the scene whole between
-// bars with touches landing where they are drawn, until the next scene fits
-// the new size.
+// window resized while a scene is shown, which lays the scene out again for
+// its new shape, with touches landing where they are drawn.
 #include "app/window.h"
 
 #include <gtest/gtest.h>
@@ -105,72 +104,49 @@ TEST_F(WindowTest, SaysWhetherItDrawsInSoftware) {
   EXPECT_NE(info.flags & SDL_RENDERER_SOFTWARE, 0u);
 }
 
-TEST_F(WindowTest, AResizedWindowLetterboxesTheSceneUntilTheNextOneStarts) {
+TEST_F(WindowTest, AResizedWindowLaysTheSceneOutAgainForItsNewShape) {
   AppRun app;
   app.engine().set_screen_size(1280, 720);
-  app.load("zastavka");
+  app.load("obuchalka");
   open_window(1280, 720);
   platform::FontSet fonts;
   eng::sdl::Renderer renderer(window->renderer(), fonts);
   window->pump(app.engine());
   renderer.draw(app.engine());
-  const eng::Vec2 canvas = app.obj("Canvas").size();
   int lw = -1, lh = -1;
   SDL_RenderGetLogicalSize(window->renderer(), &lw, &lh);
   EXPECT_EQ(lw, 0) << "a window of the scene's size is drawn as it is";
+  const eng::Vec3 bar_sideways = app.obj("Canvas/Bar").world_position();
 
-  // Twice as tall: the 1280x720 picture sits in the middle, 360 pixels of bar above and below.
-  SDL_SetWindowSize(window->sdl_window(), 1280, 1440);
+  // Twice as tall: the scene takes the new size at once and its upright layout
+  // with the next frame, drawn over the whole window without bars.
+  SDL_SetWindowSize(window->sdl_window(), 720, 1440);
   EXPECT_TRUE(window->pump(app.engine()).exposed);
-  EXPECT_EQ(app.engine().screen_w(), 1280);
-  EXPECT_EQ(app.engine().screen_h(), 720);
-  renderer.draw(app.engine());
-  SDL_RenderGetLogicalSize(window->renderer(), &lw, &lh);
-  EXPECT_EQ(lw, 1280);
-  EXPECT_EQ(lh, 720);
-  // The scene's background is larger than its screen; none of it shows on the bars.
-  // (The whole drawing is read back with the letterbox taken off for the read.)
-  SDL_RenderSetLogicalSize(window->renderer(), 0, 0);
-  std::vector<Uint32> pixels(1280 * 1440);
-  ASSERT_EQ(SDL_RenderReadPixels(window->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), 1280 * 4), 0)
-      << SDL_GetError();
-  const auto colour = [&](int x, int y) {
-    Uint8 rgba[4];
-    std::memcpy(rgba, &pixels[static_cast<std::size_t>(y) * 1280 + x], 4);
-    return std::array<int, 3>{rgba[0], rgba[1], rgba[2]};
-  };
-  const std::array<int, 3> bar{250, 244, 228};
-  for (int y : {0, 200, 359, 1081, 1439}) EXPECT_EQ(colour(640, y), bar) << "row " << y;
-  int picture = 0;  // rows of the picture's box that show the scene
-  for (int y = 360; y < 1080; y += 40) picture += colour(20, y) != bar && colour(20, y) != std::array<int, 3>{0, 0, 0};
-  EXPECT_GT(picture, 10) << "the picture fills its box";
-  renderer.draw(app.engine());  // letterboxed again
-  app.frames(1);
-  EXPECT_EQ(app.obj("Canvas").size().x, canvas.x) << "the scene keeps the layout it started with";
-  EXPECT_EQ(app.obj("Canvas").size().y, canvas.y);
-
-  // A click is where it is drawn: window (640, 460) is the picture's (640, 100).
-  mouse(SDL_MOUSEBUTTONDOWN, 640, 460);
-  window->pump(app.engine());
-  app.frames(1);
-  ASSERT_TRUE(app.engine().input().primary_held);
-  EXPECT_NEAR(app.engine().input().primary_pos.x, 640, 1);
-  EXPECT_NEAR(app.engine().input().primary_pos.y, 100, 1);
-  mouse(SDL_MOUSEBUTTONUP, 640, 460);
-  window->pump(app.engine());
-  app.frames(1);
-
-  // The next scene starts at the window's size and fills it.
-  app.load("shariki");
-  EXPECT_EQ(app.engine().screen_w(), 1280);
+  EXPECT_EQ(app.engine().screen_w(), 720);
   EXPECT_EQ(app.engine().screen_h(), 1440);
+  app.frames(1);
   renderer.draw(app.engine());
   SDL_RenderGetLogicalSize(window->renderer(), &lw, &lh);
   EXPECT_EQ(lw, 0);
-  mouse(SDL_MOUSEBUTTONDOWN, 640, 460);
+  const eng::Vec3 bar_upright = app.obj("Canvas/Bar").world_position();
+  EXPECT_LT(bar_upright.y, bar_sideways.y) << "the bar stands at the foot of the taller screen";
+  const eng::Vec2 foot = app.engine().world_to_screen({0, bar_upright.y});
+  EXPECT_GT(foot.y, 1440 * 0.85f);
+
+  // A click is where it is drawn: on the right arrow, which turns the card.
+  const eng::Vec3 arrow = app.obj("Canvas/Strelka_prav").world_position();
+  const eng::Vec2 at = app.engine().world_to_screen({arrow.x, arrow.y});
+  const int before = dlya_save::obuchalka_tsifra;
+  mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(at.x), static_cast<int>(at.y));
   window->pump(app.engine());
   app.frames(1);
-  EXPECT_NEAR(app.engine().input().primary_pos.y, 460, 1);
+  ASSERT_TRUE(app.engine().input().primary_held);
+  EXPECT_NEAR(app.engine().input().primary_pos.x, at.x, 1);
+  EXPECT_NEAR(app.engine().input().primary_pos.y, at.y, 1);
+  mouse(SDL_MOUSEBUTTONUP, static_cast<int>(at.x), static_cast<int>(at.y));
+  window->pump(app.engine());
+  app.frames(1);
+  EXPECT_NE(dlya_save::obuchalka_tsifra, before);
 }
 
 }  // namespace

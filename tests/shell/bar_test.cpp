@@ -9,6 +9,7 @@
 #include "shell/canvas_izmenenie.h"
 #include "shell/dlya_save.h"
 #include "shell/navigatsiya.h"
+#include "shell/screen_layout.h"
 #include "tests/support/app_fixture.h"
 
 namespace talvesh::test {
@@ -17,6 +18,13 @@ namespace {
 // The slots the scene files give the bar, left to right.
 constexpr float kSlotX[] = {-440, -220, 0, 220, 440};
 constexpr float kSlotY = -425;
+
+// Where slot k stands as the screen's layout placed the bar (the button's siblings hold its background).
+eng::Vec2 slot(AppRun& run, std::size_t k) {
+  const bar_row& row = *bar_row_of(run.engine().scene_name());
+  const eng::Layout::Placement* p = bar_placement(run.obj("Canvas/go" + std::to_string(row.placement[0])));
+  return p ? p->apply({kSlotX[k], kSlotY}) : eng::Vec2{kSlotX[k], kSlotY};
+}
 
 struct BarCase {
   const char* scene;
@@ -41,8 +49,8 @@ TEST_P(Bar, ShowsTheOtherGamesInPlacementOrderWithoutGaps) {
   }
   for (std::size_t k = 0; k < c.expected.size(); ++k) {
     const eng::Vec3 p = run.obj("Canvas/go" + std::to_string(c.expected[k])).local_position();
-    EXPECT_FLOAT_EQ(p.x, kSlotX[k]) << c.scene << " slot " << k + 1;
-    EXPECT_FLOAT_EQ(p.y, kSlotY);
+    EXPECT_FLOAT_EQ(p.x, slot(run, k).x) << c.scene << " slot " << k + 1;
+    EXPECT_FLOAT_EQ(p.y, slot(run, k).y);
     EXPECT_FLOAT_EQ(p.z, 1);
   }
   // The switch toggles mirror the flags (on = switched off).
@@ -82,17 +90,17 @@ TEST(BarRelayout, AGameSwitchedBackOnReturnsAtItsPlaceInTheOrder) {
   AppRun run;
   switch_flag(kGameShariki) = true;
   run.load("obuchalka");
-  EXPECT_FLOAT_EQ(run.obj("Canvas/go4").local_position().x, kSlotX[1]);
+  EXPECT_FLOAT_EQ(run.obj("Canvas/go4").local_position().x, slot(run, 1).x);
   switch_flag(kGameShariki) = false;
   switch_flag(kGamePishem) = true;
   run.call("obuchalka_start.postroit_knopki");
   EXPECT_TRUE(run.obj("Canvas/go2").active_self());
-  EXPECT_FLOAT_EQ(run.obj("Canvas/go2").local_position().x, kSlotX[1]);
-  EXPECT_FLOAT_EQ(run.obj("Canvas/go4").local_position().x, kSlotX[2]);
+  EXPECT_FLOAT_EQ(run.obj("Canvas/go2").local_position().x, slot(run, 1).x);
+  EXPECT_FLOAT_EQ(run.obj("Canvas/go4").local_position().x, slot(run, 2).x);
   EXPECT_FALSE(run.obj("Canvas/go6").active_self());
   // The slots were captured once: re-laying never moves them.
   run.call("obuchalka_start.postroit_knopki");
-  EXPECT_FLOAT_EQ(run.obj("Canvas/go1").local_position().x, kSlotX[0]);
+  EXPECT_FLOAT_EQ(run.obj("Canvas/go1").local_position().x, slot(run, 0).x);
 }
 
 TEST(BarRows, CaptureAndPlacementAreBothOrdersOfTheFiveOtherGames) {

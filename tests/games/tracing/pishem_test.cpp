@@ -712,7 +712,7 @@ PxRect px_rect(Tracing& t, const std::string& path) {
 }
 
 // On a portrait screen the letter is laid out larger, between the corner
-// buttons and the bar, with the arrows and erase below the bar; the band, the
+// buttons and the bar, with the arrows and erase on the bar; the band, the
 // circles and the line grow with it, and every letter is still written along
 // its lines. Landscape screens keep the scene's layout.
 TEST(TracingPortrait, TheLetterIsLaidOutLargerAndItsBandCirclesAndLineGrowWithIt) {
@@ -736,7 +736,7 @@ TEST(TracingPortrait, TheLetterIsLaidOutLargerAndItsBandCirclesAndLineGrowWithIt
       EXPECT_FLOAT_EQ(g.box().scale(), 1);
     }
     // Portrait: the board on the screen, above the bar and below the corner
-    // buttons; the arrows and erase in a row below the bar.
+    // buttons; the arrows and erase in a row between the board and the bar.
     const PxRect lev = px_rect(t, "Canvas/Strelka_lev"), steret = px_rect(t, "Canvas/Steret"),
                  prav = px_rect(t, "Canvas/Strelka_prav");
     for (const PxRect& k : {board, lev, steret, prav}) EXPECT_TRUE(k.l >= 0 && k.r <= w && k.t >= 0 && k.b <= h);
@@ -746,7 +746,10 @@ TEST(TracingPortrait, TheLetterIsLaidOutLargerAndItsBandCirclesAndLineGrowWithIt
         const PxRect k = px_rect(t, corner);
         EXPECT_TRUE(k.b <= board.t || k.l >= board.r) << corner;
       }
-      for (const PxRect& k : {lev, steret, prav}) EXPECT_GE(k.t, bar.b);
+      for (const PxRect& k : {lev, steret, prav}) {
+        EXPECT_GE(k.t, board.b);
+        EXPECT_LE(k.b, bar.t);
+      }
       EXPECT_LE(lev.r, steret.l);
       EXPECT_LE(steret.r, prav.l);
     }

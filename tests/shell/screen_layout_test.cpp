@@ -1,0 +1,338 @@
+// The screen's layout. Every game scene at seven screen sizes, upright and
+// sideways, phone, tablet and desktop: each control a child touches is at
+// least a child's target, inside the screen, clear of every other target, of
+// the HUD and of the bar; upright the bar stands at the screen's foot and the
+// play content fills the play area between the HUD and the bar. A new screen
+// shape lays a running scene out as if it had started on it. Also the rule for
+// a child's target and the classes of screen shape.
+#include "shell/screen_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/animator.h"
+#include "engine/layout.h"
+#include "tests/support/app_fixture.h"
+
+namespace talvesh::test {
+namespace {
+
+struct TargetCase {
+  int w, h;
+  float ppi;
+  float at_least, at_most;  // window pixels
+};
+
+TEST(ChildTarget, IsNineMillimetresOfTheScreenOrOfAPhonesShortSide) {
+  const TargetCase cases[] = {
+      {1071, 2379, 0, 146, 147},        // a phone upright, density unknown
+      {2379, 1071, 0, 146, 147},        // and sideways
+      {720, 1280, 0, 98, 98.5f},        // a smaller phone
+      {1071, 2379, 416, 147, 148},      // the phone's browser: 160 CSS pixels to the inch at a pixel ratio of 2.6
+      {1920, 1080, 96, 34, 34.1f},      // a desktop that reports its density
+      {2048, 1536, 264, 93.5f, 93.6f},  // a tablet's
+  };
+  for (const TargetCase& c : cases) {
+    const float px = child_target_px(c.w, c.h, c.ppi);
+    EXPECT_GE(px, c.at_least) << c.w << "x" << c.h << " at " << c.ppi;
+    EXPECT_LE(px, c.at_most) << c.w << "x" << c.h << " at " << c.ppi;
+  }
+}
+
+TEST(ScreenShape, ClassesRunFromTallUprightToTheWidestSideways) {
+  const struct {
+    int w, h;
+    screen_shape shape;
+    bool upright;
+  } cases[] = {
+      {1071, 2379, screen_shape::tall, true},     {720, 1280, screen_shape::tall, true},
+      {768, 1024, screen_shape::upright, true},   {1000, 1000, screen_shape::sideways, false},
+      {1024, 768, screen_shape::sideways, false}, {1920, 1200, screen_shape::wide, false},
+      {1920, 1080, screen_shape::wide, false},    {2379, 1071, screen_shape::widest, false},
+      {2520, 1080, screen_shape::widest, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(shape_of(c.w, c.h), c.shape) << c.w << "x" << c.h;
+    EXPECT_EQ(upright_screen(c.w, c.h), c.upright) << c.w << "x" << c.h;
+  }
+}
+
+// ---- every game scene at every size ------------------------------------------
+
+struct Size {
+  int w, h;
+  bool upright() const { return h > w; }
+};
+constexpr Size kSizes[] = {{720, 1280},  {1071, 2379}, {768, 1024}, {1024, 768},
+                           {1920, 1080}, {2379, 1071}, {2520, 1080}};
+
+/// A panel with a child's targets on it, opened through its animation parameter.
+struct Panel {
+  const char* name;
+  const char* param;
+};
+
+/// A scene as the table plays it: what brings it from its start to its game at
+/// rest on the screen, and its panels with a child's targets.
+struct SceneRow {
+  const char* scene;
+  std::function<void(AppRun&)> settle;
+  std::vector<Panel> panels;
+};
+
+const std::vector<SceneRow>& scene_rows() {
+  static const std::vector<SceneRow> rows = {
+      {"obuchalka", [](AppRun& run) { run.seconds(1); }, {{"PanelVnimanie", "Vihod"}}},
+      {"ugadaika",
+       [](AppRun& run) {
+         run.seconds(1);
+         run.call("ugadaika_start.knopka_horoshoVnimanie");  // the notice that opens on a first visit
+         run.seconds(1);
+       },
+       {{"PanelVnimanie", "Vihod"}}},
+      {"zapominalka", [](AppRun& run) { run.seconds(1); }, {}},
+  };
+  return rows;
+}
+
+struct Px {
+  float x0, y0, x1, y1;
+  float shorter() const { return std::min(x1 - x0, y1 - y0); }
+  // Overlapping by more than rounding.
+  bool meets(const Px& o) const {
+    constexpr float e = 0.5f;
+    return x0 + e < o.x1 && o.x0 + e < x1 && y0 + e < o.y1 && o.y0 + e < y1;
+  }
+  bool inside(int w, int h) const {
+    constexpr float e = 0.5f;
+    return x0 >= -e && y0 >= -e && x1 <= static_cast<float>(w) + e && y1 <= static_cast<float>(h) + e;
+  }
+  friend std::ostream& operator<<(std::ostream& os, const Px& p) {
+    return os << "[" << p.x0 << ", " << p.y0 << " .. " << p.x1 << ", " << p.y1 << "]";
+  }
+};
+
+Px px_of(const eng::Engine& e, const rect& r) {
+  const eng::Vec2 a = e.world_to_screen({r.x0, r.y1}), b = e.world_to_screen({r.x1, r.y0});
+  return {a.x, a.y, b.x, b.y};
+}
+
+void each(eng::Object& o, const std::function<void(eng::Object&)>& fn) {
+  fn(o);
+  for (std::size_t i = 0; i < o.child_count(); ++i) each(*o.child(i), fn);
+}
+
+int role(const eng::Object& o, bool upright) {
+  const auto* l = o.get<eng::Layout>();
+  return l ? l->role_for(upright) : eng::Layout::none;
+}
+
+const eng::Object* ancestor_with(const eng::Object& o, int r, bool upright) {
+  for (const eng::Object* a = &o; a; a = a->parent())
+    if (role(*a, upright) == r) return a;
+  return nullptr;
+}
+
+bool seen(const eng::Object& o) {
+  if (!o.active_in_hierarchy() || !(o.size().x > 0) || !(o.size().y > 0)) return false;
+  const auto* img = o.get<eng::Image>();
+  return !img || img->shown;
+}
+
+// The targets a child can touch now: shown, and on a panel only when that panel is `open`.
+std::vector<eng::Object*> targets(AppRun& run, bool upright, const eng::Object* open = nullptr) {
+  std::vector<eng::Object*> out;
+  each(run.scene().root(), [&](eng::Object& o) {
+    const auto* l = o.get<eng::Layout>();
+    if (!l || !l->target || !seen(o)) return;
+    if (ancestor_with(o, eng::Layout::panel, upright) == open) out.push_back(&o);
+  });
+  return out;
+}
+
+class SceneAtSize : public ::testing::TestWithParam<std::tuple<std::size_t, Size>> {
+ protected:
+  const SceneRow& row() const { return scene_rows()[std::get<0>(GetParam())]; }
+  Size size() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(SceneAtSize, ChildTargetsAreLargeInsideAndClearOfEachOtherTheHudAndTheBar) {
+  const Size s = size();
+  AppRun run;
+  run.engine().set_screen_size(s.w, s.h);
+  run.load(row().scene);
+  row().settle(run);
+  const eng::Engine& e = run.engine();
+  const float need = child_target_px(s.w, s.h, 0);
+  const scene_layout lay = layout_of(e);
+  const bool up = s.upright();
+
+  const std::vector<eng::Object*> game = targets(run, up);
+  ASSERT_FALSE(game.empty());
+  for (eng::Object* t : game) {
+    const Px p = px_of(e, world_rect(*t));
+    EXPECT_GE(p.shorter(), need - 0.5f) << t->path() << " " << p;
+    EXPECT_TRUE(p.inside(s.w, s.h)) << t->path() << " " << p;
+    for (eng::Object* o : game)
+      if (o != t) {
+        EXPECT_FALSE(p.meets(px_of(e, world_rect(*o)))) << t->path() << " covers " << o->path();
+      }
+    // The HUD's controls and the bar, but for the one the target belongs to.
+    const bool on_bar = ancestor_with(*t, eng::Layout::bar, up) != nullptr;
+    each(run.scene().root(), [&](eng::Object& h) {
+      if (role(h, up) != eng::Layout::hud || !seen(h)) return;
+      if (ancestor_with(*t, eng::Layout::hud, up) == &h) return;
+      EXPECT_FALSE(p.meets(px_of(e, world_rect(h)))) << t->path() << " under " << h.path();
+    });
+    if (!on_bar) {
+      EXPECT_FALSE(p.meets(px_of(e, lay.bar))) << t->path() << " under the bar";
+    }
+  }
+
+  // The bar: inside the screen, across at most its width; upright at its foot.
+  ASSERT_FALSE(lay.bar.empty());
+  const Px bar = px_of(e, lay.bar);
+  EXPECT_TRUE(bar.inside(s.w, s.h)) << bar;
+  if (up) {
+    EXPECT_GE(bar.y1, static_cast<float>(s.h) - kLayoutEdge * e.pixels_per_unit() - 1) << bar;
+  }
+
+  // The play content: clear of the HUD and the bar; upright it fills its area
+  // across the width or down the height.
+  rect content;
+  each(run.scene().root(), [&](eng::Object& o) {
+    if (role(o, up) != eng::Layout::play || !seen(o)) return;
+    const rect r = world_rect(o);
+    content = content.joined(r);
+    for (const rect& h : lay.hud) EXPECT_FALSE(px_of(e, r).meets(px_of(e, h))) << o.path() << " under the HUD";
+  });
+  ASSERT_FALSE(content.empty());
+  EXPECT_TRUE(px_of(e, content).inside(s.w, s.h)) << px_of(e, content);
+  EXPECT_GE(lay.below.y0, lay.bar.y1) << "the play area starts above the bar";
+  EXPECT_NEAR(lay.below.w(), lay.screen.view.w() - 2 * kLayoutEdge, 0.01f) << "below the corners, across the screen";
+  for (const rect& h : lay.hud)
+    if (h.y0 > lay.bar.y1) {
+      EXPECT_GE(h.y0, lay.below.y1) << "the area lies below the HUD";
+    }
+  if (up) {
+    const rect& area = lay.play_for({content.w(), content.h()});
+    EXPECT_TRUE(content.grown(-0.5f).inside(area)) << px_of(e, content) << " in " << px_of(e, area);
+    EXPECT_GT(std::max(content.w() / area.w(), content.h() / area.h()), 0.97f) << "the content fills its area";
+  }
+}
+
+TEST_P(SceneAtSize, PanelsGrowUntilTheirTargetsAreLargeAndFitTheScreen) {
+  const Size s = size();
+  for (const Panel& panel : row().panels) {
+    SCOPED_TRACE(panel.name);
+    AppRun run;
+    run.engine().set_screen_size(s.w, s.h);
+    run.load(row().scene);
+    row().settle(run);
+    eng::Object& p = run.obj(panel.name);
+    p.get<eng::Animator>()->set_bool(panel.param, true);
+    run.seconds(1);
+    const eng::Engine& e = run.engine();
+    const std::vector<eng::Object*> on = targets(run, s.upright(), &p);
+    ASSERT_FALSE(on.empty());
+    EXPECT_TRUE(px_of(e, world_rect(p)).inside(s.w, s.h)) << px_of(e, world_rect(p));
+    for (eng::Object* t : on) {
+      const Px r = px_of(e, world_rect(*t));
+      EXPECT_GE(r.shorter(), child_target_px(s.w, s.h, 0) - 0.5f) << t->path() << " " << r;
+      EXPECT_TRUE(r.inside(s.w, s.h)) << t->path();
+      for (eng::Object* o : on)
+        if (o != t) {
+          EXPECT_FALSE(r.meets(px_of(e, world_rect(*o)))) << t->path() << " covers " << o->path();
+        }
+    }
+  }
+}
+
+// ---- a new shape while the scene runs ----------------------------------------
+
+// Where everything the layout places stands: each laid-out object's rectangle
+// (a panel's size only: its place is its animation's) and the bar's buttons.
+std::map<std::string, rect> placement(AppRun& run, bool upright) {
+  std::map<std::string, rect> out;
+  each(run.scene().root(), [&](eng::Object& o) {
+    if (!o.active_in_hierarchy()) return;
+    const bool layout = o.get<eng::Layout>() != nullptr;
+    const bool anchored = o.anchor().x != 0 || o.anchor().y != 0;
+    if (!layout && !anchored) return;
+    if (ancestor_with(o, eng::Layout::panel, upright)) {
+      if (role(o, upright) != eng::Layout::panel) return;
+      const rect r = world_rect(o);
+      out[o.path()] = {0, 0, r.w(), r.h()};
+      return;
+    }
+    out[o.path()] = world_rect(o);
+  });
+  return out;
+}
+
+void expect_same(const std::map<std::string, rect>& got, const std::map<std::string, rect>& want) {
+  EXPECT_EQ(got.size(), want.size());
+  for (const auto& [path, r] : want) {
+    const auto it = got.find(path);
+    if (it == got.end()) {
+      ADD_FAILURE() << path << " is missing";
+      continue;
+    }
+    const rect& g = it->second;
+    EXPECT_TRUE(std::abs(g.x0 - r.x0) < 0.05f && std::abs(g.y0 - r.y0) < 0.05f && std::abs(g.x1 - r.x1) < 0.05f &&
+                std::abs(g.y1 - r.y1) < 0.05f)
+        << path << ": [" << g.x0 << ", " << g.y0 << " .. " << g.x1 << ", " << g.y1 << "] where a fresh start has ["
+        << r.x0 << ", " << r.y0 << " .. " << r.x1 << ", " << r.y1 << "]";
+  }
+}
+
+std::map<std::string, rect> fresh(const SceneRow& row, Size s) {
+  AppRun run;
+  run.engine().set_screen_size(s.w, s.h);
+  run.load(row.scene);
+  row.settle(run);
+  return placement(run, s.upright());
+}
+
+class SceneTurned : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(SceneTurned, LaysItselfOutAsIfItHadStartedOnTheNewShapeAndBack) {
+  const SceneRow& row = scene_rows()[GetParam()];
+  for (const auto& [from, to] : {std::pair<Size, Size>{{1920, 1080}, {1071, 2379}}, {{768, 1024}, {2520, 1080}}}) {
+    SCOPED_TRACE(std::to_string(from.w) + "x" + std::to_string(from.h) + " to " + std::to_string(to.w) + "x" +
+                 std::to_string(to.h));
+    AppRun run;
+    run.engine().set_screen_size(from.w, from.h);
+    run.load(row.scene);
+    row.settle(run);
+    run.engine().set_screen_size(to.w, to.h);
+    run.frames(1);
+    expect_same(placement(run, to.upright()), fresh(row, to));
+    // Back again: the first layout once more, not a layout of the second.
+    run.engine().set_screen_size(from.w, from.h);
+    run.frames(1);
+    expect_same(placement(run, from.upright()), fresh(row, from));
+  }
+}
+
+std::string scene_name(std::size_t i) { return scene_rows()[i].scene; }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneAtSize,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, scene_rows().size()),
+                                            ::testing::ValuesIn(kSizes)),
+                         [](const auto& info) {
+                           const Size s = std::get<1>(info.param);
+                           return scene_name(std::get<0>(info.param)) + "_" + std::to_string(s.w) + "x" +
+                                  std::to_string(s.h);
+                         });
+INSTANTIATE_TEST_SUITE_P(Scenes, SceneTurned, ::testing::Range<std::size_t>(0, scene_rows().size()),
+                         [](const auto& info) { return scene_name(info.param); });
+
+}  // namespace
+}  // namespace talvesh::test
