@@ -227,6 +227,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, BalloonSteps,
 
 TEST(BalloonTask, StartsAtTheTableOfPlacesWithTheVelocitiesOfTheFiveGroups) {
   Balloons b(2);
+  // A desktop that says its density: the bar keeps the scene's size, so the room is the reference layout's.
+  b.run.engine().device().set_pixels_per_inch(96);
+  b.run.load("shariki");
+  b.run.frames(1);
   b.game().razdat_shariki();
   eng::Object& groop = b.run.obj("Groop_Sharik");
   const float k = b.game().masshtab_skorosti;
