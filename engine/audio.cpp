@@ -93,8 +93,10 @@ void AudioSystem::give_back_channel(int ch) {
 const ComponentKind AudioSource::description{"AudioSource", "audio", true, &make_component<AudioSource>, nullptr, {}};
 
 void AudioSource::fields(FieldVisitor& f) {
-  f.clip("clip", clip);
   f.value("loop", loop);
+  // Read after "loop": a looping source plays the background melody, which
+  // streams; any other plays a voice or an effect, decoded.
+  f.clip("clip", clip, loop ? platform::ClipRole::melody : platform::ClipRole::sound);
   f.value("volume", m_volume, kZeroToOne);
   f.value("play_on_awake", play_on_awake);
   f.value("mute", m_mute);

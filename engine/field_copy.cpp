@@ -70,7 +70,9 @@ class Recorder : public FieldVisitor {
   void texts(std::string_view k, std::vector<std::string>& v) override { note(k, {Type::Texts, &v}); }
   void choice(std::string_view k, int& v, std::span<const Choice>) override { note(k, {Type::Choice, &v}); }
   void sprite(std::string_view k, std::shared_ptr<platform::Sprite>& v) override { note(k, {Type::Sprite, &v}); }
-  void clip(std::string_view k, std::shared_ptr<platform::Clip>& v) override { note(k, {Type::Clip, &v}); }
+  void clip(std::string_view k, std::shared_ptr<platform::Clip>& v, platform::ClipRole) override {
+    note(k, {Type::Clip, &v});
+  }
   void flags(std::string_view k, Flags& v) override { note(k, {Type::Flags, &v}); }
   void bindings(std::string_view k, Bindings& v) override { note(k, {Type::Bindings, &v}); }
   void binding(std::string_view k, Binding& v) override { note(k, {Type::Binding, &v}); }
@@ -102,7 +104,9 @@ class Writer : public FieldVisitor {
   void texts(std::string_view k, std::vector<std::string>& v) override { put(k, Type::Texts, v); }
   void choice(std::string_view k, int& v, std::span<const Choice>) override { put(k, Type::Choice, v); }
   void sprite(std::string_view k, std::shared_ptr<platform::Sprite>& v) override { put(k, Type::Sprite, v); }
-  void clip(std::string_view k, std::shared_ptr<platform::Clip>& v) override { put(k, Type::Clip, v); }
+  void clip(std::string_view k, std::shared_ptr<platform::Clip>& v, platform::ClipRole) override {
+    put(k, Type::Clip, v);
+  }
   void flags(std::string_view k, Flags& v) override { put(k, Type::Flags, v); }
   void bindings(std::string_view k, Bindings& v) override { put(k, Type::Bindings, v); }
   void binding(std::string_view k, Binding& v) override { put(k, Type::Binding, v); }
@@ -145,7 +149,7 @@ class Remapper : public FieldVisitor {
   void texts(std::string_view, std::vector<std::string>&) override {}
   void choice(std::string_view, int&, std::span<const Choice>) override {}
   void sprite(std::string_view, std::shared_ptr<platform::Sprite>&) override {}
-  void clip(std::string_view, std::shared_ptr<platform::Clip>&) override {}
+  void clip(std::string_view, std::shared_ptr<platform::Clip>&, platform::ClipRole) override {}
   void flags(std::string_view, Flags&) override {}
   void bindings(std::string_view, Bindings& v) override {
     for (Binding& b : v) binding({}, b);

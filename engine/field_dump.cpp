@@ -33,7 +33,9 @@ class Dumper : public FieldVisitor {
   void sprite(std::string_view k, std::shared_ptr<platform::Sprite>& v) override {
     at(k) = v ? v->name : std::string();
   }
-  void clip(std::string_view k, std::shared_ptr<platform::Clip>& v) override { at(k) = v ? v->path : std::string(); }
+  void clip(std::string_view k, std::shared_ptr<platform::Clip>& v, platform::ClipRole) override {
+    at(k) = v ? v->path : std::string();
+  }
   void flags(std::string_view k, Flags& v) override {
     json o = json::object();
     for (const auto& [name, on] : v) o[name] = on;

@@ -22,6 +22,7 @@
 namespace platform {
 struct Sprite;
 struct Clip;
+enum class ClipRole;
 }  // namespace platform
 
 namespace eng {
@@ -65,9 +66,10 @@ class FieldVisitor {
   virtual void texts(std::string_view key, std::vector<std::string>& v) = 0;
   /// An enumerated value, written in data by one of its names.
   virtual void choice(std::string_view key, int& v, std::span<const Choice> names) = 0;
-  /// Pictures and sounds, written in data by their resource path.
+  /// Pictures and sounds, written in data by their resource path; a sound is
+  /// read for its role (a voice or effect, or a melody).
   virtual void sprite(std::string_view key, std::shared_ptr<platform::Sprite>& v) = 0;
-  virtual void clip(std::string_view key, std::shared_ptr<platform::Clip>& v) = 0;
+  virtual void clip(std::string_view key, std::shared_ptr<platform::Clip>& v, platform::ClipRole role) = 0;
   /// Shown in the dump and copied; not read from data by this visitor's users.
   virtual void flags(std::string_view key, Flags& v) = 0;
   /// Calls of controller operations: a control's event, an animation event.

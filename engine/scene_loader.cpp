@@ -399,10 +399,10 @@ class Loader : public ComponentReader {
       if (!resource(k, path)) return;
       if (!path.empty() && m_l.m_engine) out = m_l.m_engine->resources().sprite(path);
     }
-    void clip(std::string_view k, std::shared_ptr<platform::Clip>& out) override {
+    void clip(std::string_view k, std::shared_ptr<platform::Clip>& out, platform::ClipRole role) override {
       std::string path;
       if (!resource(k, path)) return;
-      if (!path.empty() && m_l.m_engine) out = m_l.m_engine->resources().clip(path);
+      if (!path.empty() && m_l.m_engine) out = m_l.m_engine->resources().clip(path, role);
     }
     void flags(std::string_view k, Flags& out) override {
       const json* v = get(k);

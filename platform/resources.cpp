@@ -191,6 +191,7 @@ void Resources::set_roots(std::vector<std::filesystem::path> roots) {
   m_roots = std::move(roots);
   m_sprites.clear();
   m_clips.clear();
+  m_melodies.clear();
   m_idle_since.clear();
 }
 
@@ -210,7 +211,6 @@ std::optional<std::filesystem::path> Resources::locate(std::string_view path,
 namespace {
 constexpr std::array<std::string_view, 3> kSpriteExts{".png", ".jpg", ".bmp"};
 constexpr std::array<std::string_view, 3> kClipExts{".ogg", ".wav", ".mp3"};
-constexpr std::uintmax_t kStreamBytes = 96 * 1024;
 
 std::string last_component(std::string_view path) {
   std::size_t slash = path.rfind('/');
@@ -258,8 +258,9 @@ bool Resources::audio_ready() {
   return mix && mix->QuerySpec(&freq, &format, &channels) != 0;
 }
 
-std::shared_ptr<Clip> Resources::clip(std::string_view path) {
-  if (auto it = m_clips.find(path); it != m_clips.end()) return it->second;
+std::shared_ptr<Clip> Resources::clip(std::string_view path, ClipRole role) {
+  auto& cache = role == ClipRole::melody ? m_melodies : m_clips;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
   auto c = std::make_shared<Clip>();
   c->path = std::string(path);
   if (auto bad = check_resource_path(path)) {
@@ -267,13 +268,10 @@ std::shared_ptr<Clip> Resources::clip(std::string_view path) {
   } else if (auto file = locate(path, kClipExts)) {
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    std::error_code ec;
-    const auto bytes = std::filesystem::file_size(*file, ec);
     const Mixer* mix = mixer();
     if (!mix || !mix->QuerySpec(&freq, &format, &channels)) {
       log_line("resource: audio is not open, clip \"" + std::string(path) + "\" stays silent");
-    } else if (!ec && bytes > kStreamBytes) {
-      // Long clips are streamed: decoding a whole melody up front would delay the first frame.
+    } else if (role == ClipRole::melody) {
       ++*m_decoded;
       c->music = mix->LoadMUS(file->c_str());
       if (!c->music) {
@@ -293,10 +291,18 @@ std::shared_ptr<Clip> Resources::clip(std::string_view path) {
       const int bytes_per_sample = SDL_AUDIO_BITSIZE(format) / 8;
       const double frames = static_cast<double>(c->chunk->alen) / (bytes_per_sample * channels);
       c->length = frames / freq;
+      std::string refused;
       if (c->chunk->alen == 0) {
-        log_line("resource: clip " + file->string() + " holds no sound");
+        refused = " holds no sound";
+      } else if (c->length > kMaxSoundSeconds) {
+        refused = " lasts " + std::to_string(static_cast<int>(c->length)) + " s, longer than the " +
+                  std::to_string(static_cast<int>(kMaxSoundSeconds)) + " s a voice or an effect may: it stays silent";
+      }
+      if (!refused.empty()) {
+        log_line("resource: clip " + file->string() + refused);
         mix->FreeChunk(c->chunk);
         c->chunk = nullptr;
+        c->length = 0;
       }
     }
   } else if (locate(path, kSpriteExts)) {
@@ -304,7 +310,7 @@ std::shared_ptr<Clip> Resources::clip(std::string_view path) {
   } else {
     log_line("resource: missing clip \"" + std::string(path) + "\"");
   }
-  m_clips.emplace(std::string(path), c);
+  cache.emplace(std::string(path), c);
   return c;
 }
 
@@ -337,6 +343,7 @@ void Resources::release_unused() {
   };
   look(m_sprites, 's', [](const Sprite& s) { return static_cast<std::size_t>(s.w) * s.h * 4; });
   look(m_clips, 'c', [](const Clip& c) { return c.chunk ? static_cast<std::size_t>(c.chunk->alen) : 0; });
+  look(m_melodies, 'm', [](const Clip&) { return std::size_t{0}; });  // streamed: little held
   // The most recently used are kept first; the rest go.
   std::stable_sort(idle.begin(), idle.end(), [](const Idle& a, const Idle& b) { return a.since > b.since; });
   std::size_t kept = 0;
@@ -349,8 +356,10 @@ void Resources::release_unused() {
     const std::string_view path = std::string_view(i.key).substr(2);
     if (i.key[0] == 's')
       m_sprites.erase(m_sprites.find(path));
-    else
+    else if (i.key[0] == 'c')
       m_clips.erase(m_clips.find(path));
+    else
+      m_melodies.erase(m_melodies.find(path));
   }
 }
 

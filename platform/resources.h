@@ -90,10 +90,21 @@ struct Sprite {
 /// decoded once. Returns when all are done.
 void decode_all(std::vector<Sprite*> pictures, unsigned threads);
 
+/// What a clip is for, which decides how it is held. A voice or an effect is
+/// decoded whole when asked for: it starts at once and any number play
+/// together. A background melody is streamed as it plays (decoding a whole
+/// melody up front would delay the first frame), through the mixer's one
+/// stream, which the next melody takes over.
+enum class ClipRole { sound, melody };
+
+/// A voice or an effect decoded to more than this many seconds of sound is
+/// refused (silent, with a log line): it would hold megabytes for the run.
+inline constexpr double kMaxSoundSeconds = 30;
+
 struct Clip {
   std::string path;
-  Mix_Chunk* chunk = nullptr;  // decoded sound; null for a silent or streamed clip
-  Mix_Music* music = nullptr;  // long clips (background melodies) are streamed instead
+  Mix_Chunk* chunk = nullptr;  // decoded sound (a voice or an effect); null for a silent or streamed clip
+  Mix_Music* music = nullptr;  // a streamed background melody
   double length = 0;           // seconds
   bool empty() const { return chunk == nullptr && music == nullptr; }
 
@@ -115,7 +126,8 @@ class Resources {
   const std::vector<std::filesystem::path>& roots() const { return m_roots; }
 
   std::shared_ptr<Sprite> sprite(std::string_view path);
-  std::shared_ptr<Clip> clip(std::string_view path);
+  /// The clip at `path` for its role; the same path asked for in both roles gives two clips.
+  std::shared_ptr<Clip> clip(std::string_view path, ClipRole role = ClipRole::sound);
   /// Where a path's file lies (first root that has it), if anywhere.
   std::optional<std::filesystem::path> locate(std::string_view path, std::span<const std::string_view> exts) const;
 
@@ -135,7 +147,7 @@ class Resources {
   /// never show (other letters' cards, closed panels) then take no memory.
   /// Off by default: every picture is decoded when asked for.
   void set_decode_when_drawn(bool on) { m_decode_when_drawn = on; }
-  std::size_t cached() const { return m_sprites.size() + m_clips.size(); }
+  std::size_t cached() const { return m_sprites.size() + m_clips.size() + m_melodies.size(); }
   /// Image and sound files decoded so far (each read of a file counts).
   std::size_t decoded() const { return *m_decoded; }
   /// Whether audio clips can be decoded (the mixer is open).
@@ -144,8 +156,9 @@ class Resources {
  private:
   std::vector<std::filesystem::path> m_roots;
   std::map<std::string, std::shared_ptr<Sprite>, std::less<>> m_sprites;
-  std::map<std::string, std::shared_ptr<Clip>, std::less<>> m_clips;
-  // Unused entries ("s:" or "c:" and the path) and the release round in which they were last seen in use.
+  std::map<std::string, std::shared_ptr<Clip>, std::less<>> m_clips;     // voices and effects
+  std::map<std::string, std::shared_ptr<Clip>, std::less<>> m_melodies;  // streamed
+  // Unused entries ("s:", "c:" or "m:" and the path) and the release round in which they were last seen in use.
   std::map<std::string, std::uint64_t, std::less<>> m_idle_since;
   std::uint64_t m_round = 0;
   std::size_t m_kept_budget = 0;

@@ -2,12 +2,14 @@
 // the events they record.
 #include "engine/audio.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
+#include "engine/engine.h"
 #include "engine/object.h"
 #include "platform/log.h"
 #include "tests/engine/engine_rig.h"
@@ -132,6 +134,45 @@ TEST_F(Audio, AnEmptyClipRecordsThePlayButIsNeverPlaying) {
   EXPECT_FALSE(src->is_playing());
   EXPECT_EQ(sys.events().back().action, "play");
   EXPECT_EQ(sys.events().back().clip, "missing");
+}
+
+// A scene's looping background melody streams; a voice a controller plays
+// beside it is decoded, however long: a teacher's 3 s recording plays on its
+// own channel and the melody goes on, as the engine believes it does.
+TEST(AudioRoles, ALongVoicePlaysBesideTheMelodyAndTheMixerAgreesWithTheEngine) {
+  platform::log_set_quiet(true);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ScratchDir dir;
+  dir.write("fon.ogg", platform::test::ogg_bytes());       // a short melody streams all the same
+  dir.write("voice.wav", platform::test::wav_bytes(3.0));  // 529 kB
+  dir.write("s.json", R"({"format": 1, "scene": "s", "objects": [
+      {"name": "Music", "audio": [{"clip": "fon", "loop": true, "volume": 0.35, "play_on_awake": true}]},
+      {"name": "Camera", "audio": [{}]}]})");
+  EngineServices services;
+  services.resources.set_roots({dir.path()});
+  Engine e(test_registry(), dir.path(), std::move(services));
+  ASSERT_TRUE(e.audio().open());
+  ASSERT_TRUE(e.load_scene_now("s"));
+  e.frame(kFrame);
+  auto* melody = e.scene().find("Music")->get<AudioSource>();
+  auto* camera = e.scene().find("Camera")->get<AudioSource>();
+  ASSERT_TRUE(melody->is_playing());
+  EXPECT_NE(melody->clip->music, nullptr) << "the melody streams";
+  EXPECT_EQ(e.audio().music_owner, melody);
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+
+  camera->clip = e.resources().clip("voice");
+  EXPECT_NE(camera->clip->chunk, nullptr) << "the voice is decoded";
+  EXPECT_EQ(camera->clip->music, nullptr);
+  EXPECT_NEAR(camera->clip->length, 3.0, 0.01);
+  camera->play();
+  EXPECT_EQ(Mix_Playing(-1), 1) << "the voice plays on a channel";
+  for (int i = 0; i < 60; ++i) e.frame(kFrame);
+  EXPECT_TRUE(camera->is_playing());
+  EXPECT_TRUE(melody->is_playing());
+  EXPECT_EQ(e.audio().music_owner, melody);
+  EXPECT_EQ(Mix_PlayingMusic(), 1) << "the melody still streams";
+  EXPECT_EQ(Mix_PausedMusic(), 0);
 }
 
 }  // namespace

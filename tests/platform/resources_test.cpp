@@ -101,6 +101,43 @@ TEST_F(Loader, GoodFilesLoadWithTheirSizeAndLength) {
   EXPECT_TRUE(log_lines().empty());
 }
 
+// How a clip is held follows its role, not its size: a voice or an effect is
+// decoded (a teacher's long recording too, up to the cap), a melody streams
+// (a short one too).
+TEST_F(Loader, AClipIsDecodedOrStreamedByItsRoleAndAVoiceOverTheCapStaysSilent) {
+  root.write("voice.wav", wav_bytes(3.0));
+  root.write("long.wav", wav_bytes(kMaxSoundSeconds + 1));
+  root.write("tone.ogg", ogg_bytes());
+  struct Row {
+    const char* path;
+    ClipRole role;
+    bool decoded, streamed;
+    double length;
+    const char* log;  // the one line logged, if any
+  };
+  const Row rows[] = {
+      {"voice", ClipRole::sound, true, false, 3.0, ""},
+      {"tone", ClipRole::sound, true, false, 0.3, ""},
+      {"tone", ClipRole::melody, false, true, 0.3, ""},
+      {"voice", ClipRole::melody, false, true, 3.0, ""},
+      {"long", ClipRole::sound, false, false, 0, "long.wav lasts 31 s, longer than the 30 s a voice or an effect may"},
+      {"long", ClipRole::melody, false, true, kMaxSoundSeconds + 1, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.path) + (r.role == ClipRole::melody ? " as a melody" : " as a sound"));
+    log_clear();
+    const auto c = res.clip(r.path, r.role);
+    EXPECT_EQ(c->chunk != nullptr, r.decoded);
+    EXPECT_EQ(c->music != nullptr, r.streamed);
+    EXPECT_NEAR(c->length, r.length, 0.02);
+    EXPECT_EQ(res.clip(r.path, r.role), c) << "kept for its role";
+    EXPECT_EQ(log_lines().size(), *r.log ? 1u : 0u);
+    if (*r.log) {
+      EXPECT_EQ(log_count(r.log), 1u) << log_lines()[0];
+    }
+  }
+}
+
 TEST_F(Loader, MissingRefusedAndWrongKindEntriesAreEmptyWithOneLogLine) {
   ASSERT_TRUE(write_png(root.path() / "pic.png", 2, 2));
   root.write("snd.wav", wav_bytes(0.1));
