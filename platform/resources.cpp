@@ -10,6 +10,7 @@
 #include "platform/image_library.h"
 #include "platform/log.h"
 #include "platform/mixer.h"
+#include "platform/picture_size.h"
 #include "platform/png_header.h"
 
 namespace platform {
@@ -83,11 +84,19 @@ std::optional<TexelRect> bounds_of(SDL_Surface* s, bool opaque) {
 }
 
 // A sprite's pixels, or null and a log line saying why they cannot be read.
+// The header's size is checked first, each time the file is decoded: a
+// picture's pixels are never allocated beyond the budget.
 SDL_Surface* read_sprite_pixels(const std::filesystem::path& file, bool* opaque) {
-  SDL_Surface* s = decode_rgba(file, opaque);
-  if (!s)
-    log_line("resource: cannot read sprite " + file.string() + ": " +
-             (image_library() ? SDL_GetError() : "no picture decoder"));
+  std::string why;
+  SDL_Surface* s = nullptr;
+  if (const auto size = read_picture_size(file, why)) {
+    why = over_budget(*size);
+    if (why.empty()) {
+      s = decode_rgba(file, opaque);
+      if (!s) why = image_library() ? SDL_GetError() : "no picture decoder";
+    }
+  }
+  if (!s) log_line("resource: cannot read sprite " + file.string() + ": " + why);
   return s;
 }
 }  // namespace
@@ -231,7 +240,12 @@ std::shared_ptr<Sprite> Resources::sprite(std::string_view path) {
     s->m_reads = m_decoded;
     std::optional<PngHeader> png;
     if (m_decode_when_drawn && file->extension() == ".png") png = read_png_header(*file);
-    if (png) {
+    const std::string too_large =
+        png ? over_budget({PictureKind::png, static_cast<std::uint32_t>(png->w), static_cast<std::uint32_t>(png->h)})
+            : std::string();
+    if (!too_large.empty()) {
+      log_line("resource: cannot read sprite " + file->string() + ": " + too_large);
+    } else if (png) {
       // Whole and undamaged: measured now, decoded when first drawn.
       s->w = png->w;
       s->h = png->h;

@@ -55,6 +55,36 @@ inline std::string wav_bytes(double seconds) {
   return b;
 }
 
+/// `n` bytes of v, least significant first, or most significant first.
+inline std::string le_bytes(std::uint32_t v, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+  return s;
+}
+inline std::string be_bytes(std::uint32_t v, int n) {
+  std::string s;
+  for (int i = n - 1; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+  return s;
+}
+
+/// Headers of pictures that claim w x h but hold no pixels: a BMP's file and
+/// 40-byte picture headers (h negative: top row first); a JPEG's start, a
+/// metadata segment and a frame header (`frame` its marker), then its end; a
+/// PNG's signature and header chunk, without its checksum.
+inline std::string bmp_claiming(std::uint32_t w, std::int32_t h) {
+  return "BM" + le_bytes(54, 4) + le_bytes(0, 4) + le_bytes(54, 4) + le_bytes(40, 4) + le_bytes(w, 4) +
+         le_bytes(static_cast<std::uint32_t>(h), 4) + le_bytes(1, 2) + le_bytes(24, 2) + std::string(24, '\0');
+}
+inline std::string jpeg_claiming(std::uint32_t w, std::uint32_t h, unsigned char frame = 0xC0) {
+  const std::string app0 = "\xFF\xE0" + be_bytes(16, 2) + std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14);
+  return "\xFF\xD8" + app0 + "\xFF" + std::string(1, static_cast<char>(frame)) + be_bytes(11, 2) + "\x08" +
+         be_bytes(h, 2) + be_bytes(w, 2) + std::string("\x01\x01\x11\x00", 4) + "\xFF\xD9";
+}
+inline std::string png_claiming(std::uint32_t w, std::uint32_t h) {
+  return std::string("\x89PNG\r\n\x1a\n", 8) + be_bytes(13, 4) + "IHDR" + be_bytes(w, 4) + be_bytes(h, 4) + "\x08\x06" +
+         std::string(3, '\0');
+}
+
 /// The short Vorbis tone (0.3 s, mono) kept with the tests.
 inline std::string ogg_bytes() {
   std::ifstream in(std::filesystem::path(TALVESH_SOURCE_DIR) / "tests/platform/data/short_tone.ogg", std::ios::binary);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/png_header.h"
 #include "tests/platform/media_files.h"
 #include "tests/platform/scratch_dir.h"
 
@@ -134,6 +135,47 @@ TEST_F(Loader, AClipIsDecodedOrStreamedByItsRoleAndAVoiceOverTheCapStaysSilent) 
     EXPECT_EQ(log_lines().size(), *r.log ? 1u : 0u);
     if (*r.log) {
       EXPECT_EQ(log_count(r.log), 1u) << log_lines()[0];
+    }
+  }
+}
+
+// A picture whose header claims more pixels than the budget is never decoded:
+// a BMP, a JPEG and a PNG of a few dozen bytes claiming 20000 x 20000, and a
+// whole PNG of 9000 x 9000 measured without decoding, stay blank with one
+// line naming the file, whether decoded when asked for or when drawn.
+TEST_F(Loader, APictureClaimingMorePixelsThanTheBudgetStaysBlankUndecoded) {
+  const auto chunk = [](const std::string& type, const std::string& data) {
+    return be_bytes(static_cast<std::uint32_t>(data.size()), 4) + type + data + be_bytes(png_crc(type + data), 4);
+  };
+  const std::string whole_png =
+      std::string("\x89PNG\r\n\x1a\n", 8) +
+      chunk("IHDR", be_bytes(9000, 4) + be_bytes(9000, 4) + "\x08\x02" + std::string(3, '\0')) +
+      chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", "");
+  struct Row {
+    const char* file;
+    std::string bytes;
+    const char* size;
+  };
+  const Row rows[] = {
+      {"huge/bmp.bmp", bmp_claiming(20000, 20000), "20000 x 20000"},
+      {"huge/jpeg.jpg", jpeg_claiming(20000, 20000), "20000 x 20000"},
+      {"huge/png.png", png_claiming(20000, 20000), "20000 x 20000"},
+      {"huge/measured.png", whole_png, "9000 x 9000"},
+  };
+  for (const Row& r : rows) root.write(r.file, r.bytes);
+  for (bool when_drawn : {false, true}) {
+    Resources fresh({root.path()});
+    fresh.set_decode_when_drawn(when_drawn);
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.file) + (when_drawn ? ", decoded when drawn" : ""));
+      log_clear();
+      const std::string path = std::string(r.file).substr(0, std::string(r.file).rfind('.'));
+      const auto s = fresh.sprite(path);
+      EXPECT_TRUE(s->empty());
+      EXPECT_FALSE(s->pixels_pending());
+      ASSERT_EQ(log_lines().size(), 1u);
+      EXPECT_EQ(log_lines()[0], "resource: cannot read sprite " + (root.path() / r.file).string() + ": " + r.size +
+                                    " pixels, more than the 64 million a picture may have");
     }
   }
 }
