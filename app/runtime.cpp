@@ -27,6 +27,7 @@
 #include "platform/log.h"
 #include "platform/messages.h"
 #include "platform/mixer.h"
+#include "platform/overlay_files.h"
 #include "platform/settings_store.h"
 #include "shell/dlya_save.h"
 #include "shell/yazik_tekstov.h"
@@ -131,6 +132,8 @@ int Runtime::init() {
   if (fs::is_directory(config / "overlay", ec)) roots.push_back(config / "overlay");
   roots.push_back(data);
   services.resources.set_roots(roots);
+  for (const std::string& line : platform::unused_overlay_files(services.resources, roots.size() - 1))
+    platform::log_line("overlay: " + line);
   services.resources.set_kept_budget(kKeptResourceBytes);
   services.resources.set_decode_when_drawn(true);
   m_seed = m_opt.seed_given ? m_opt.seed : static_cast<std::uint32_t>(std::random_device{}());

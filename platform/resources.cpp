@@ -204,23 +204,55 @@ void Resources::set_roots(std::vector<std::filesystem::path> roots) {
   m_idle_since.clear();
 }
 
+namespace {
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// The file of `path` in `root` whose extension is one of `exts` in any case
+// (a camera's "5.JPG"), the earliest of `exts` first.
+std::optional<std::filesystem::path> any_case(const std::filesystem::path& root, std::string_view path,
+                                              std::span<const std::string_view> exts) {
+  const std::filesystem::path wanted(path);
+  const std::filesystem::path folder = root / wanted.parent_path();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return std::nullopt;
+  std::optional<std::filesystem::path> best;
+  std::size_t best_rank = exts.size();
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& p = it->path();
+    if (p.stem() != wanted.filename()) continue;
+    const auto at = std::find(exts.begin(), exts.end(), lower(p.extension().string()));
+    const auto rank = static_cast<std::size_t>(at - exts.begin());
+    std::error_code type_ec;
+    if (rank < best_rank && it->is_regular_file(type_ec)) {
+      best = p;
+      best_rank = rank;
+    }
+  }
+  return best;
+}
+}  // namespace
+
 std::optional<std::filesystem::path> Resources::locate(std::string_view path,
                                                        std::span<const std::string_view> exts) const {
   if (check_resource_path(path)) return std::nullopt;
   for (const auto& root : m_roots) {
+    // The usual spelling first, then the folder is read for any other case.
     for (std::string_view ext : exts) {
       std::filesystem::path p = root / (std::string(path) + std::string(ext));
       std::error_code ec;
       if (std::filesystem::is_regular_file(p, ec)) return p;
     }
+    if (auto p = any_case(root, path, exts)) return p;
   }
   return std::nullopt;
 }
 
 namespace {
-constexpr std::array<std::string_view, 3> kSpriteExts{".png", ".jpg", ".bmp"};
-constexpr std::array<std::string_view, 3> kClipExts{".ogg", ".wav", ".mp3"};
-
 std::string last_component(std::string_view path) {
   std::size_t slash = path.rfind('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -234,12 +266,12 @@ std::shared_ptr<Sprite> Resources::sprite(std::string_view path) {
   s->name = last_component(path);
   if (auto bad = check_resource_path(path)) {
     log_line("resource: refused sprite path \"" + std::string(path) + "\": " + *bad);
-  } else if (auto file = locate(path, kSpriteExts)) {
+  } else if (auto file = locate(path, kPictureExtensions)) {
     ++*m_decoded;
     s->file = *file;
     s->m_reads = m_decoded;
     std::optional<PngHeader> png;
-    if (m_decode_when_drawn && file->extension() == ".png") png = read_png_header(*file);
+    if (m_decode_when_drawn && lower(file->extension().string()) == ".png") png = read_png_header(*file);
     const std::string too_large =
         png ? over_budget({PictureKind::png, static_cast<std::uint32_t>(png->w), static_cast<std::uint32_t>(png->h)})
             : std::string();
@@ -256,7 +288,7 @@ std::shared_ptr<Sprite> Resources::sprite(std::string_view path) {
       s->h = s->surface->h;
       s->shows = bounds_of(s->surface, s->opaque);
     }
-  } else if (locate(path, kClipExts)) {
+  } else if (locate(path, kRecordingExtensions)) {
     log_line("resource: \"" + std::string(path) + "\" is a clip, not a sprite");
   } else {
     log_line("resource: missing sprite \"" + std::string(path) + "\"");
@@ -279,7 +311,7 @@ std::shared_ptr<Clip> Resources::clip(std::string_view path, ClipRole role) {
   c->path = std::string(path);
   if (auto bad = check_resource_path(path)) {
     log_line("resource: refused clip path \"" + std::string(path) + "\": " + *bad);
-  } else if (auto file = locate(path, kClipExts)) {
+  } else if (auto file = locate(path, kRecordingExtensions)) {
     int freq = 0, channels = 0;
     Uint16 format = 0;
     const Mixer* mix = mixer();
@@ -319,7 +351,7 @@ std::shared_ptr<Clip> Resources::clip(std::string_view path, ClipRole role) {
         c->length = 0;
       }
     }
-  } else if (locate(path, kSpriteExts)) {
+  } else if (locate(path, kPictureExtensions)) {
     log_line("resource: \"" + std::string(path) + "\" is a sprite, not a clip");
   } else {
     log_line("resource: missing clip \"" + std::string(path) + "\"");

@@ -4,6 +4,7 @@
 // a user's folder of recordings or pictures can lie over the pack. A missing,
 // damaged or wrong-kind resource yields an empty entry (and one log line); the
 // caller never gets null.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -114,6 +115,11 @@ struct Clip {
   ~Clip();
 };
 
+/// The extensions of the files a resource may be read from, matched in any
+/// case, in the order they are looked for: pictures, then recordings.
+inline constexpr std::array<std::string_view, 4> kPictureExtensions{".png", ".jpg", ".jpeg", ".bmp"};
+inline constexpr std::array<std::string_view, 3> kRecordingExtensions{".ogg", ".wav", ".mp3"};
+
 /// Checks a resource path: relative, no "..", no empty or hidden components, no
 /// backslashes or NULs. Returns the reason it is refused, or nothing when fine.
 std::optional<std::string> check_resource_path(std::string_view path);
@@ -128,7 +134,8 @@ class Resources {
   std::shared_ptr<Sprite> sprite(std::string_view path);
   /// The clip at `path` for its role; the same path asked for in both roles gives two clips.
   std::shared_ptr<Clip> clip(std::string_view path, ClipRole role = ClipRole::sound);
-  /// Where a path's file lies (first root that has it), if anywhere.
+  /// Where a path's file lies (first root that has it, an extension of `exts`
+  /// in any case, the earliest of them first), if anywhere.
   std::optional<std::filesystem::path> locate(std::string_view path, std::span<const std::string_view> exts) const;
 
   /// Drops cached entries nobody holds any more (called between scenes), but

@@ -3,6 +3,7 @@
 #include "platform/resources.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -418,6 +419,42 @@ TEST_F(Loader, OverlayRootsComeFirst) {
   EXPECT_EQ(res.locate("a", std::array<std::string_view, 1>{".png"}), overlay.path() / "a.png");
   res.set_roots({root.path()});  // new roots drop the cache
   EXPECT_EQ(res.sprite("a")->w, 8);
+}
+
+// A camera's or a recorder's names: the extension in any case, and .jpeg.
+TEST_F(Loader, OverlayFilesAreFoundWhateverTheCaseOfTheirExtension) {
+  ScratchDir overlay;
+  SDL_Surface* photo = SDL_CreateRGBSurfaceWithFormat(0, 9, 7, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(photo, nullptr);
+  std::filesystem::create_directories(overlay.path() / "kartinki");
+  ASSERT_EQ(IMG_SaveJPG(photo, (overlay.path() / "kartinki/5.JPG").c_str(), 90), 0);
+  ASSERT_EQ(IMG_SaveJPG(photo, (overlay.path() / "kartinki/6.jpeg").c_str(), 90), 0);
+  ASSERT_EQ(SDL_SaveBMP(photo, (overlay.path() / "kartinki/7.Bmp").c_str()), 0);
+  SDL_FreeSurface(photo);
+  ASSERT_TRUE(write_png(overlay.path() / "kartinki/8.PNG", 3, 2));
+  overlay.write("zvuki/1.WAV", wav_bytes(0.5));
+  overlay.write("zvuki/2.Ogg", ogg_bytes());
+  for (int n = 5; n <= 8; ++n) ASSERT_TRUE(write_png(root.path() / ("kartinki/" + std::to_string(n) + ".png"), 16, 16));
+  root.write("zvuki/1.ogg", ogg_bytes());
+  root.write("zvuki/2.wav", wav_bytes(1.0));
+  for (bool when_drawn : {false, true}) {
+    Resources both({overlay.path(), root.path()});
+    both.set_decode_when_drawn(when_drawn);
+    struct Row {
+      const char* path;
+      int w, h;
+    };
+    for (const Row r :
+         {Row{"kartinki/5", 9, 7}, Row{"kartinki/6", 9, 7}, Row{"kartinki/7", 9, 7}, Row{"kartinki/8", 3, 2}}) {
+      const auto s = both.sprite(r.path);
+      EXPECT_EQ(s->w, r.w) << r.path;
+      EXPECT_EQ(s->h, r.h) << r.path;
+      EXPECT_TRUE(s->decode()) << r.path;
+    }
+    EXPECT_NEAR(both.clip("zvuki/1")->length, 0.5, 0.01);
+    EXPECT_NEAR(both.clip("zvuki/2")->length, 0.3, 0.02);
+  }
+  EXPECT_TRUE(log_lines().empty()) << log_lines()[0];
 }
 
 TEST_F(Loader, ReleaseUnusedDropsOnlyEntriesNobodyHolds) {
