@@ -74,6 +74,8 @@ void vkl_vikl_knopki::primenit_izmeneniya_knopok() {
     };
     for (const auto& [knopka, vikl] : knopki)
       if (knopka) knopka->set_active(!vikl);
+    eng::Object* canvas = engine().scene().find_any("Canvas");
+    if (zastavka* z = canvas ? canvas->get<zastavka>() : nullptr) z->pokazat_vse_igri_vikl();
   } else {
     postroit_bar();
   }

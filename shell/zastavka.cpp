@@ -37,6 +37,7 @@ void zastavka::fields(eng::FieldBinder& b) {
   b.ref("go5", go5);
   b.ref("go6", go6);
   b.ref("yaziki", yaziki, false);
+  b.ref("text_vse_igri_vikl", text_vse_igri_vikl, false);
   b.ref("text_taimera_otsenki", derzhat_otsenku.text_taimera);
 }
 
@@ -66,6 +67,7 @@ void zastavka::create() {
   if (d::flag_vikl_ugadaika) go4->set_active(false);
   if (d::flag_vikl_zapominalka) go5->set_active(false);
   if (d::flag_vikl_pishem) go6->set_active(false);
+  pokazat_vse_igri_vikl();
 
   // 6: a stored code other than the three is ignored.
   const std::string stored = store.get_text("yazik");
@@ -262,7 +264,17 @@ void zastavka::yaziki_v_koltse() {
   yaziki->set_local_position({y.x, y.y + best_dy * s.y, y.z});
 }
 
-void zastavka::otkl_obuchalku() { go3->set_active(!dlya_save::flag_vikl_obuchalki); }
+void zastavka::otkl_obuchalku() {
+  go3->set_active(!dlya_save::flag_vikl_obuchalki);
+  pokazat_vse_igri_vikl();
+}
+
+void zastavka::pokazat_vse_igri_vikl() {
+  if (!text_vse_igri_vikl) return;
+  bool vse_vikl = true;
+  for (const eng::Object* g : {go1, go2, go3, go4, go5, go6}) vse_vikl = vse_vikl && g && !g->active_self();
+  text_vse_igri_vikl->set_active(vse_vikl);
+}
 
 void zastavka::zakrit_panel_otsenki() { Panel_osenki->set_bool("vihod", false); }
 

@@ -24,6 +24,8 @@ class zastavka : public eng::Controller {
   eng::Object* go5 = nullptr;
   eng::Object* go6 = nullptr;
   eng::Object* yaziki = nullptr;  // the language panel; optional, placed by the portrait layout
+  // The line beside the gear that tells a parent how to switch games on again; optional.
+  eng::Object* text_vse_igri_vikl = nullptr;
 
   // The Rate button opens a web address: a way out of the app, so it is held for
   // 3 seconds like the settings and share buttons (its countdown on the rating panel).
@@ -50,6 +52,9 @@ class zastavka : public eng::Controller {
   void zakrit_horosho_panel_otsenki();
   void najatie_otsenki();  // press on Rate
   void otjatie_otsenki();  // its release
+  /// Shows the line for the parent exactly while every game button is hidden, so
+  /// that an empty ring says how to bring the games back.
+  void pokazat_vse_igri_vikl();
 
   /// The layout for the screen, from the scene's placement each time: on a
   /// tall upright screen the ring stands upright (its long axis vertical, the

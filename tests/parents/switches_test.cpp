@@ -97,6 +97,8 @@ TEST_P(Apply, StoresTheSwitchesShowsTheGamesAndClosesThePanel) {
   if (start_screen) {
     for (int g = 1; g <= 6; ++g)
       EXPECT_EQ(run.obj("Canvas/Ring/go" + std::to_string(g)).active_self(), !has(c.off_after, g)) << "go" << g;
+    // An empty ring says how to switch the games on again, and only then.
+    EXPECT_EQ(run.obj("Canvas/Vse_igri_vikl").active_self(), c.off_after.size() == 6);
     return;
   }
   // The bar: the games left on fill slots 1, 2, ... in placement order, the rest are hidden.
@@ -120,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         ApplyCase{"zastavka", {kGameUgadaika, kGamePishem}, {kGamePishem}},
         ApplyCase{
             "zastavka", {}, {kGamePolet, kGameShariki, kGameObuchalka, kGameUgadaika, kGameZapominalka, kGamePishem}},
+        ApplyCase{"zastavka",
+                  {kGamePolet, kGameShariki, kGameObuchalka, kGameUgadaika, kGameZapominalka, kGamePishem},
+                  {kGamePolet, kGameShariki, kGameUgadaika, kGameZapominalka, kGamePishem}},
         // Switched back on in a game: the button returns to its place in the placement order.
         ApplyCase{"shariki", {kGamePolet, kGameObuchalka}, {kGameObuchalka}},
         ApplyCase{"polet", {}, {kGameObuchalka, kGameShariki, kGameUgadaika, kGameZapominalka, kGamePishem}},

@@ -245,6 +245,43 @@ TEST(Zastavka, SwitchedOffGamesAreHidden) {
   EXPECT_FALSE(d::flag_vikl_polet);
 }
 
+// An empty ring tells the parent how to bring the games back, beside the gear.
+TEST(Zastavka, AllGamesSwitchedOffShowTheParentHowToSwitchThemOn) {
+  const char* const keys[] = {"flag_vikl_obuchalki", "flag_vikl_shariki",     "flag_vikl_polet",
+                              "flag_vikl_ugadaika",  "flag_vikl_zapominalka", "flag_vikl_pishem"};
+  const struct {
+    const char* what;
+    int values[6];
+    bool line;
+  } cases[] = {
+      {"all on", {0, 0, 0, 0, 0, 0}, false},
+      {"five off", {1, 1, 1, 0, 1, 1}, false},
+      {"all off but one stored as 2", {1, 1, 2, 1, 1, 1}, false},
+      {"all off", {1, 1, 1, 1, 1, 1}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto store = platform::SettingsStore::in_memory();
+    for (int i = 0; i < 6; ++i) store.set_int(keys[i], c.values[i]);
+    AppRun run(std::move(store));
+    run.load("zastavka");
+    run.frames(1);
+    eng::Object& line = run.obj("Canvas/Vse_igri_vikl");
+    EXPECT_EQ(line.active_self(), c.line);
+    EXPECT_EQ(line.get<eng::Text>()->text, "All games are switched off:\nhold the gear to switch them on");
+    // Beside the gear, at its right edge's height, and drawn.
+    const eng::Object& gear = run.obj("Canvas/Nastroiki");
+    EXPECT_LT(line.world_position().x, gear.world_position().x);
+    EXPECT_NEAR(line.world_position().y, gear.world_position().y, gear.size().y * gear.world_scale().y);
+    bool drawn = false;
+    const eng::DrawList& list = run.engine().build_draw_list();
+    for (const eng::DrawItem& it : list.items())
+      drawn =
+          drawn || (it.type == eng::DrawItem::Type::Text && list.text_of(it).find("switched off") != std::string::npos);
+    EXPECT_EQ(drawn, c.line);
+  }
+}
+
 TEST(Zastavka, HelpStaysClosedOnceSwitchedOffAndNoticeSwitchIsLoaded) {
   auto store = platform::SettingsStore::in_memory();
   store.set_int("eto_vajno", 1);
