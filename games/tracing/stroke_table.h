@@ -3,6 +3,8 @@
 // order, each from a start circle to an end circle (numbered within the
 // letter's circle group), the dot stages among them, and the letter colours.
 // A dot stage starts and ends on one circle and is completed by a touch.
+// The pack's authored strokes (resources/data/strokes.json) give a line for
+// each of these stages; the pack's build checks them against this table.
 #include <array>
 #include <string_view>
 

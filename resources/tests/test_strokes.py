@@ -19,37 +19,6 @@ SCALE = 2  # the parts are drawn this many times larger than the tiles, as the p
 REACH = 20  # the band's half width in tile pixels
 OVERLAP = 2  # how far, in the parts' pixels, a part runs on into the next at a cut
 
-# letter number: (circles, stages as (start, end) with start == end for a dot, colour)
-TABLE = {
-    1: (2, [(0, 1)], (255, 0, 0)),
-    2: (3, [(0, 1), (2, 2)], (254, 106, 0)),
-    3: (4, [(0, 1), (2, 2), (3, 3)], (255, 216, 0)),
-    4: (5, [(0, 1), (2, 2), (3, 3), (4, 4)], (182, 255, 0)),
-    5: (4, [(0, 1), (1, 2), (3, 3)], (255, 0, 110)),
-    6: (3, [(0, 1), (1, 2)], (72, 0, 255)),
-    7: (4, [(0, 1), (1, 2), (3, 3)], (76, 255, 0)),
-    8: (2, [(0, 1)], (0, 38, 255)),
-    9: (3, [(0, 1), (2, 2)], (255, 0, 220)),
-    10: (2, [(0, 1)], (0, 255, 33)),
-    11: (3, [(0, 1), (2, 2)], (0, 38, 255)),
-    12: (4, [(0, 1), (1, 2), (2, 3)], (127, 0, 110)),
-    13: (7, [(0, 1), (1, 2), (2, 3), (4, 4), (5, 5), (6, 6)], (127, 0, 0)),
-    14: (3, [(0, 1), (1, 2)], (255, 0, 0)),
-    15: (4, [(0, 1), (1, 2), (3, 3)], (0, 127, 127)),
-    16: (4, [(0, 1), (2, 3)], (91, 127, 0)),
-    17: (5, [(0, 1), (2, 3), (4, 4)], (255, 216, 0)),
-    18: (3, [(0, 1), (1, 2)], (0, 74, 127)),
-    19: (4, [(0, 1), (1, 2), (3, 3)], (127, 0, 55)),
-    20: (4, [(0, 1), (1, 2), (3, 3)], (255, 106, 0)),
-    21: (5, [(0, 1), (1, 2), (3, 3), (4, 4)], (255, 0, 110)),
-    22: (4, [(0, 1), (2, 3)], (0, 127, 14)),
-    23: (2, [(0, 1)], (127, 106, 0)),
-    24: (3, [(0, 1), (1, 2)], (0, 38, 255)),
-    25: (3, [(0, 1), (2, 2)], (255, 0, 0)),
-    26: (2, [(0, 1)], (255, 216, 0)),
-    27: (3, [(0, 1), (1, 2)], (255, 0, 110)),
-    28: (4, [(0, 1), (2, 2), (3, 3)], (0, 19, 127)),
-}
 DOT_PARTS = {
     "Image_2_chast_1", "Image_3_chast_1", "Image_3_chast_2", "Image_4_chast_1", "Image_4_chast_2", "Image_4_chast_3",
     "Image_5_chast_2", "Image_7_chast_2", "Image_9_chast_1", "Image_11_chast_1", "Image_13_chast_3",
@@ -89,19 +58,19 @@ def samples(line, step=1.0):
 class stroke_data_test(unittest.TestCase):
     """The authored data against the stroke table, without building anything."""
 
-    def test_every_letter_has_the_tables_stages_circles_and_colour(self):
+    def test_every_letter_has_its_glyph_numbered_circles_and_a_line_or_a_dot_per_stage(self):
+        # The stages themselves are the game's stroke table's: stroke_parts
+        # checks them against it when it builds the pack.
         letters = {l["n"]: l for l in load_data()["letters"]}
         self.assertEqual(sorted(letters), list(range(1, 29)))
         with open(os.path.join(DATA, "letters.tsv"), encoding="utf-8") as f:
             glyphs = {int(r.split("\t")[0]): r.split("\t")[1] for r in f if r.strip() and not r.startswith("#")}
-        for n, (circles, stages, colour) in TABLE.items():
+        for n, l in letters.items():
             with self.subTest(letter=n):
-                l = letters[n]
                 self.assertEqual(l["letter"], glyphs[n])
-                self.assertEqual(tuple(l["colour"]), colour)
-                self.assertEqual([(s["from"], s["to"]) for s in l["stages"]], stages)
+                self.assertNotIn("colour", l, "the letter colours live in the game's stroke table")
                 used = {c for s in l["stages"] for c in (s["from"], s["to"])}
-                self.assertEqual(used, set(range(circles)))
+                self.assertEqual(used, set(range(len(used))))
                 for s in l["stages"]:
                     self.assertEqual("dot" in s, s["from"] == s["to"])
                     self.assertNotEqual("dot" in s, "line" in s)
@@ -318,3 +287,42 @@ class stroke_parts_test(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+@unittest.skipUnless(os.environ.get("STROKE_PARTS") and os.path.exists(FONT), "needs the stroke_parts tool and the letter font")
+class stroke_parts_table_test(unittest.TestCase):
+    """stroke_parts builds nothing from stages that are not the game's stroke table's
+    (the authored ones pass: stroke_parts_test builds from them)."""
+
+    def run_with(self, spoil):
+        doc = load_data()
+        spoil({l["n"]: l for l in doc["letters"]})
+        with tempfile.TemporaryDirectory() as tmp:
+            strokes = os.path.join(tmp, "strokes.json")
+            with open(strokes, "w", encoding="utf-8") as f:
+                json.dump(doc, f)
+            out = os.path.join(tmp, "parts")
+            r = subprocess.run([os.environ["STROKE_PARTS"], "--font", FONT, "--letters", os.path.join(DATA, "letters.tsv"),
+                                "--strokes", strokes, "--out", out] + TILE_ARGS, capture_output=True, text=True)
+            return r, os.path.exists(os.path.join(out, "strokes.json"))
+
+    def test_stages_other_than_the_tables_fail_naming_the_letter(self):
+        def swap_ends(ls):  # ب's dot made a second traced stage 1 -> 2
+            ls[2]["stages"][1] = {"from": 1, "to": 2, "line": [ls[2]["stages"][0]["line"][-1], ls[2]["stages"][1]["dot"]]}
+
+        def drop_dot(ls):  # ت without its second dot
+            del ls[3]["stages"][2]
+
+        def renumber(ls):  # ج's dot on circle 4, and so one circle more
+            ls[5]["stages"][2]["from"] = ls[5]["stages"][2]["to"] = 4
+            ls[5]["stages"].insert(2, {"from": 2, "to": 3, "line": [ls[5]["stages"][1]["line"][-1], [120, 150]]})
+
+        cases = [("a dot traced", swap_ends, "letter 2 stage 1 is 1->2, the game's stroke table has a dot on circle 2"),
+                 ("a dot missing", drop_dot, "letter 3 has 2 stages, the game's stroke table 3"),
+                 ("a stage more", renumber, "letter 5 has 4 stages, the game's stroke table 3")]
+        for what, spoil, message in cases:
+            with self.subTest(what):
+                r, written = self.run_with(spoil)
+                self.assertNotEqual(r.returncode, 0)
+                self.assertIn(message, r.stderr)
+                self.assertFalse(written, "no model is written")

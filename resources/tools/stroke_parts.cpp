@@ -1,6 +1,8 @@
 // Cuts every letter of the alphabet into the stroke parts of the tracing
 // game, from the authored stages in strokes.json and the same font, size and
-// placement as the letter tiles. For stroke part k of letter n it writes
+// placement as the letter tiles. The stages must be the game's stroke table's
+// (games/tracing/stroke_table.h, which also holds the letter colours): a
+// letter whose stages differ fails the build. For stroke part k of letter n it writes
 //   n.(k+1).png   the part of the glyph that stage k writes: white, with the
 //                 letter's outline where the part meets the glyph's edge, so a
 //                 tint colours it and the finished parts make up the letter;
@@ -36,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "games/tracing/stroke_table.h"
 #include "glyph_font.hpp"
 #include "letter_set.hpp"
 #include "letter_shapes.hpp"
@@ -58,7 +61,6 @@ struct stage {
 
 struct letter_strokes {
   int number = 0;
-  std::vector<int> colour;
   std::vector<stage> stages;
 };
 
@@ -108,13 +110,6 @@ std::vector<letter_strokes> read_strokes(const std::string& path, int tile) {
     letter_strokes ls;
     ls.number = read_int(l, "n", path);
     const std::string where = path + ": letter " + std::to_string(ls.number);
-    if (!l.contains("colour") || !l["colour"].is_array() || l["colour"].size() != 3)
-      throw std::runtime_error(where + ": needs \"colour\": [r, g, b]");
-    for (const json& c : l["colour"]) {
-      if (!c.is_number_integer() || c.get<int>() < 0 || c.get<int>() > 255)
-        throw std::runtime_error(where + ": colour channels are 0 to 255");
-      ls.colour.push_back(c.get<int>());
-    }
     if (!l.contains("stages") || !l["stages"].is_array() || l["stages"].empty())
       throw std::runtime_error(where + ": needs at least one stage");
     for (const json& s : l["stages"]) {
@@ -139,6 +134,30 @@ std::vector<letter_strokes> read_strokes(const std::string& path, int tile) {
     out.push_back(ls);
   }
   return out;
+}
+
+// The stages in the game's stroke table's order, each from and to the circles
+// it names there, a dot where it has a dot, and as many circles.
+void check_against_table(const letter_strokes& l, std::size_t circles) {
+  const std::string where = "strokes.json: letter " + std::to_string(l.number);
+  if (!talvesh::alphabet::is_letter(l.number)) throw std::runtime_error(where + " is no letter number 1 to 28");
+  const talvesh::tracing::letter_row& row = talvesh::tracing::stroke_table[static_cast<std::size_t>(l.number)];
+  const auto text = [](int from, int to, bool dot) {
+    return dot ? "a dot on circle " + std::to_string(from) : std::to_string(from) + "->" + std::to_string(to);
+  };
+  if (static_cast<int>(l.stages.size()) != row.stages)
+    throw std::runtime_error(where + " has " + std::to_string(l.stages.size()) + " stages, the game's stroke table " +
+                             std::to_string(row.stages));
+  for (std::size_t k = 0; k < l.stages.size(); ++k) {
+    const stage& s = l.stages[k];
+    const talvesh::tracing::stage_row& t = row.stage[k];
+    if (s.from != t.from || s.to != t.to || s.shape.dot != t.dot)
+      throw std::runtime_error(where + " stage " + std::to_string(k) + " is " + text(s.from, s.to, s.shape.dot) +
+                               ", the game's stroke table has " + text(t.from, t.to, t.dot));
+  }
+  if (static_cast<int>(circles) != row.circles)
+    throw std::runtime_error(where + " has " + std::to_string(circles) + " circles, the game's stroke table " +
+                             std::to_string(row.circles));
 }
 
 // A circle's place: where the stages that start or end on it start or end. A
@@ -210,6 +229,7 @@ int run(int argc, char** argv) {
     if (!done.insert(n).second) throw std::runtime_error("letter " + std::to_string(n) + " is listed twice");
     const letter_strokes& l = *found;
     const std::vector<point> circles = circles_of(l);
+    check_against_table(l, circles.size());
 
     const respack::grey_image fine = font.render(letters[i].codepoint, layout.pens[i], layout.baseline, big, big);
     const respack::grey_image coverage = respack::downscale(fine, shrink);
@@ -222,7 +242,7 @@ int run(int argc, char** argv) {
     for (std::size_t p = 0; p < owner.size(); ++p)
       shade.pixels[p] = coverage.pixels[p] > 0 ? rim.pixels[p] / coverage.pixels[p] : 0.0f;
 
-    json jl{{"n", n}, {"colour", l.colour}, {"circles", json::array()}, {"parts", json::array()}};
+    json jl{{"n", n}, {"circles", json::array()}, {"parts", json::array()}};
     for (const point& c : circles) jl["circles"].push_back(to_json(c));
     for (std::size_t k = 0; k < l.stages.size(); ++k) {
       respack::grey_image alpha(part_tile, part_tile), edge(part_tile, part_tile);
