@@ -195,6 +195,126 @@ TEST(draw_guide, puts_the_arrowhead_at_the_start_of_the_line) {
   EXPECT_GT(gaps, 10);
 }
 
+// The arrowhead as a child sees it: one solid shape, much longer than wide,
+// whose point lies ahead along the stroke, its long axis following the first
+// stretch of the line, straight or bending. Measured on the shape's pixels:
+// its principal axes, and how far its point and its back lie from its centre.
+TEST(draw_guide, the_arrowhead_is_a_long_narrow_head_pointing_along_the_first_stretch) {
+  const struct {
+    const char* what;
+    polyline line;  // tile pixels
+  } cases[] = {
+      {"straight, to the right", {{20, 128}, {220, 128}}},
+      {"straight, down to the left", {{200, 40}, {60, 200}}},
+      // The first stretches of three letters whose lines bend at once.
+      {"a loop going up then left",
+       {{194.5, 99.5},
+        {193.1, 89.5},
+        {189.7, 81.5},
+        {185.5, 76.6},
+        {177.5, 73.5},
+        {163.5, 75.6},
+        {150, 82},
+        {140, 95}}},
+      {"a loop over the top",
+       {{178.5, 115.5},
+        {174.7, 103.5},
+        {170.5, 98.5},
+        {166.5, 95.9},
+        {156.5, 94.6},
+        {147.5, 97},
+        {135, 106},
+        {128, 120}}},
+      {"a round head",
+       {{149.5, 126.5},
+        {149.1, 121.5},
+        {146.7, 115.5},
+        {140.5, 106.9},
+        {130.5, 103.7},
+        {119.5, 106.5},
+        {110, 115},
+        {106, 130}}},
+  };
+  constexpr double k = 4;  // guide pixels per tile pixel
+  const int size = static_cast<int>(256 * k);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const respack::grey_image g = respack::draw_guide({c.line, false}, size, k);
+    // The line point at arc length s (tile pixels), in guide pixels.
+    auto at = [&](double s) {
+      for (std::size_t i = 0; i + 1 < c.line.size(); ++i) {
+        const double l = std::hypot(c.line[i + 1].x - c.line[i].x, c.line[i + 1].y - c.line[i].y);
+        if (s <= l) {
+          const double t = s / l;
+          return point{(c.line[i].x + (c.line[i + 1].x - c.line[i].x) * t) * k,
+                       (c.line[i].y + (c.line[i + 1].y - c.line[i].y) * t) * k};
+        }
+        s -= l;
+      }
+      return point{c.line.back().x * k, c.line.back().y * k};
+    };
+    // The head: the ink connected to the line a little past the start circle.
+    const point seed = at(20);
+    std::vector<char> seen(g.pixels.size(), 0);
+    std::vector<std::pair<int, int>> stack{{static_cast<int>(seed.x), static_cast<int>(seed.y)}}, head;
+    while (!stack.empty()) {
+      const auto [x, y] = stack.back();
+      stack.pop_back();
+      if (x < 0 || y < 0 || x >= size || y >= size) continue;
+      const auto i = static_cast<std::size_t>(y * size + x);
+      if (seen[i] || g.pixels[i] < 0.5f) continue;
+      seen[i] = 1;
+      head.push_back({x, y});
+      for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+        stack.push_back({x + dx, y + dy});
+    }
+    ASSERT_GT(head.size(), 100u) << "no head at the start of the line";
+    double mx = 0, my = 0;
+    for (const auto& [x, y] : head) mx += x, my += y;
+    mx /= static_cast<double>(head.size());
+    my /= static_cast<double>(head.size());
+    double sxx = 0, syy = 0, sxy = 0;
+    for (const auto& [x, y] : head) {
+      sxx += (x - mx) * (x - mx);
+      syy += (y - my) * (y - my);
+      sxy += (x - mx) * (y - my);
+    }
+    const double tr = sxx + syy, det = sxx * syy - sxy * sxy;
+    const double l1 = tr / 2 + std::sqrt(tr * tr / 4 - det), l2 = tr / 2 - std::sqrt(tr * tr / 4 - det);
+    // Long and narrow: an equilateral head (ratio near 1) reads either way.
+    EXPECT_GT(std::sqrt(l1 / l2), 1.6);
+    // The long axis, turned the way the line goes on.
+    point axis = std::fabs(sxy) > 1e-9 ? point{l1 - syy, sxy} : (sxx >= syy ? point{1, 0} : point{0, 1});
+    const double len = std::hypot(axis.x, axis.y);
+    axis = {axis.x / len, axis.y / len};
+    const point on = at(60);
+    if (axis.x * (on.x - mx) + axis.y * (on.y - my) < 0) axis = {-axis.x, -axis.y};
+    double ahead = 0, behind = 0;
+    for (const auto& [x, y] : head) {
+      const double p = (x - mx) * axis.x + (y - my) * axis.y;
+      ahead = std::max(ahead, p);
+      behind = std::max(behind, -p);
+    }
+    // The point lies ahead, the broad back behind.
+    EXPECT_GT(ahead, 1.2 * behind);
+    // Along the stretch of line it covers: from the line beside its back to the line at its point.
+    auto nearest = [&](point q) {
+      point best = at(0);
+      for (double s = 0; s < 80; s += 0.25) {
+        const point p = at(s);
+        if (std::hypot(p.x - q.x, p.y - q.y) < std::hypot(best.x - q.x, best.y - q.y)) best = p;
+      }
+      return best;
+    };
+    const point back = nearest({mx - axis.x * behind, my - axis.y * behind});
+    const point tip = nearest({mx + axis.x * ahead, my + axis.y * ahead});
+    const double angle = std::acos(
+        std::clamp(((tip.x - back.x) * axis.x + (tip.y - back.y) * axis.y) / std::hypot(tip.x - back.x, tip.y - back.y),
+                   -1.0, 1.0));
+    EXPECT_LT(angle * 180 / 3.14159265358979, 15.0);
+  }
+}
+
 TEST(draw_guide, rings_a_dot) {
   const respack::grey_image ring = respack::draw_guide({{{64, 64}}, true}, 128, 1.0);
   EXPECT_EQ(ring.at(64, 64), 0.0f);

@@ -15,10 +15,13 @@ namespace {
 constexpr double k_join_step = 36.0 * std::numbers::pi / 180.0;
 
 // Guide drawing, in tile pixels.
-constexpr double k_arrow_from = 13.0;  // arc length of the arrowhead's base: clear of the start circle
-constexpr double k_arrow_length = 12.0;
-constexpr double k_arrow_width = 13.0;
-constexpr double k_dash_from = 29.0;
+// The arrowhead is a dart, much longer than wide with its back cut in, so that
+// its point reads as the way the stroke goes even where the line bends.
+constexpr double k_arrow_from = 13.0;  // arc length of the arrowhead's back: clear of the start circle
+constexpr double k_arrow_length = 19.0;
+constexpr double k_arrow_width = 11.0;
+constexpr double k_arrow_notch = 5.0;  // how far the middle of its back is cut in
+constexpr double k_dash_from = 37.0;
 constexpr double k_dash = 7.0;
 constexpr double k_gap = 5.0;
 constexpr double k_dash_radius = 1.7;
@@ -314,11 +317,14 @@ grey_image draw_guide(const stage_shape& stage, int size, double scale) {
   if (!stage.dot && total > (k_arrow_from + k_arrow_length) * scale) {
     const auto [base, dir0] = along(line, k_arrow_from * scale);
     const auto tip = along(line, (k_arrow_from + k_arrow_length) * scale).first;
-    // Point the head from its base to its tip, so it follows a bending line.
+    // The head runs from its back on the line to its point on the line further
+    // on: along the first stretch of the stroke, however it bends there.
     point dir = tip - base;
     dir = length(dir) > 0 ? dir * (1 / length(dir)) : dir0;
     const point n{-dir.y * (k_arrow_width * scale / 2), dir.x * (k_arrow_width * scale / 2)};
-    fill_triangle(out, base + n, base - n, base + dir * (k_arrow_length * scale));
+    const point point_at = base + dir * (k_arrow_length * scale), notch = base + dir * (k_arrow_notch * scale);
+    fill_triangle(out, base + n, notch, point_at);
+    fill_triangle(out, notch, base - n, point_at);
   }
   return out;
 }

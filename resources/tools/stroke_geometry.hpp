@@ -49,8 +49,8 @@ std::vector<bool> part_pixels(const std::vector<int>& owner, int width, int heig
 
 // The guide of a stage as coverage on a size x size tile, drawn `scale` times
 // larger than the line's coordinates (for supersampling): dashes along the
-// line and a solid arrowhead near its start pointing the way it runs. A dot
-// gets a dashed ring around it instead.
+// line and a solid dart-shaped arrowhead near its start pointing the way it
+// runs. A dot gets a dashed ring around it instead.
 grey_image draw_guide(const stage_shape& stage, int size, double scale);
 
 }  // namespace respack
