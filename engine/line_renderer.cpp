@@ -125,6 +125,8 @@ void LineRenderer::fields(FieldVisitor& f) {
   f.value("end_width", end_width, kAtLeastZero);
   f.value("start_color", start_color);
   f.value("end_color", end_color);
+  f.value("outline_width", outline_width, kAtLeastZero);
+  f.value("outline_color", outline_color);
   f.value("world_space", world_space);
   f.value("shown", shown);
 }
@@ -161,11 +163,17 @@ void LineRenderer::draw(DrawList& list) const {
   // The band's width in pixels: world units, and the object's scale for points in its own space.
   float scale = 1;
   if (!world_space && owner()) scale = std::abs(owner()->world_scale().y);
-  build_line_mesh(px, (start_width + end_width) * 0.5f * scale * list.pixels_per_unit(), fade(start_color),
-                  fade(end_color), m_mesh);
-  m_corners.clear();
-  for (std::size_t i = 0; i < m_mesh.points.size(); ++i) m_corners.push_back({m_mesh.points[i], m_mesh.colors[i]});
-  list.triangles(m_corners, m_mesh.indices);
+  const float k = scale * list.pixels_per_unit();
+  const float width = (start_width + end_width) * 0.5f * k;
+  const auto band = [&](float w, Color from, Color to) {
+    build_line_mesh(px, w, from, to, m_mesh);
+    m_corners.clear();
+    for (std::size_t i = 0; i < m_mesh.points.size(); ++i) m_corners.push_back({m_mesh.points[i], m_mesh.colors[i]});
+    list.triangles(m_corners, m_mesh.indices);
+  };
+  if (outline_width > 0 && outline_color.a > 0 && width > 0)
+    band(width + 2 * outline_width * k, fade(outline_color), fade(outline_color));
+  band(width, fade(start_color), fade(end_color));
 }
 
 }  // namespace eng

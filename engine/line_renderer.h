@@ -1,6 +1,7 @@
 #pragma once
 // A line through a list of points, drawn as a band of constant width with
-// round joins and round ends ("line": {"width": 18, "color": "#ff0000", ...}).
+// round joins and round ends ("line": {"width": 18, "color": "#ff0000", ...}),
+// optionally edged on both sides in another colour.
 // The points are set by code; with `world_space` they are world positions,
 // otherwise positions in the owner's own space (moved, turned and scaled with it).
 #include <span>
@@ -43,6 +44,10 @@ class LineRenderer final : public Component {
   float end_width = 10;  // the band is drawn with the mean of the two
   Color start_color{};
   Color end_color{};
+  /// An edge this wide (world units, each side) drawn beneath the band in
+  /// `outline_color`; none at 0 or with a transparent colour.
+  float outline_width = 0;
+  Color outline_color{0, 0, 0, 0};
   bool world_space = true;
   bool shown = true;
 

@@ -33,6 +33,8 @@ void Image::fields(FieldVisitor& f) {
   f.value("shown", shown);
   f.value("fill", fill);
   f.value("radius", corner_radius, kAtLeastZero);
+  f.value("outline", outline, kAtLeastZero);
+  f.value("outline_color", outline_color);
   f.value("preserve_aspect", preserve_aspect);
   f.value("raycast", raycast);
   f.value("cover", cover);
@@ -46,7 +48,16 @@ void Image::draw(DrawList& list) const {
   const float radius = corner_radius * ppu * std::abs(ws.y);
   platform::Sprite* s = sprite.get();
   if (!s || s->empty()) {
-    if (fill) list.fill(f.box, color, radius, f.alpha);
+    if (!fill) return;
+    const float edge = std::min(outline * ppu * std::abs(ws.y), std::min(f.box.w, f.box.h) / 2);
+    if (edge > 0 && outline_color.a > 0) {
+      // The edge is the whole rectangle in its colour, the fill inset over it.
+      list.fill(f.box, outline_color, radius, f.alpha);
+      const ScreenRect inner{f.box.x + edge, f.box.y + edge, f.box.w - 2 * edge, f.box.h - 2 * edge};
+      list.fill(inner, color, std::max(0.0f, radius - edge), f.alpha);
+      return;
+    }
+    list.fill(f.box, color, radius, f.alpha);
     return;
   }
   ScreenRect dst = f.box;

@@ -33,8 +33,10 @@ class Image final : public Component {
   std::shared_ptr<platform::Sprite> sprite;  // may be null or empty: draws nothing
   Color color{};
   bool shown = true;
-  bool fill = false;            // draw the colour as a rectangle when there is no sprite
-  float corner_radius = 0;      // rounded corners of a fill, in local units
+  bool fill = false;        // draw the colour as a rectangle when there is no sprite
+  float corner_radius = 0;  // rounded corners of a fill, in local units
+  float outline = 0;        // an edge of a fill this wide, in local units, in `outline_color`
+  Color outline_color{0, 0, 0, 0};
   bool preserve_aspect = true;  // fit the sprite inside the rectangle
   bool raycast = true;          // blocks taps to what lies beneath
   bool cover = false;           // fills the whole screen, cropping to keep the aspect (backgrounds)

@@ -24,6 +24,8 @@ const eng::Op kOps[] = {
 constexpr eng::Color kBelii{255, 255, 255, 255};
 // Circles in world units: what is drawn, and the reach of a touch on it.
 constexpr float kKrugRazmer = 64, kKrugRadius = 40;
+// A light letter colour's edge on the line and its circle copies, as a share of the line's width.
+constexpr float kObvodka = 1.0f / 6;
 // The objects that carry the pieces of a stroke part's band are named so.
 constexpr std::string_view kPolosa = "Polosa_";
 
@@ -300,7 +302,10 @@ void pishem::start() {
   if (e >= 0 && e < tracing::kMaxStages) {
     pokazat_krug(krug_start[ni][static_cast<std::size_t>(e)], sinii_krug);
     const float width = tracing::line_width(engine().screen_w(), engine().screen_h()) * fit(n).zoomed_scale();
-    if (line) line->start_width = line->end_width = width;
+    if (line) {
+      line->start_width = line->end_width = width;
+      line->outline_width = width * kObvodka;
+    }
     pokazat_krug(krug_end[ni][static_cast<std::size_t>(e)], krasnii_krug);
   }
   Image_chast = chast(n, e);
@@ -322,7 +327,10 @@ void pishem::start() {
 
 void pishem::ust_svet() {
   if (alphabet::is_letter(nomer_tsifri)) color = tracing::stroke_table[static_cast<std::size_t>(nomer_tsifri)].colour;
-  if (line) line->start_color = line->end_color = color;
+  if (line) {
+    line->start_color = line->end_color = color;
+    line->outline_color = tracing::outline_of(color);
+  }
 }
 
 void pishem::skazat_zvuk_tsifri() { start_routine("skazat_zvuk_tsifri", okonchanie_napishi()); }
@@ -439,6 +447,8 @@ eng::Object* pishem::kopiya_kruga(eng::Vec2 p) {
     if (auto* img = c->get<eng::Image>()) {
       img->color = color;
       img->corner_radius *= k;
+      img->outline_color = tracing::outline_of(color);
+      img->outline = line ? line->start_width * kObvodka : 0;
     }
   }
   return c;

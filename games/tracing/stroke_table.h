@@ -73,6 +73,14 @@ inline constexpr alphabet::per_letter<letter_row> stroke_table = [] {
   return t;
 }();
 
+/// The edge a letter colour gets where it is drawn over the white letter (the
+/// line, the circles on it): for a light colour, one that stands out against
+/// white (contrast 3:1 or less), the same colour darkened to a contrast of
+/// 4.5:1; for a colour that stands out already, none (transparent).
+eng::Color outline_of(eng::Color colour);
+/// The contrast of a colour against white, from 1 (white) to 21 (black).
+double contrast_with_white(eng::Color colour);
+
 /// The name of stroke part k (from 0) of letter n: "Image_" + n + "_chast_" + k.
 std::string part_name(int n, int k);
 /// Whether a stroke part's name is one of the letters' dot parts.

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/line_renderer.h"
 #include "engine/ui.h"
 #include "tests/engine/engine_rig.h"
 
@@ -171,6 +174,64 @@ TEST(DrawList, MeshesKeepTheirTrianglesDropBadOnesAndShareABatch) {
   DrawList before = l;
   s.obj("B1").set_local_position({0, 1, 0});
   EXPECT_FALSE(s.list().same_picture(before));
+}
+
+// An edge drawn beneath a line and around a filled disc, in its own colour,
+// as wide as asked; none when it has no width or no colour.
+TEST(DrawList, AnOutlineIsDrawnBeneathALineAndAroundAFill) {
+  const Color yellow{255, 216, 0, 255}, brown{120, 90, 0, 255};
+  const struct {
+    const char* what;
+    float width;
+    Color colour;
+    bool edged;
+  } cases[] = {
+      {"edged", 3, brown, true},
+      {"no width", 0, brown, false},
+      {"transparent", 3, {120, 90, 0, 0}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineRig rig;
+    rig.load("o", R"({"format": 1, "scene": "o", "objects": [
+      {"name": "L", "line": {"start_width": 10, "end_width": 10}},
+      {"name": "Disc", "pos": [300, 0], "size": [40, 40], "image": {"fill": true, "radius": 20}}]})");
+    auto& line = *rig.scene().find("L")->get<LineRenderer>();
+    line.start_color = line.end_color = yellow;
+    line.outline_width = c.width;
+    line.outline_color = c.colour;
+    line.set_points({{-100, 0, 0}, {100, 0, 0}});
+    auto& disc = *rig.scene().find("Disc")->get<Image>();
+    disc.color = yellow;
+    disc.outline = c.width;
+    disc.outline_color = c.colour;
+    const DrawList& l = rig.engine().build_draw_list();
+    std::vector<const DrawItem*> bands, fills;
+    for (const DrawItem& it : l.items()) {
+      if (it.type == DrawItem::Type::Triangles) bands.push_back(&it);
+      if (it.type == DrawItem::Type::Fill) fills.push_back(&it);
+    }
+    ASSERT_EQ(bands.size(), c.edged ? 2u : 1u);
+    ASSERT_EQ(fills.size(), c.edged ? 2u : 1u);
+    EXPECT_TRUE(l.vertices_of(*bands.back())[0].color == yellow) << "the band is drawn last, over its edge";
+    EXPECT_TRUE(fills.back()->color == yellow);
+    if (!c.edged) continue;
+    for (const DrawVertex& v : l.vertices_of(*bands[0])) EXPECT_TRUE(v.color == brown);
+    const float centre = l.vertices_of(*bands[1])[0].position.y;
+    float edge = 0, band = 0;
+    for (const DrawVertex& v : l.vertices_of(*bands[0])) edge = std::max(edge, std::abs(v.position.y - centre));
+    for (const DrawVertex& v : l.vertices_of(*bands[1])) band = std::max(band, std::abs(v.position.y - centre));
+    EXPECT_NEAR(band, 5, 0.5);
+    EXPECT_NEAR(edge, 5 + 3, 0.5) << "the edge reaches its width beyond the band on either side";
+    // The disc: its whole round in the edge's colour, the fill inset by the edge and still round.
+    const DrawItem& outer = *fills[0];
+    const DrawItem& inner = *fills[1];
+    EXPECT_TRUE(outer.color == brown);
+    EXPECT_NEAR(inner.rect.x - outer.rect.x, 3, 1e-3);
+    EXPECT_NEAR(inner.rect.w, outer.rect.w - 6, 1e-3);
+    EXPECT_NEAR(inner.rect.h, outer.rect.h - 6, 1e-3);
+    EXPECT_NEAR(inner.radius, inner.rect.w / 2, 1e-3);
+  }
 }
 
 TEST(DrawList, TheSamePictureIsKnownAndAnyDrawnChangeIsSeen) {

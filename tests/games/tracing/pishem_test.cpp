@@ -698,6 +698,71 @@ TEST(TracingLine, TheLineFollowsTheFingerAtItsWidthAndColour) {
   }
 }
 
+// The stroke of every letter can be seen on the white letter: its line and
+// circles in the letter's colour where that colour stands out against white,
+// and otherwise edged in a darker shade of it that does.
+TEST(TracingLine, EveryLettersStrokeStandsOutAgainstTheWhiteLetter) {
+  Tracing t(7, true);  // letters 1 to 28
+  int edged = 0;
+  for (int i = 0; i < alphabet::kol_bukv; ++i) {
+    const int n = t.letter();
+    SCOPED_TRACE(n);
+    const eng::Color colour = stroke_table[static_cast<std::size_t>(n)].colour;
+    const std::vector<eng::Vec2> l = t.line(n, 0);
+    t.down(l[0]);
+    t.slide(l[0], along(l, 0.3));
+    // What the frame draws of the stroke: the line's triangles and the two circle copies' fills.
+    double line_best = 1, circle_best = 1;
+    int copies = 0;
+    const eng::DrawList& list = t.run.engine().build_draw_list();
+    for (const eng::DrawItem& it : list.items()) {
+      if (it.type == eng::DrawItem::Type::Triangles)
+        for (const eng::DrawVertex& v : list.vertices_of(it))
+          line_best = std::max(line_best, tracing::contrast_with_white(v.color));
+      if (it.type == eng::DrawItem::Type::Fill && (it.color == colour || it.color == tracing::outline_of(colour))) {
+        circle_best = std::max(circle_best, tracing::contrast_with_white(it.color));
+        copies += it.color == colour;
+      }
+    }
+    EXPECT_EQ(copies, 2);
+    EXPECT_GE(line_best, 3.0) << "the line cannot be told from the white letter";
+    EXPECT_GE(circle_best, 3.0) << "the circles cannot be told from the white letter";
+    edged += tracing::contrast_with_white(colour) <= 3.0;
+    t.up(along(l, 0.3));
+    t.run.call("pishem.prav_button");
+    t.run.frames(1);
+  }
+  EXPECT_EQ(edged, 8) << "the yellow, lime, green and orange letters";
+}
+
+// The edge keeps the letter's hue, darkened; a colour that stands out has none.
+TEST(TracingLine, ALightColoursEdgeIsTheSameHueDarkened) {
+  const struct {
+    eng::Color colour;
+    bool edged;
+  } cases[] = {
+      {{255, 216, 0, 255}, true}, {{182, 255, 0, 255}, true}, {{0, 255, 33, 255}, true},   {{254, 106, 0, 255}, true},
+      {{255, 0, 0, 255}, false},  {{0, 38, 255, 255}, false}, {{127, 0, 110, 255}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.colour.r) + "," + std::to_string(c.colour.g) + "," + std::to_string(c.colour.b));
+    const eng::Color e = tracing::outline_of(c.colour);
+    EXPECT_EQ(e.a, c.edged ? 255 : 0);
+    if (!c.edged) continue;
+    EXPECT_NEAR(tracing::contrast_with_white(e), 4.5, 0.2);
+    // Darker in every channel the colour has, none added.
+    for (auto [a, b] : {std::pair{c.colour.r, e.r}, std::pair{c.colour.g, e.g}, std::pair{c.colour.b, e.b}}) {
+      EXPECT_LE(b, a);
+      if (a == 0) {
+        EXPECT_EQ(b, 0);
+      }
+    }
+    // The channels keep their order (the hue).
+    EXPECT_EQ(c.colour.r >= c.colour.g, e.r >= e.g);
+    EXPECT_EQ(c.colour.g >= c.colour.b, e.g >= e.b);
+  }
+}
+
 // Where an object is drawn, in window pixels: left, top, right, bottom.
 struct PxRect {
   float l, t, r, b;
