@@ -252,23 +252,30 @@ TEST(Zastavka, AllGamesSwitchedOffShowTheParentHowToSwitchThemOn) {
   const struct {
     const char* what;
     int values[6];
-    bool line;
+    const char* language;
+    const char* begins;  // the line's text in that language, "" when it stays hidden
   } cases[] = {
-      {"all on", {0, 0, 0, 0, 0, 0}, false},
-      {"five off", {1, 1, 1, 0, 1, 1}, false},
-      {"all off but one stored as 2", {1, 1, 2, 1, 1, 1}, false},
-      {"all off", {1, 1, 1, 1, 1, 1}, true},
+      {"all on", {0, 0, 0, 0, 0, 0}, "en", ""},
+      {"five off", {1, 1, 1, 0, 1, 1}, "en", ""},
+      {"all off but one stored as 2", {1, 1, 2, 1, 1, 1}, "en", ""},
+      {"all off", {1, 1, 1, 1, 1, 1}, "en", "All games are switched off:\nhold the gear to switch them on"},
+      {"all off, in Russian", {1, 1, 1, 1, 1, 1}, "ru", "Все игры выключены:"},
+      {"all off, in Arabic", {1, 1, 1, 1, 1, 1}, "ar", "كل الألعاب"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto store = platform::SettingsStore::in_memory();
     for (int i = 0; i < 6; ++i) store.set_int(keys[i], c.values[i]);
-    AppRun run(std::move(store));
+    AppRun run(std::move(store), c.language);
     run.load("zastavka");
     run.frames(1);
     eng::Object& line = run.obj("Canvas/Vse_igri_vikl");
-    EXPECT_EQ(line.active_self(), c.line);
-    EXPECT_EQ(line.get<eng::Text>()->text, "All games are switched off:\nhold the gear to switch them on");
+    const bool shown = *c.begins != 0;
+    EXPECT_EQ(line.active_self(), shown);
+    EXPECT_EQ(line.get<eng::Text>()->message, "start.all_games_off");
+    if (shown) {
+      EXPECT_EQ(line.get<eng::Text>()->text.rfind(c.begins, 0), 0u) << line.get<eng::Text>()->text;
+    }
     // Beside the gear, at its right edge's height, and drawn.
     const eng::Object& gear = run.obj("Canvas/Nastroiki");
     EXPECT_LT(line.world_position().x, gear.world_position().x);
@@ -276,9 +283,8 @@ TEST(Zastavka, AllGamesSwitchedOffShowTheParentHowToSwitchThemOn) {
     bool drawn = false;
     const eng::DrawList& list = run.engine().build_draw_list();
     for (const eng::DrawItem& it : list.items())
-      drawn =
-          drawn || (it.type == eng::DrawItem::Type::Text && list.text_of(it).find("switched off") != std::string::npos);
-    EXPECT_EQ(drawn, c.line);
+      drawn = drawn || (it.type == eng::DrawItem::Type::Text && list.text_of(it) == line.get<eng::Text>()->text);
+    EXPECT_EQ(drawn, shown);
   }
 }
 
