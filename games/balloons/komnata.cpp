@@ -16,7 +16,7 @@ namespace {
 // Walls are this thick beyond the room's sides, so nothing fast gets through them.
 constexpr float kTolshina = 400;
 
-void stena(eng::Scene& scene, eng::Object& steni, std::string name, const oblast& o) {
+void stena(eng::Scene& scene, eng::Object& steni, std::string name, const rect& o) {
   auto w = std::make_unique<eng::Object>(std::move(name));
   const eng::Vec3 base = steni.world_position();
   w->set_local_position({(o.x0 + o.x1) / 2 - base.x, (o.y0 + o.y1) / 2 - base.y, 0});
@@ -31,14 +31,7 @@ void stena(eng::Scene& scene, eng::Object& steni, std::string name, const oblast
 
 }  // namespace
 
-oblast oblast_obekta(const eng::Object& o) {
-  const eng::Vec3 c = o.world_position();
-  const eng::Vec2 off = o.drawn_offset(), s = o.world_scale();
-  const float hw = o.size().x * std::abs(s.x) / 2, hh = o.size().y * std::abs(s.y) / 2;
-  return {c.x + off.x - hw, c.y + off.y - hh, c.x + off.x + hw, c.y + off.y + hh};
-}
-
-void postroit_steni(eng::Scene& scene, eng::Object& steni, const oblast& k, std::span<const oblast> prepyatstviya,
+void postroit_steni(eng::Scene& scene, eng::Object& steni, const rect& k, std::span<const rect> prepyatstviya,
                     float otstup) {
   for (std::size_t i = 0; i < steni.child_count(); ++i) scene.remove(steni.child(i));
   const float t = kTolshina;
@@ -47,11 +40,11 @@ void postroit_steni(eng::Scene& scene, eng::Object& steni, const oblast& k, std:
   stena(scene, steni, "Stena_niz", {k.x0 - t, k.y0 - t, k.x1 + t, k.y0});
   stena(scene, steni, "Stena_verh", {k.x0 - t, k.y1, k.x1 + t, k.y1 + t});
   int n = 0;
-  for (const oblast& p : prepyatstviya)
-    if (p.w() > 0 && p.h() > 0) stena(scene, steni, "Obhod_" + std::to_string(++n), p.shire(otstup));
+  for (const rect& p : prepyatstviya)
+    if (!p.empty()) stena(scene, steni, "Obhod_" + std::to_string(++n), p.grown(otstup));
 }
 
-eng::Vec2 svobodnoe_mesto(eng::Vec2 c, float r, const oblast& k, std::span<const oblast> prepyatstviya, float otstup) {
+eng::Vec2 svobodnoe_mesto(eng::Vec2 c, float r, const rect& k, std::span<const rect> prepyatstviya, float otstup) {
   const auto v_komnate = [&](eng::Vec2 p) {
     // A room narrower than the circle keeps it at its middle.
     p.x = k.w() > 2 * r ? std::clamp(p.x, k.x0 + r, k.x1 - r) : (k.x0 + k.x1) / 2;
@@ -59,7 +52,7 @@ eng::Vec2 svobodnoe_mesto(eng::Vec2 c, float r, const oblast& k, std::span<const
     return p;
   };
   const auto svobodno = [&](eng::Vec2 p) {
-    for (const oblast& o : prepyatstviya) {
+    for (const rect& o : prepyatstviya) {
       const float dx = std::max({o.x0 - p.x, 0.0f, p.x - o.x1}), dy = std::max({o.y0 - p.y, 0.0f, p.y - o.y1});
       if (dx * dx + dy * dy < (r + otstup) * (r + otstup)) return false;
     }

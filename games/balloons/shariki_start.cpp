@@ -26,7 +26,7 @@ constexpr std::array<eng::Vec2, shariki_start::kMestSharikov + 1> kMesta{{
 
 // The room the table of places was made for (world units): the screen of the
 // reference layout above its bar, with the game's object at (80, 178).
-constexpr oblast kKomnataMest{-960, -335, 960, 540};
+constexpr rect kKomnataMest{-960, -335, 960, 540};
 constexpr eng::Vec2 kNachaloMest{80, 178};
 
 // Starting velocities of the five slots of each group of five.
@@ -90,17 +90,27 @@ std::pair<eng::Vec2, float> shariki_start::krug(const eng::Object& o) const {
 
 void shariki_start::razmetka() {
   eng::Engine& e = engine();
-  const float ppu = e.pixels_per_unit();
-  const float w = static_cast<float>(e.screen_w()) / ppu, h = static_cast<float>(e.screen_h()) / ppu;
-  m_komnata = {-w / 2, -h / 2, w / 2, h / 2};
-  if (const eng::Object* b = e.scene().find("Bar")) m_komnata.y0 = std::max(m_komnata.y0, oblast_obekta(*b).y1);
+  const scene_layout lay = layout_of(e);
+  m_komnata = lay.screen.view;
+  if (!lay.bar.empty()) m_komnata.y0 = std::max(m_komnata.y0, lay.bar.y1);
+  // The HUD's controls (the bar is the room's floor).
   m_prepyatstviya.clear();
-  const eng::Object* zvezda = zadanie ? zadanie->parent() : nullptr;
-  const eng::Object* label = text_uchim_bukvi ? text_uchim_bukvi->owner() : nullptr;
-  const eng::Object* nastroiki = e.scene().find("Nastroiki");
-  const eng::Object* podelitsya = e.scene().find("Podelitsya");
-  for (const eng::Object* o : {zvezda, nastroiki, podelitsya, label})
-    if (o && o->active_in_hierarchy()) m_prepyatstviya.push_back(oblast_obekta(*o));
+  for (const rect& h : lay.hud)
+    if (h.y0 >= m_komnata.y0) m_prepyatstviya.push_back(h);
+  // The touch area's shorter side is the balloon's width.
+  const eng::Object* shablon = sharik.empty() ? nullptr : e.scene().template_object(sharik);
+  const float shirina = shablon ? shablon->size().x : 0;
+  const float bylo = m_masshtab;
+  m_masshtab = shirina > 0 ? std::max(1.0f, lay.screen.target / shirina) : 1.0f;
+  eng::Object& g = *owner();
+  if (m_masshtab != bylo || g.local_scale().x != m_masshtab) {
+    // The balloons keep their places on the screen as they grow or shrink with their object.
+    std::vector<std::pair<eng::Object*, eng::Vec3>> gde;
+    for (std::size_t k = 0; k < g.child_count(); ++k) gde.push_back({g.child(k), g.child(k)->world_position()});
+    g.set_local_scale({m_masshtab, m_masshtab});
+    for (const auto& [o, w] : gde) o->set_world_position(w);
+    e.scene().physics().refit(e.scene());
+  }
   if (steni) postroit_steni(e.scene(), *steni, m_komnata, m_prepyatstviya, otstup());
   // Balloons in flight stay in the new room.
   for (int s = 1; s <= kol(); ++s)
@@ -114,13 +124,17 @@ void shariki_start::razmetka() {
 
 eng::Vec2 shariki_start::mesto_starta(int s) const {
   const eng::Vec2 m = kMesta[static_cast<std::size_t>(std::clamp(s, 1, kMestSharikov))];
-  const eng::Vec3 g = owner()->world_position();
-  // The table's place in the world of the reference layout, then in this room.
+  // The table's place in the world of the reference layout, then in a room of
+  // another shape as a share of the reference room across and up, turned a
+  // quarter where the room stands upright, so the places spread down its height.
   eng::Vec2 p = m + kNachaloMest;
-  if (!(m_komnata == kKomnataMest)) {
-    const oblast& a = kKomnataMest;
-    const oblast& b = m_komnata;
-    p = {b.x0 + (p.x - a.x0) * b.w() / a.w(), b.y0 + (p.y - a.y0) * b.h() / a.h()};
+  const rect& a = kKomnataMest;
+  const rect& b = m_komnata;
+  const auto blizko = [](float x, float y) { return std::abs(x - y) <= 0.05f * std::abs(y); };
+  if (!blizko(b.w(), a.w()) || !blizko(b.h(), a.h())) {
+    const eng::Vec2 u{(p.x - a.x0) / a.w(), (p.y - a.y0) / a.h()};
+    p = b.h() > b.w() ? eng::Vec2{b.x0 + u.y * b.w(), b.y0 + u.x * b.h()}
+                      : eng::Vec2{b.x0 + u.x * b.w(), b.y0 + u.y * b.h()};
   }
   // Clear of the controls: the collider's circle of a balloon of this scale.
   const eng::Object* shablon = sharik.empty() ? nullptr : engine().scene().template_object(sharik);
@@ -128,7 +142,8 @@ eng::Vec2 shariki_start::mesto_starta(int s) const {
     const eng::Vec2 off = c->def.offset * m_masshtab;
     p = svobodnoe_mesto(p + off, c->def.radius * m_masshtab, m_komnata, m_prepyatstviya, otstup()) - off;
   }
-  return {p.x - g.x, p.y - g.y};
+  const eng::Vec3 g = owner()->world_position();
+  return {(p.x - g.x) / m_masshtab, (p.y - g.y) / m_masshtab};
 }
 
 eng::Object* shariki_start::sharik_v_slote(int s) const { return object_in_slot(engine().scene(), clon_sharika, s); }

@@ -18,6 +18,7 @@
 #include "games/balloons/komnata.h"
 #include "shell/dlya_save.h"
 #include "shell/navigatsiya.h"
+#include "shell/screen_layout.h"
 
 namespace talvesh {
 
@@ -91,21 +92,25 @@ class shariki_start : public eng::Controller {
   /// Balloons a task deals: the scene's count within the position table.
   int kol() const;
 
-  /// Lays the room out for the screen: its walls along the play area and
-  /// around the controls in it, the balloons' size, and the balloons in
-  /// flight moved into the room. Run at the start and for a new screen shape.
+  /// Lays the room out for the screen: its walls along the play area above
+  /// the bar and around the controls in it, the balloons' size (a child's
+  /// target at least), and the balloons in flight moved into the room. Run at
+  /// the start and for a new screen shape.
   void razmetka();
+  void relayout() override { razmetka(); }
   /// The play area the balloons drift in (world units).
-  const oblast& komnata() const { return m_komnata; }
+  const rect& komnata() const { return m_komnata; }
   /// The controls the balloons bounce off (world units, as drawn).
-  std::span<const oblast> prepyatstviya() const { return m_prepyatstviya; }
+  std::span<const rect> prepyatstviya() const { return m_prepyatstviya; }
   /// How far the balloons' colliders keep from those controls, so that no
   /// balloon's body reaches into one.
   float otstup() const { return kOtstup * m_masshtab; }
-  /// The balloons' scale: at least a finger's size on the screen.
+  /// The balloons' scale (the game's object carries it, so that their own
+  /// animations keep theirs): their touch area at least a child's target.
   float masshtab() const { return m_masshtab; }
   /// Where a slot's balloon starts, local to the game's object: its place of
-  /// the table, spread over the room and clear of the controls.
+  /// the table, spread over the room (turned a quarter on an upright one) and
+  /// clear of the controls.
   eng::Vec2 mesto_starta(int s) const;
 
  private:
@@ -118,8 +123,8 @@ class shariki_start : public eng::Controller {
   /// The balloon's collider circle in world units: centre and radius.
   std::pair<eng::Vec2, float> krug(const eng::Object& o) const;
 
-  oblast m_komnata;
-  std::vector<oblast> m_prepyatstviya;
+  rect m_komnata;
+  std::vector<rect> m_prepyatstviya;
   float m_masshtab = 1;
 };
 

@@ -2,11 +2,11 @@
 
 #include "engine/engine.h"
 #include "games/answer_feedback.h"
-#include "games/balloons/komnata.h"
 #include "games/balloons/telo.h"
 #include "games/flight/mesta_bukv.h"
 #include "games/flight/polet_unichtojenie.h"
 #include "games/letter_game.h"
+#include "shell/screen_layout.h"
 
 namespace talvesh {
 
@@ -67,10 +67,14 @@ void start_polet::start() {
 
 void start_polet::razmetka() {
   eng::Engine& e = engine();
-  const float ppu = e.pixels_per_unit();
-  const float w = static_cast<float>(e.screen_w()) / ppu, h = static_cast<float>(e.screen_h()) / ppu;
-  m_kromka = -h / 2;
-  if (const eng::Object* b = e.scene().find("Bar")) m_kromka = std::max(m_kromka, oblast_obekta(*b).y1);
+  const scene_layout lay = layout_of(e);
+  const float w = lay.screen.view.w(), h = lay.screen.view.h();
+  m_kromka = lay.screen.view.y0;
+  if (!lay.bar.empty()) m_kromka = std::max(m_kromka, lay.bar.y1);
+  // The sky ends below the lowest of the top controls.
+  m_nebo = lay.screen.view.y1;
+  for (const rect& r : lay.hud)
+    if (r.y0 > m_kromka) m_nebo = std::min(m_nebo, r.y0);
   // The hill reaches a little past the screen's sides and foot; its crest dips
   // to kGrebenZemli of its height from its top, and that line runs along the bar's top.
   if (zemlya) {
@@ -156,6 +160,21 @@ void start_polet::update() {
     novaya_bukva();
   }
   if (sozdat) start_routine("sozdat_sharik", sozdat_sharik());
+  uvodit_v_nebo();
+}
+
+void start_polet::uvodit_v_nebo() {
+  eng::Object& g = *owner();
+  for (std::size_t k = 0; k < g.child_count(); ++k) {
+    eng::Object& o = *g.child(k);
+    auto* knopka = o.get<eng::Button>();
+    if (!knopka) continue;
+    const rect r = world_rect(o);
+    // The share of the craft still below the sky's end: whole, it takes touches.
+    const float ostalos = r.h() > 0 ? std::clamp((m_nebo - r.y0) / r.h(), 0.0f, 1.0f) : 1.0f;
+    o.set_alpha(ostalos);
+    knopka->interactable = ostalos >= 1;
+  }
 }
 
 void start_polet::zapustit(eng::Vec3 gde, int bukva) {

@@ -80,8 +80,13 @@ class start_polet : public eng::Controller {
   /// craft is seen and touched only above the bar. Run at the start and for a
   /// new screen shape; craft in flight keep their places.
   void razmetka();
+  void relayout() override { razmetka(); }
   /// The height below which no craft shows or takes a touch (world units).
   float kromka() const { return m_kromka; }
+  /// Where the sky ends, below the lowest of the top controls: a craft rising
+  /// past it fades away and takes no more touches, so none is touched or seen
+  /// beneath a control (world units).
+  float nebo() const { return m_nebo; }
   /// Lane spacing and the x of lane 0, local to the game's object: the
   /// reference layout's where the screen is not wider, spread over a wider one.
   float shag_polosi() const { return m_shag; }
@@ -97,6 +102,7 @@ class start_polet : public eng::Controller {
 
  private:
   void razmestit_bukvi();
+  void uvodit_v_nebo();
   void novaya_bukva();
   void pokazat_zadanie();
   void zapustit(eng::Vec3 gde, int bukva);
@@ -104,7 +110,7 @@ class start_polet : public eng::Controller {
   int kol() const;
   int m_nomer = 0;                              // craft made in this scene
   std::array<eng::Vec2, kTipov + 1> m_mesta{};  // the letter's place by craft type
-  float m_kromka = 0;
+  float m_kromka = 0, m_nebo = 0;
   float m_shag = kShagPolosi, m_sdvig = kSdvigPolosi;
 };
 

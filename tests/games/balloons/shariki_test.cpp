@@ -236,8 +236,9 @@ TEST(BalloonTask, StartsAtTheTableOfPlacesWithTheVelocitiesOfTheFiveGroups) {
   const float k = b.game().masshtab_skorosti;
   EXPECT_GT(k, 0);
   const eng::Vec2 group[5] = {{10, 10}, {0, -10}, {-10, 0}, {10, 0}, {0, 10}};
-  // In the reference layout the table's places, but for those near the star or under the label (18 to 20).
-  const std::pair<int, eng::Vec2> places[] = {{1, {159, -7}}, {5, {636, -477}}, {8, {-817, -286}}, {2, {-483, -116}}};
+  // In the reference layout the table's places, but for those near the star or under the label (18 to 20) and
+  // those the bar, grown to a child's target, would reach (the lowest row).
+  const std::pair<int, eng::Vec2> places[] = {{1, {159, -7}}, {4, {349, -146}}, {8, {-817, -286}}, {2, {-483, -116}}};
   for (int s = 1; s <= 20; ++s) {
     eng::Object* o = b.game().sharik_v_slote(s);
     ASSERT_NE(o, nullptr);
@@ -252,7 +253,7 @@ TEST(BalloonTask, StartsAtTheTableOfPlacesWithTheVelocitiesOfTheFiveGroups) {
     EXPECT_FLOAT_EQ(l.y, p.y) << "slot " << s;
     EXPECT_FLOAT_EQ(l.z, 0);
   }
-  const oblast zvezda = oblast_obekta(b.run.obj("Zadanie"));
+  const rect zvezda = world_rect(b.run.obj("Zadanie"));
   const eng::Vec3 w20 = b.game().sharik_v_slote(20)->world_position();
   EXPECT_GT(w20.x - 75, zvezda.x1) << "slot 20 starts beside the star, not on it";
   EXPECT_NEAR(w20.y, 275 + 178, 2);
@@ -301,13 +302,13 @@ class BalloonRoom : public ::testing::TestWithParam<RoomCase> {};
 TEST_P(BalloonRoom, NoBalloonEntersTheControlsOrLeavesThePlayArea) {
   Balloons b(7, true, true, 3, GetParam().w, GetParam().h);
   shariki_start& g = b.game();
-  const oblast komnata = g.komnata();
+  const rect komnata = g.komnata();
   const auto* bar = b.run.scene().find("Bar");
   ASSERT_NE(bar, nullptr);
-  EXPECT_GE(komnata.y0, oblast_obekta(*bar).y1 - 0.5f) << "the play area ends at the bar's top";
-  std::vector<oblast> controls;
+  EXPECT_GE(komnata.y0, world_rect(*bar).y1 - 0.5f) << "the play area ends at the bar's top";
+  std::vector<rect> controls;
   for (const char* name : {"Canvas/Zadanie", "Canvas/Nastroiki", "Canvas/Podelitsya", "Canvas/Uchim"})
-    controls.push_back(oblast_obekta(b.run.obj(name)));
+    controls.push_back(world_rect(b.run.obj(name)));
   ASSERT_EQ(g.prepyatstviya().size(), controls.size());
   // The body, down to its knot, lies within 84 units of its collider's centre.
   const eng::CircleCollider& c = *b.run.scene().template_object("Sharik")->get<eng::CircleCollider>();
@@ -331,13 +332,15 @@ TEST_P(BalloonRoom, NoBalloonEntersTheControlsOrLeavesThePlayArea) {
       const eng::Vec2 centre{p.x + off.x * std::cos(a) - off.y * std::sin(a),
                              p.y + off.x * std::sin(a) + off.y * std::cos(a)};
       const float body = 84 * k;
-      for (const oblast& r : controls) {
+      for (const rect& r : controls) {
         const float dx = std::max({r.x0 - centre.x, 0.0f, centre.x - r.x1});
         const float dy = std::max({r.y0 - centre.y, 0.0f, centre.y - r.y1});
         ASSERT_GT(std::hypot(dx, dy), body)
             << "slot " << s << " at " << centre.x << "," << centre.y << " reaches into a control at frame " << f;
       }
-      ASSERT_TRUE(komnata.shire(1).soderzhit(centre)) << "slot " << s << " left the play area at frame " << f;
+      ASSERT_TRUE(centre.x >= komnata.x0 - 1 && centre.x <= komnata.x1 + 1 && centre.y >= komnata.y0 - 1 &&
+                  centre.y <= komnata.y1 + 1)
+          << "slot " << s << " left the play area at frame " << f;
       ++checked;
     }
   }

@@ -15,11 +15,11 @@
 #include "alphabet/bukvi.h"
 #include "engine/animator.h"
 #include "engine/audio.h"
-#include "games/balloons/komnata.h"
 #include "games/flight/mesta_bukv.h"
 #include "games/flight/polet_unichtojenie.h"
 #include "games/flight/start_polet.h"
 #include "shell/dlya_save.h"
+#include "shell/screen_layout.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/game_run.h"
 
@@ -231,13 +231,14 @@ class FlightHill : public ::testing::TestWithParam<HillCase> {};
 
 // Craft rise from behind the hill: below the bar's top no craft takes a touch
 // (the hill and the bar take it) and the hill is drawn over every craft and its
-// letter, across the screen from its foot to the bar's top; above, they do.
+// letter, across the screen from its foot to the bar's top; above, they do,
+// until they rise past the top controls' lowest edge and fade away.
 TEST_P(FlightHill, ACraftIsSeenAndTouchedOnlyAboveTheBar) {
   Flight f(2, false, false, 1, GetParam().w, GetParam().h);
   eng::Engine& e = f.run.engine();
-  const oblast bar = oblast_obekta(f.run.obj("Canvas/Bar"));
+  const rect bar = world_rect(f.run.obj("Canvas/Bar"));
   EXPECT_FLOAT_EQ(f.game().kromka(), bar.y1);
-  const oblast hill = oblast_obekta(f.run.obj("Canvas/Zemlya"));
+  const rect hill = world_rect(f.run.obj("Canvas/Zemlya"));
   const eng::Vec2 lo = e.screen_to_world({0, static_cast<float>(e.screen_h())});
   const eng::Vec2 hi = e.screen_to_world({static_cast<float>(e.screen_w()), 0});
   EXPECT_TRUE(hill.x0 <= lo.x && hill.x1 >= hi.x && hill.y0 <= lo.y) << "the hill spans the screen's foot";
@@ -264,7 +265,7 @@ TEST_P(FlightHill, ACraftIsSeenAndTouchedOnlyAboveTheBar) {
     for (int s = 1; s <= 20; ++s) {
       eng::Object* o = f.game().apparat_v_slote(s);
       if (!o) continue;
-      const oblast r = oblast_obekta(*o);
+      const rect r = world_rect(*o);
       const eng::Pressable* button = o->get<eng::Button>();
       for (float fy : {0.1f, 0.5f, 0.9f}) {
         const eng::Vec2 w{(r.x0 + r.x1) / 2, r.y0 + fy * r.h()};
@@ -272,7 +273,12 @@ TEST_P(FlightHill, ACraftIsSeenAndTouchedOnlyAboveTheBar) {
         if (px.y < 0) continue;
         if (w.y < bar.y1) {
           EXPECT_NE(e.control_at(px), button) << "a craft takes a touch below the bar's top at frame " << frame;
-        } else if (w.y > bar.y1 + 20 && e.object_at(px) && e.object_at(px)->parent() == &f.run.obj("Groop_Sharik")) {
+        } else if (r.y1 > f.game().nebo() + 10) {  // a frame's rise past it
+          // Rising past the top controls it fades away and takes no touch.
+          EXPECT_LT(o->alpha(), 1.0f);
+          EXPECT_NE(e.control_at(px), button) << "a craft takes a touch above the sky's end at frame " << frame;
+        } else if (r.y1 < f.game().nebo() - 10 && w.y > bar.y1 + 20 && e.object_at(px) &&
+                   e.object_at(px)->parent() == &f.run.obj("Groop_Sharik")) {
           EXPECT_EQ(e.control_at(px), button);
           ++above;
         }
