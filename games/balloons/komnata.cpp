@@ -44,22 +44,23 @@ void postroit_steni(eng::Scene& scene, eng::Object& steni, const rect& k, std::s
     if (!p.empty()) stena(scene, steni, "Obhod_" + std::to_string(++n), p.grown(otstup));
 }
 
-eng::Vec2 svobodnoe_mesto(eng::Vec2 c, float r, const rect& k, std::span<const rect> prepyatstviya, float otstup) {
+eng::Vec2 svobodnoe_mesto(eng::Vec2 c, float r, const rect& k, std::span<const rect> prepyatstviya, float otstup,
+                          const std::function<bool(eng::Vec2)>& svobodno) {
   const auto v_komnate = [&](eng::Vec2 p) {
     // A room narrower than the circle keeps it at its middle.
     p.x = k.w() > 2 * r ? std::clamp(p.x, k.x0 + r, k.x1 - r) : (k.x0 + k.x1) / 2;
     p.y = k.h() > 2 * r ? std::clamp(p.y, k.y0 + r, k.y1 - r) : (k.y0 + k.y1) / 2;
     return p;
   };
-  const auto svobodno = [&](eng::Vec2 p) {
+  const auto chisto = [&](eng::Vec2 p) {
     for (const rect& o : prepyatstviya) {
       const float dx = std::max({o.x0 - p.x, 0.0f, p.x - o.x1}), dy = std::max({o.y0 - p.y, 0.0f, p.y - o.y1});
       if (dx * dx + dy * dy < (r + otstup) * (r + otstup)) return false;
     }
-    return true;
+    return !svobodno || svobodno(p);
   };
   const eng::Vec2 p = v_komnate(c);
-  if (svobodno(p)) return p;
+  if (chisto(p)) return p;
   // The nearest clear place in the room: rings of growing radius around it.
   constexpr int kUglov = 48;
   const float shag = std::max(4.0f, r / 8), dalshe = std::hypot(k.w(), k.h());
@@ -67,9 +68,10 @@ eng::Vec2 svobodnoe_mesto(eng::Vec2 c, float r, const rect& k, std::span<const r
     for (int i = 0; i < kUglov; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / kUglov;
       const eng::Vec2 q{p.x + d * std::cos(a), p.y + d * std::sin(a)};
-      if (v_komnate(q) == q && svobodno(q)) return q;
+      if (v_komnate(q) == q && chisto(q)) return q;
     }
-  return p;  // no clear place anywhere: the room is all controls
+  // Where `svobodno` leaves no place, the nearest clear of the obstacles; else the room is all controls.
+  return svobodno ? svobodnoe_mesto(c, r, k, prepyatstviya, otstup) : p;
 }
 
 }  // namespace talvesh

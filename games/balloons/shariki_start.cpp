@@ -24,10 +24,13 @@ constexpr std::array<eng::Vec2, shariki_start::kMestSharikov + 1> kMesta{{
     {337, 172},  {603, 172},   {-571, -444}, {-308, 253},  {-697, -29}, {-551, 270}, {-797, 275},
 }};
 
-// The room the table of places was made for (world units): the screen of the
-// reference layout above its bar, with the game's object at (80, 178).
-constexpr rect kKomnataMest{-960, -335, 960, 540};
+// The room the table of places was made for (world units): the 16:9 screen
+// above its bar, less the margin that keeps a balloon's body on the screen,
+// with the game's object at (80, 178).
+constexpr rect kKomnataMest{-928, -293, 928, 508};
 constexpr eng::Vec2 kNachaloMest{80, 178};
+// Balloons start at least this share of their touch area's width or height apart.
+constexpr float kRazdel = 0.75f;
 
 // Starting velocities of the five slots of each group of five.
 constexpr std::array<eng::Vec2, 5> kSkorosti{{{10, 10}, {0, -10}, {-10, 0}, {10, 0}, {0, 10}}};
@@ -91,17 +94,20 @@ std::pair<eng::Vec2, float> shariki_start::krug(const eng::Object& o) const {
 void shariki_start::razmetka() {
   eng::Engine& e = engine();
   const scene_layout lay = layout_of(e);
-  m_komnata = lay.screen.view;
-  if (!lay.bar.empty()) m_komnata.y0 = std::max(m_komnata.y0, lay.bar.y1);
-  // The HUD's controls (the bar is the room's floor).
-  m_prepyatstviya.clear();
-  for (const rect& h : lay.hud)
-    if (h.y0 >= m_komnata.y0) m_prepyatstviya.push_back(h);
   // The touch area's shorter side is the balloon's width.
   const eng::Object* shablon = sharik.empty() ? nullptr : e.scene().template_object(sharik);
   const float shirina = shablon ? shablon->size().x : 0;
   const float bylo = m_masshtab;
   m_masshtab = shirina > 0 ? std::max(1.0f, lay.screen.target / shirina) : 1.0f;
+  // The screen above the bar, less the margin that keeps the balloons' bodies on it.
+  const rect staraya = m_komnata;
+  m_komnata = lay.screen.view;
+  if (!lay.bar.empty()) m_komnata.y0 = std::max(m_komnata.y0, lay.bar.y1);
+  m_komnata = m_komnata.grown(-otstup());
+  // The HUD's controls (the bar lies below the room's floor).
+  m_prepyatstviya.clear();
+  for (const rect& h : lay.hud)
+    if (h.y1 > m_komnata.y0) m_prepyatstviya.push_back(h);
   eng::Object& g = *owner();
   if (m_masshtab != bylo || g.local_scale().x != m_masshtab) {
     // The balloons keep their places on the screen as they grow or shrink with their object.
@@ -112,38 +118,66 @@ void shariki_start::razmetka() {
     e.scene().physics().refit(e.scene());
   }
   if (steni) postroit_steni(e.scene(), *steni, m_komnata, m_prepyatstviya, otstup());
-  // Balloons in flight stay in the new room.
+  // Balloons in flight keep their places in the room as shares of its width
+  // and height, clear of the controls.
   for (int s = 1; s <= kol(); ++s)
     if (eng::Object* o = sharik_v_slote(s)) {
       const auto [c, r] = krug(*o);
-      const eng::Vec2 to = svobodnoe_mesto(c, r, m_komnata, m_prepyatstviya, otstup());
+      eng::Vec2 to = c;
+      if (!staraya.empty())
+        to = {m_komnata.x0 + (c.x - staraya.x0) / staraya.w() * m_komnata.w(),
+              m_komnata.y0 + (c.y - staraya.y0) / staraya.h() * m_komnata.h()};
+      to = svobodnoe_mesto(to, r, m_komnata, m_prepyatstviya, otstup());
       const eng::Vec3 p = o->world_position();
       o->set_world_position({p.x + to.x - c.x, p.y + to.y - c.y, p.z});
     }
 }
 
-eng::Vec2 shariki_start::mesto_starta(int s) const {
-  const eng::Vec2 m = kMesta[static_cast<std::size_t>(std::clamp(s, 1, kMestSharikov))];
-  // The table's place in the world of the reference layout, then in a room of
-  // another shape as a share of the reference room across and up, turned a
-  // quarter where the room stands upright, so the places spread down its height.
-  eng::Vec2 p = m + kNachaloMest;
+std::vector<eng::Vec2> shariki_start::mesta_starta() const {
+  const eng::Object* shablon = sharik.empty() ? nullptr : engine().scene().template_object(sharik);
+  const auto* c = shablon ? shablon->get<eng::CircleCollider>() : nullptr;
+  // The touch area about the collider's centre: no two balloons start on each other's.
+  const eng::Object* bukva = shablon ? shablon->child(0) : nullptr;
+  const eng::Object* kasanie = bukva ? bukva->find_child("Kasanie") : nullptr;
+  const eng::Vec2 off = (c ? c->def.offset : eng::Vec2{}) * m_masshtab;
+  rect oblast = kasanie ? world_rect(*kasanie) : rect{};
+  if (shablon) {
+    const eng::Vec3 t = shablon->world_position();
+    oblast = {(oblast.x0 - t.x) * m_masshtab - off.x, (oblast.y0 - t.y) * m_masshtab - off.y,
+              (oblast.x1 - t.x) * m_masshtab - off.x, (oblast.y1 - t.y) * m_masshtab - off.y};
+  }
   const rect& a = kKomnataMest;
   const rect& b = m_komnata;
   const auto blizko = [](float x, float y) { return std::abs(x - y) <= 0.05f * std::abs(y); };
-  if (!blizko(b.w(), a.w()) || !blizko(b.h(), a.h())) {
-    const eng::Vec2 u{(p.x - a.x0) / a.w(), (p.y - a.y0) / a.h()};
-    p = b.h() > b.w() ? eng::Vec2{b.x0 + u.y * b.w(), b.y0 + u.x * b.h()}
-                      : eng::Vec2{b.x0 + u.x * b.w(), b.y0 + u.y * b.h()};
-  }
-  // Clear of the controls: the collider's circle of a balloon of this scale.
-  const eng::Object* shablon = sharik.empty() ? nullptr : engine().scene().template_object(sharik);
-  if (const auto* c = shablon ? shablon->get<eng::CircleCollider>() : nullptr) {
-    const eng::Vec2 off = c->def.offset * m_masshtab;
-    p = svobodnoe_mesto(p + off, c->def.radius * m_masshtab, m_komnata, m_prepyatstviya, otstup()) - off;
-  }
+  const bool drugaya = !blizko(b.w(), a.w()) || !blizko(b.h(), a.h());
+  // A balloon may cover at most the edge of another's: most of each, its letter among it, stays uncovered.
+  std::vector<eng::Vec2> centri;  // of the colliders placed so far
+  const auto svobodno = [&](eng::Vec2 p) {
+    for (eng::Vec2 q : centri)
+      if (std::abs(p.x - q.x) < kRazdel * oblast.w() && std::abs(p.y - q.y) < kRazdel * oblast.h()) return false;
+    return true;
+  };
+  std::vector<eng::Vec2> out;
   const eng::Vec3 g = owner()->world_position();
-  return {(p.x - g.x) / m_masshtab, (p.y - g.y) / m_masshtab};
+  for (int s = 1; s <= kol(); ++s) {
+    // The table's place in the world of the reference layout, then in a room of
+    // another shape as a share of the reference room across and up, turned a
+    // quarter where the room stands upright, so the places spread down its height.
+    eng::Vec2 p = kMesta[static_cast<std::size_t>(s)] + kNachaloMest;
+    if (drugaya) {
+      const eng::Vec2 u{(p.x - a.x0) / a.w(), (p.y - a.y0) / a.h()};
+      p = b.h() > b.w() ? eng::Vec2{b.x0 + u.y * b.w(), b.y0 + u.x * b.h()}
+                        : eng::Vec2{b.x0 + u.x * b.w(), b.y0 + u.y * b.h()};
+    }
+    if (c) {
+      const float r = c->def.radius * m_masshtab;
+      const eng::Vec2 centre = svobodnoe_mesto(p + off, r, m_komnata, m_prepyatstviya, otstup(), svobodno);
+      centri.push_back(centre);
+      p = centre - off;
+    }
+    out.push_back({(p.x - g.x) / m_masshtab, (p.y - g.y) / m_masshtab});
+  }
+  return out;
 }
 
 eng::Object* shariki_start::sharik_v_slote(int s) const { return object_in_slot(engine().scene(), clon_sharika, s); }
@@ -189,10 +223,11 @@ void shariki_start::razdat_shariki() {
     }
     dlya_save::shariki_vibor_tsifri[static_cast<std::size_t>(s)] = sluchain;
   }
+  const std::vector<eng::Vec2> mesta = mesta_starta();
   for (int s = 1; s <= kol(); ++s) {
     eng::Object* o = sharik_v_slote(s);
     if (!o) continue;
-    const eng::Vec2 p = mesto_starta(s);
+    const eng::Vec2 p = mesta[static_cast<std::size_t>(s - 1)];
     o->set_local_position({p.x, p.y, 0});
     const eng::Vec2 v = kSkorosti[static_cast<std::size_t>((s - 1) % 5)];
     zadat_skorost(*o, {v.x * masshtab_skorosti, v.y * masshtab_skorosti});

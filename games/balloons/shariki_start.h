@@ -108,10 +108,10 @@ class shariki_start : public eng::Controller {
   /// The balloons' scale (the game's object carries it, so that their own
   /// animations keep theirs): their touch area at least a child's target.
   float masshtab() const { return m_masshtab; }
-  /// Where a slot's balloon starts, local to the game's object: its place of
-  /// the table, spread over the room (turned a quarter on an upright one) and
-  /// clear of the controls.
-  eng::Vec2 mesto_starta(int s) const;
+  /// Where the balloons of slots 1 to kol() start, local to the game's object:
+  /// their places of the table, spread over the room (turned a quarter on an
+  /// upright one), clear of the controls and of most of the balloons placed before.
+  std::vector<eng::Vec2> mesta_starta() const;
 
  private:
   static constexpr float kOtstup = 32;  // balloon units: the body reaches this far beyond its collider

@@ -94,17 +94,26 @@ void start_polet::razmetka() {
   // Six lanes about the screen's middle: the reference spacing while the craft
   // fit the width, closer where they would not, wider on a wider screen with the
   // reference layout's margins.
-  const float kraya = 2 * (eng::Engine::kViewH * 16 / 9 / 2 - 2.5f * kShagPolosi) - razmer.x;  // both, at 16:9
-  m_shag = std::max(std::min(kShagPolosi, (w - razmer.x) / 5), (w - razmer.x - kraya) / 5);
-  // Lane 3.5 (between the middle two) where the reference layout has it.
+  // Lane 3.5 (between the middle two) stays where the reference layout has it.
   const float seredina = 3.5f * kShagPolosi + kSdvigPolosi;
+  const float kraya = 2 * (eng::Engine::kViewH * 16 / 9 / 2 - 2.5f * kShagPolosi) - razmer.x;  // both, at 16:9
+  const float vlezaet = (w / 2 - razmer.x / 2 - std::abs(g.world_position().x + seredina)) / 2.5f;
+  const float shag_bylo = m_shag;
+  m_shag = std::max(std::min(kShagPolosi, vlezaet), (w - razmer.x - kraya) / 5);
   m_sdvig = seredina - 3.5f * m_shag;
-  // Craft in flight stay where they are on the screen.
+  // Craft in flight keep their heights and go on up the lanes as they now lie;
+  // those the new screen leaves above its top or still below the hill's crest
+  // (a screen turned shorter) are let go unseen: they would never pass the top
+  // boundary, or rise out on top of the next pairs.
   const eng::Vec3 teper = g.world_position();
   for (std::size_t k = 0; k < g.child_count(); ++k) {
     eng::Object& o = *g.child(k);
     const eng::Vec3 l = o.local_position();
-    o.set_local_position({l.x + bylo.x - teper.x, l.y + bylo.y - teper.y, l.z});
+    const float x = seredina + (l.x - seredina) * m_shag / shag_bylo;
+    o.set_local_position({x + bylo.x - teper.x, l.y + bylo.y - teper.y, l.z});
+    if (!o.get<eng::Button>()) continue;
+    const rect r = world_rect(o);
+    if (r.y0 > lay.screen.view.y1 || r.y1 < m_kromka) e.scene().remove(&o);
   }
 }
 

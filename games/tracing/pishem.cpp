@@ -82,10 +82,6 @@ void pishem::ostavit_bukvu() {
 void pishem::fields(eng::FieldBinder& b) {
   b.ref("text_uchim_bukvi", text_uchim_bukvi);
   b.ref("bukvi", bukvi);
-  b.ref("doska", doska);
-  b.ref("strelka_lev", strelka_lev);
-  b.ref("strelka_prav", strelka_prav);
-  b.ref("knopka_steret", knopka_steret);
   b.value("shablon_kruga", shablon_kruga);
   bar.fields(b);
   // The state of the game, for the dump.
@@ -108,56 +104,6 @@ eng::Object* pishem::chast(int n, int k) const {
 }
 
 eng::AudioSource* pishem::istochnik() const { return Camerass ? Camerass->get<eng::AudioSource>() : nullptr; }
-
-// On a portrait screen the scene's layout leaves the letter small in much
-// empty space: the paper and the letter box grow to the widest square that
-// fits between the corner buttons at the top and the row of the arrows and
-// erase, which stands on the navigation bar at the screen's foot; the level's
-// label sits above the paper.
-// Everything of the letters is laid out from the box afterwards, so the band,
-// the circles and the line grow with it.
-void pishem::razmetka_portreta() {
-  if (engine().landscape() || !bukvi || !doska) return;
-  const float ppu = engine().pixels_per_unit();
-  if (!(ppu > 0)) return;
-  const eng::Vec2 view{static_cast<float>(engine().screen_w()) / ppu, static_cast<float>(engine().screen_h()) / ppu};
-  // The corner buttons grow with the view's short side (see the screen fit);
-  // at the top they take this band, and this much from the right edge.
-  const float grow = std::max(1.0f, std::min(view.x, view.y) / eng::Engine::kViewH);
-  const float corner_h = 300 * grow, corner_w = 200 * grow, label_h = 110 * grow, margin = 60;
-  float bar_top = -335;
-  if (eng::Object* b = engine().scene().find("Bar")) {
-    const float y = b->world_position().y, h = b->size().y * b->world_scale().y;
-    bar_top = y + h / 2;
-  }
-  const float row_h = (strelka_lev ? std::max(strelka_lev->size().x, strelka_lev->size().y) : 170) * grow;
-  const float row = bar_top + 30 + row_h / 2;
-  const float bottom = row + row_h / 2 + 30, top = view.y / 2;
-  // Below the corner buttons across the whole width, or between them from the top.
-  const float below = std::min(view.x - 2 * margin, top - corner_h - label_h - bottom);
-  const float between = std::min(view.x - 2 * corner_w - margin, top - margin - label_h - bottom);
-  const float side = std::max(below, between);
-  const float s = side / doska->size().x;
-  if (!(s > 1)) return;
-  const float board_top = below >= between ? top - corner_h - label_h : top - margin - label_h;
-  const float y = board_top - side / 2;
-  // The screen's fit has already grown the controls anchored to its edges: they take this size outright.
-  const auto place = [](eng::Object* o, eng::Vec2 at, float scale) {
-    if (!o) return;
-    o->set_anchor({0, 0});
-    o->set_local_position({at.x, at.y, o->local_position().z});
-    o->set_local_scale({scale, scale});
-  };
-  doska->set_local_position({0, y, doska->local_position().z});
-  doska->set_size(doska->size() * s);
-  if (auto* img = doska->get<eng::Image>()) img->corner_radius *= s;
-  bukvi->set_local_position({0, y, bukvi->local_position().z});
-  bukvi->set_size(bukvi->size() * s);
-  if (text_uchim_bukvi) place(text_uchim_bukvi->owner(), {0, board_top + label_h / 2}, grow);
-  place(strelka_lev, {-0.3f * view.x, row}, grow);
-  place(knopka_steret, {0, row}, grow);
-  place(strelka_prav, {0.3f * view.x, row}, grow);
-}
 
 // The letters as the stroke model draws them, each in its own view of the box
 // (fit_letter): letter n's object is its tile enlarged and moved so that the
@@ -246,7 +192,6 @@ void pishem::create() {
   nomer_etapa = 0;
   nomer_tsifri = dlya_save::obuchalka_tsifra;
 
-  razmetka_portreta();
   razlozhit_bukvi(read_model(res));
 
   // The circles of every stage, from the stroke table.
@@ -301,11 +246,7 @@ void pishem::start() {
   }
   if (e >= 0 && e < tracing::kMaxStages) {
     pokazat_krug(krug_start[ni][static_cast<std::size_t>(e)], sinii_krug);
-    const float width = tracing::line_width(engine().screen_w(), engine().screen_h()) * fit(n).zoomed_scale();
-    if (line) {
-      line->start_width = line->end_width = width;
-      line->outline_width = width * kObvodka;
-    }
+    ust_shirinu();
     pokazat_krug(krug_end[ni][static_cast<std::size_t>(e)], krasnii_krug);
   }
   Image_chast = chast(n, e);
@@ -323,6 +264,28 @@ void pishem::start() {
     if (text_uchim_bukvi)
       text_uchim_bukvi->set_text(std::string(alphabet::level_of(dlya_save::Uroven_igri).cumulative_label));
   }
+}
+
+float pishem::mir() const { return bukvi ? std::abs(bukvi->world_scale().x) : 1.0f; }
+
+void pishem::ust_shirinu() {
+  const float width =
+      tracing::line_width(engine().screen_w(), engine().screen_h()) * fit(nomer_tsifri).zoomed_scale() * mir();
+  if (line) {
+    line->start_width = line->end_width = width;
+    line->outline_width = width * kObvodka;
+  }
+}
+
+// The screen's layout has grown or moved the letter with its paper: a stroke
+// begun on the old one is dropped (its points and circle copies lie where the
+// letter was), the written stages stay, and the line takes its new width.
+void pishem::relayout() {
+  start_ = false;
+  isMousePressed = false;
+  ochistit_liniyu();
+  udalit_kopii();
+  ust_shirinu();
 }
 
 void pishem::ust_svet() {
@@ -425,7 +388,7 @@ void pishem::nachat_pokrytie() {
   m_pokrytie = {};
   if (!Image_chast) return;
   if (auto* centre = Image_chast->get<eng::LineRenderer>())
-    m_pokrytie = tracing::coverage(centre->world_points(), reach());
+    m_pokrytie = tracing::coverage(centre->world_points(), reach());  // both in world units
 }
 
 void pishem::udalit_kopii() {
@@ -442,7 +405,7 @@ eng::Object* pishem::kopiya_kruga(eng::Vec2 p) {
   if (c) {
     // The copies grow with the line's width, but never past the circles they start on.
     const float k =
-        std::min(fit(nomer_tsifri).zoomed_scale(), kKrugRazmer * m_box.scale() / std::max(t->size().x, 1.0f));
+        std::min(fit(nomer_tsifri).zoomed_scale(), kKrugRazmer * m_box.scale() / std::max(t->size().x, 1.0f)) * mir();
     c->set_size(t->size() * k);
     if (auto* img = c->get<eng::Image>()) {
       img->color = color;

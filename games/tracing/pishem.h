@@ -34,11 +34,7 @@ class pishem : public eng::Controller {
   // Set in the scene.
   eng::Text* text_uchim_bukvi = nullptr;
   eng::Object* bukvi = nullptr;  // the box the letters are laid out in (its width is the letter size)
-  eng::Object* doska = nullptr;  // the paper under the letter
-  eng::Object* strelka_lev = nullptr;
-  eng::Object* strelka_prav = nullptr;
-  eng::Object* knopka_steret = nullptr;
-  std::string shablon_kruga;  // the template of the circle copies
+  std::string shablon_kruga;     // the template of the circle copies
   navigation_bar bar;
 
   alphabet::per_letter<std::shared_ptr<platform::Clip>> zvuk_tsifri{};
@@ -74,6 +70,7 @@ class pishem : public eng::Controller {
   void create() override;
   void start() override;
   void update() override;
+  void relayout() override;
 
   void ust_svet();
   void skazat_zvuk_tsifri();
@@ -84,23 +81,28 @@ class pishem : public eng::Controller {
   void lev_button();
   void steret();
 
-  /// The letter box used for the layout (world units).
+  /// The letter box the letters are laid out in, in the box's own units.
   const tracing::letter_box& box() const { return m_box; }
+  /// World units to a unit of the box: the screen's layout grows the box with its paper.
+  float mir() const;
+  /// The box's size on the screen over the size the scene is written for: the
+  /// circles, the band and the line grow with it.
+  float masshtab() const { return m_box.scale() * mir(); }
   /// Letter n's view of the box: its zoom and centring (the box itself for no letter).
   const tracing::letter_box& fit(int n) const {
     return alphabet::is_letter(n) ? m_fits[static_cast<std::size_t>(n)] : m_box;
   }
   /// The half width of the current letter's band the finger may draw in (world units).
-  float reach() const { return fit(nomer_tsifri).length(m_reach_px); }
+  float reach() const { return fit(nomer_tsifri).length(m_reach_px) * mir(); }
   /// How near the last accepted point a finger back from empty space rejoins
   /// the current letter's path (world units): in proportion to the letter as shown.
-  double rejoin_distance() const { return tracing::kRejoinDistance * fit(nomer_tsifri).zoomed_scale(); }
+  double rejoin_distance() const { return tracing::kRejoinDistance * fit(nomer_tsifri).zoomed_scale() * mir(); }
   /// How much of the current stage's centre line the stroke has passed near.
   const tracing::coverage& pokrytie() const { return m_pokrytie; }
 
  private:
   eng::Routine okonchanie_napishi();
-  void razmetka_portreta();
+  void ust_shirinu();
   void razlozhit_bukvi(const tracing::stroke_model& model);
   eng::Object* chast(int n, int k) const;
   eng::Object* bukva(int n) const;

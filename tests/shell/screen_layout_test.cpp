@@ -2,13 +2,15 @@
 // sideways, phone, tablet and desktop: each control a child touches is at
 // least a child's target, inside the screen, clear of every other target, of
 // the HUD and of the bar; upright the bar stands at the screen's foot and the
-// play content fills the play area between the HUD and the bar. A new screen
+// play content fills the play area between the HUD and the bar (the balloons
+// and the craft, which move, the screen above the bar). A new screen
 // shape lays a running scene out as if it had started on it. Also the rule for
 // a child's target and the classes of screen shape.
 #include "shell/screen_layout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -17,7 +19,10 @@
 #include <vector>
 
 #include "engine/animator.h"
+#include "engine/circle_collider.h"
 #include "engine/layout.h"
+#include "games/balloons/shariki_start.h"
+#include "games/flight/start_polet.h"
 #include "tests/support/app_fixture.h"
 
 namespace talvesh::test {
@@ -79,12 +84,19 @@ struct Panel {
 };
 
 /// A scene as the table plays it: what brings it from its start to its game at
-/// rest on the screen, and its panels with a child's targets.
+/// rest on the screen, and its panels with a child's targets. A game whose play
+/// is things that move (balloons, craft) lays them out itself: `moving` checks
+/// them where they stand, with the room they move in, instead of the play
+/// content's rule.
 struct SceneRow {
   const char* scene;
   std::function<void(AppRun&)> settle;
   std::vector<Panel> panels;
+  std::function<void(AppRun&, const scene_layout&, float need)> moving = nullptr;
 };
+
+void balloons_move_clear(AppRun& run, const scene_layout& lay, float need);
+void craft_move_clear(AppRun& run, const scene_layout& lay, float need);
 
 const std::vector<SceneRow>& scene_rows() {
   static const std::vector<SceneRow> rows = {
@@ -97,6 +109,9 @@ const std::vector<SceneRow>& scene_rows() {
        },
        {{"PanelVnimanie", "Vihod"}}},
       {"zapominalka", [](AppRun& run) { run.seconds(1); }, {}},
+      {"shariki", [](AppRun& run) { run.frames(2); }, {}, balloons_move_clear},
+      {"polet", [](AppRun& run) { run.seconds(5); }, {}, craft_move_clear},
+      {"pishem", [](AppRun& run) { run.seconds(1); }, {}},
   };
   return rows;
 }
@@ -203,6 +218,11 @@ TEST_P(SceneAtSize, ChildTargetsAreLargeInsideAndClearOfEachOtherTheHudAndTheBar
     EXPECT_GE(bar.y1, static_cast<float>(s.h) - kLayoutEdge * e.pixels_per_unit() - 1) << bar;
   }
 
+  if (row().moving) {
+    row().moving(run, lay, need);
+    return;
+  }
+
   // The play content: clear of the HUD and the bar; upright it fills its area
   // across the width or down the height.
   rect content;
@@ -225,6 +245,101 @@ TEST_P(SceneAtSize, ChildTargetsAreLargeInsideAndClearOfEachOtherTheHudAndTheBar
     EXPECT_TRUE(content.grown(-0.5f).inside(area)) << px_of(e, content) << " in " << px_of(e, area);
     EXPECT_GT(std::max(content.w() / area.w(), content.h() / area.h()), 0.97f) << "the content fills its area";
   }
+}
+
+// ---- things that move ----------------------------------------------------------
+
+// A rectangle clear of the HUD's controls and the bar (lay.hud holds both) and inside the screen.
+void expect_on_screen_and_clear(const eng::Engine& e, const scene_layout& lay, const rect& r, const std::string& what) {
+  const Px p = px_of(e, r);
+  EXPECT_TRUE(p.inside(e.screen_w(), e.screen_h())) << what << " " << p;
+  for (const rect& h : lay.hud) EXPECT_FALSE(p.meets(px_of(e, h))) << what << " " << p << " under " << px_of(e, h);
+}
+
+// The balloons just dealt: each one's touch area (its body down to the knot) a
+// child's target, its body on the screen clear of the HUD and the bar, and its
+// letter uncovered: a touch there reaches it (they drift and may pass over each
+// other's edges later, the one drawn on top taking the touch). The room they
+// drift in spans the screen above the bar, less the margin that keeps their
+// bodies on it.
+void balloons_move_clear(AppRun& run, const scene_layout& lay, float need) {
+  const eng::Engine& e = run.engine();
+  shariki_start& g = run.controller<shariki_start>();
+  const rect& room = g.komnata();
+  const rect& v = lay.screen.view;
+  EXPECT_NEAR(room.x0, v.x0 + g.otstup(), 0.5f);
+  EXPECT_NEAR(room.x1, v.x1 - g.otstup(), 0.5f);
+  EXPECT_NEAR(room.y1, v.y1 - g.otstup(), 0.5f);
+  EXPECT_NEAR(room.y0, lay.bar.y1 + g.otstup(), 0.5f);
+  const eng::CircleCollider& c = *run.scene().template_object("Sharik")->get<eng::CircleCollider>();
+  for (int s = 1; s <= 20; ++s) {
+    eng::Object* o = g.sharik_v_slote(s);
+    ASSERT_NE(o, nullptr) << s;
+    const std::string what = "balloon " + std::to_string(s);
+    const rect touch = world_rect(*o->child(0)->find_child("Kasanie"));
+    EXPECT_GE(px_of(e, touch).shorter(), need - 0.5f) << what;
+    // The body, down to its knot, lies within 84 of its units of its collider's centre.
+    const float k = o->world_scale().x;
+    const eng::Vec3 p = o->world_position();
+    const eng::Vec2 centre{p.x + c.def.offset.x * k, p.y + c.def.offset.y * k};
+    const float body = 84 * k;
+    EXPECT_TRUE(px_of(e, rect{centre.x, centre.y, centre.x, centre.y}.grown(body)).inside(e.screen_w(), e.screen_h()))
+        << what;
+    for (const rect& h : lay.hud) {
+      const float dx = std::max({h.x0 - centre.x, 0.0f, centre.x - h.x1});
+      const float dy = std::max({h.y0 - centre.y, 0.0f, centre.y - h.y1});
+      EXPECT_GT(std::hypot(dx, dy), body) << what << " reaches under " << px_of(e, h);
+    }
+    const eng::Vec3 letter = o->child(0)->world_position();
+    EXPECT_EQ(e.control_at(e.world_to_screen({letter.x, letter.y})), o->child(0)->get<eng::Button>())
+        << what << "'s letter is covered";
+  }
+}
+
+// The craft in flight: each that takes touches is a child's target, on the
+// screen, clear of the HUD, the bar and the other craft; the others are still
+// behind the hill or fading away past the top controls. The six lanes span
+// most of the screen's width, and the craft rise from the bar's top to below
+// the lowest of the top controls.
+void craft_move_clear(AppRun& run, const scene_layout& lay, float need) {
+  const eng::Engine& e = run.engine();
+  start_polet& g = run.controller<start_polet>();
+  EXPECT_FLOAT_EQ(g.kromka(), lay.bar.y1);
+  float sky = lay.screen.view.y1;
+  for (const rect& h : lay.hud)
+    if (h.y0 > lay.bar.y1) sky = std::min(sky, h.y0);
+  EXPECT_FLOAT_EQ(g.nebo(), sky);
+  const eng::Object& groop = *g.owner();
+  const float craft = run.scene().template_object("Apparat")->size().x;
+  const float lane1 = groop.world_position().x + g.shag_polosi() + g.sdvig_polosi();
+  const float lane6 = groop.world_position().x + 6 * g.shag_polosi() + g.sdvig_polosi();
+  EXPECT_GE(lane6 - lane1 + craft, 0.8f * lay.screen.view.w()) << "the lanes span the screen";
+  EXPECT_LE(lane6 + craft / 2, lay.screen.view.x1);
+  EXPECT_GE(lane1 - craft / 2, lay.screen.view.x0);
+  std::vector<std::pair<std::string, rect>> touchable;
+  int hidden = 0, leaving = 0;
+  for (std::size_t i = 0; i < groop.child_count(); ++i) {
+    const eng::Object& o = *groop.child(i);
+    const auto* button = o.get<eng::Button>();
+    if (!button) continue;
+    const rect r = world_rect(o);
+    if (!button->interactable) {
+      EXPECT_TRUE(r.y1 > g.nebo() && o.alpha() < 1) << o.path() << " takes no touch below the top controls";
+      ++leaving;
+      continue;
+    }
+    if (r.y0 < lay.bar.y1) {
+      ++hidden;  // rising from behind the hill: the hill takes the touches below its crest
+      continue;
+    }
+    EXPECT_GE(px_of(e, r).shorter(), need - 0.5f) << o.path();
+    expect_on_screen_and_clear(e, lay, r, o.path());
+    for (const auto& [other, q] : touchable)
+      EXPECT_FALSE(px_of(e, r).meets(px_of(e, q))) << o.path() << " on " << other;
+    touchable.push_back({o.path(), r});
+  }
+  EXPECT_GE(touchable.size(), 2u);
+  EXPECT_GE(hidden + leaving + static_cast<int>(touchable.size()), 4);
 }
 
 TEST_P(SceneAtSize, PanelsGrowUntilTheirTargetsAreLargeAndFitTheScreen) {

@@ -253,10 +253,12 @@ TEST(BalloonTask, StartsAtTheTableOfPlacesWithTheVelocitiesOfTheFiveGroups) {
     EXPECT_FLOAT_EQ(l.y, p.y) << "slot " << s;
     EXPECT_FLOAT_EQ(l.z, 0);
   }
+  // Slot 20's place lies on the star: it starts off it, its body (84 about its collider's centre) clear of it.
   const rect zvezda = world_rect(b.run.obj("Zadanie"));
   const eng::Vec3 w20 = b.game().sharik_v_slote(20)->world_position();
-  EXPECT_GT(w20.x - 75, zvezda.x1) << "slot 20 starts beside the star, not on it";
-  EXPECT_NEAR(w20.y, 275 + 178, 2);
+  const float dx = std::max({zvezda.x0 - w20.x, 0.0f, w20.x - zvezda.x1});
+  const float dy = std::max({zvezda.y0 - (w20.y + 30), 0.0f, w20.y + 30 - zvezda.y1});
+  EXPECT_GT(std::hypot(dx, dy), 84) << "slot 20 starts off the star";
 }
 
 TEST(BalloonTask, BalloonsDriftWithoutGravityAndStayOnTheScreen) {
@@ -292,28 +294,56 @@ TEST(BalloonTask, BalloonsDriftWithoutGravityAndStayOnTheScreen) {
 
 struct RoomCase {
   int w, h;
-  friend void PrintTo(const RoomCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
+  int turned_w = 0, turned_h = 0;  // the screen it turns to half way through (0: none)
+  friend void PrintTo(const RoomCase& c, std::ostream* os) {
+    *os << c.w << "x" << c.h;
+    if (c.turned_w) *os << " then " << c.turned_w << "x" << c.turned_h;
+  }
 };
 class BalloonRoom : public ::testing::TestWithParam<RoomCase> {};
 
+// The room as a test sees it: the play area, the floor, the screen and the HUD's controls.
+struct Room {
+  rect komnata, view;
+  float floor = 0;
+  std::vector<rect> controls;
+  explicit Room(Balloons& b) {
+    komnata = b.game().komnata();
+    floor = world_rect(b.run.obj("Canvas/Bar")).y1;
+    view = layout_of(b.run.engine()).screen.view;
+    for (const char* name : {"Canvas/Zadanie", "Canvas/Nastroiki", "Canvas/Podelitsya", "Canvas/Uchim"})
+      controls.push_back(world_rect(b.run.obj(name)));
+  }
+};
+
 // Over a long seeded play, with wrong touches that shake balloons and right
 // ones that burst them, no balloon's body enters the star, the corner buttons
-// or the label, and none leaves the play area above the bar.
+// or the label, and none leaves the screen or reaches onto the bar; a screen
+// that turns half way lays the room out again and the balloons in flight stay
+// in the new one, grown or shrunk to the new screen's target.
 TEST_P(BalloonRoom, NoBalloonEntersTheControlsOrLeavesThePlayArea) {
-  Balloons b(7, true, true, 3, GetParam().w, GetParam().h);
+  const RoomCase& rc = GetParam();
+  Balloons b(7, true, true, 3, rc.w, rc.h);
   shariki_start& g = b.game();
-  const rect komnata = g.komnata();
-  const auto* bar = b.run.scene().find("Bar");
-  ASSERT_NE(bar, nullptr);
-  EXPECT_GE(komnata.y0, world_rect(*bar).y1 - 0.5f) << "the play area ends at the bar's top";
-  std::vector<rect> controls;
-  for (const char* name : {"Canvas/Zadanie", "Canvas/Nastroiki", "Canvas/Podelitsya", "Canvas/Uchim"})
-    controls.push_back(world_rect(b.run.obj(name)));
-  ASSERT_EQ(g.prepyatstviya().size(), controls.size());
+  Room room(b);
+  EXPECT_GE(room.komnata.y0, room.floor - 0.5f) << "the play area ends at the bar's top";
+  ASSERT_EQ(g.prepyatstviya().size(), room.controls.size());
   // The body, down to its knot, lies within 84 units of its collider's centre.
   const eng::CircleCollider& c = *b.run.scene().template_object("Sharik")->get<eng::CircleCollider>();
   int checked = 0, bursts = 0;
-  for (int f = 0; f < 60 * 90; ++f) {
+  constexpr int kFrames = 60 * 90;
+  for (int f = 0; f < kFrames; ++f) {
+    if (f == kFrames / 2 && rc.turned_w) {
+      b.run.engine().set_screen_size(rc.turned_w, rc.turned_h);
+      b.run.frames(1);
+      room = Room(b);
+      const float need = layout_of(b.run.engine()).screen.target;
+      for (int s = 1; s <= 20; ++s)
+        if (eng::Object* o = g.sharik_v_slote(s)) {
+          // Its collider grows with it: else its body would reach into the controls below.
+          EXPECT_NEAR(o->world_scale().x, std::max(1.0f, need / 150), 1e-3) << "slot " << s;
+        }
+    }
     const int before = d::kol_lopnuvshih;
     if (f % 45 == 0) {
       const int s = b.slot(f % 90 != 0);
@@ -332,15 +362,21 @@ TEST_P(BalloonRoom, NoBalloonEntersTheControlsOrLeavesThePlayArea) {
       const eng::Vec2 centre{p.x + off.x * std::cos(a) - off.y * std::sin(a),
                              p.y + off.x * std::sin(a) + off.y * std::cos(a)};
       const float body = 84 * k;
-      for (const rect& r : controls) {
+      for (const rect& r : room.controls) {
         const float dx = std::max({r.x0 - centre.x, 0.0f, centre.x - r.x1});
         const float dy = std::max({r.y0 - centre.y, 0.0f, centre.y - r.y1});
         ASSERT_GT(std::hypot(dx, dy), body)
             << "slot " << s << " at " << centre.x << "," << centre.y << " reaches into a control at frame " << f;
       }
-      ASSERT_TRUE(centre.x >= komnata.x0 - 1 && centre.x <= komnata.x1 + 1 && centre.y >= komnata.y0 - 1 &&
-                  centre.y <= komnata.y1 + 1)
+      const rect& k0 = room.komnata;
+      ASSERT_TRUE(centre.x >= k0.x0 - 1 && centre.x <= k0.x1 + 1 && centre.y >= k0.y0 - 1 && centre.y <= k0.y1 + 1)
           << "slot " << s << " left the play area at frame " << f;
+      // The body on the screen, above the bar: the bar is the floor.
+      const rect& v = room.view;
+      ASSERT_TRUE(centre.x - body >= v.x0 - 1 && centre.x + body <= v.x1 + 1 && centre.y + body <= v.y1 + 1 &&
+                  centre.y - body >= room.floor - 1)
+          << "slot " << s << " at " << centre.x << "," << centre.y
+          << " reaches off the screen or onto the bar at frame " << f;
       ++checked;
     }
   }
@@ -350,9 +386,14 @@ TEST_P(BalloonRoom, NoBalloonEntersTheControlsOrLeavesThePlayArea) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BalloonRoom,
                          ::testing::Values(RoomCase{1920, 1080}, RoomCase{1024, 768}, RoomCase{2520, 1080},
-                                           RoomCase{2379, 1071}, RoomCase{1071, 2379}, RoomCase{768, 1024}),
+                                           RoomCase{2379, 1071}, RoomCase{1071, 2379}, RoomCase{768, 1024},
+                                           RoomCase{1920, 1080, 1071, 2379}, RoomCase{1071, 2379, 2520, 1080}),
                          [](const auto& info) {
-                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                           std::string name = std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                           if (info.param.turned_w)
+                             name += "_to_" + std::to_string(info.param.turned_w) + "x" +
+                                     std::to_string(info.param.turned_h);
+                           return name;
                          });
 
 // ---- The prompt ----

@@ -225,16 +225,16 @@ TEST(LetterSpots, APictureWiderThanItsCraftsSquareKeepsTheSpotOnIt) {
 
 struct HillCase {
   int w, h;
-  friend void PrintTo(const HillCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
+  int turned_w = 0, turned_h = 0;  // the screen it turns to half way through (0: none)
+  friend void PrintTo(const HillCase& c, std::ostream* os) {
+    *os << c.w << "x" << c.h;
+    if (c.turned_w) *os << " then " << c.turned_w << "x" << c.turned_h;
+  }
 };
 class FlightHill : public ::testing::TestWithParam<HillCase> {};
 
-// Craft rise from behind the hill: below the bar's top no craft takes a touch
-// (the hill and the bar take it) and the hill is drawn over every craft and its
-// letter, across the screen from its foot to the bar's top; above, they do,
-// until they rise past the top controls' lowest edge and fade away.
-TEST_P(FlightHill, ACraftIsSeenAndTouchedOnlyAboveTheBar) {
-  Flight f(2, false, false, 1, GetParam().w, GetParam().h);
+// The bar's top, where the hill's crest runs: the hill spans the screen's foot up to it.
+rect expect_hill_along_the_bar(Flight& f) {
   eng::Engine& e = f.run.engine();
   const rect bar = world_rect(f.run.obj("Canvas/Bar"));
   EXPECT_FLOAT_EQ(f.game().kromka(), bar.y1);
@@ -244,8 +244,46 @@ TEST_P(FlightHill, ACraftIsSeenAndTouchedOnlyAboveTheBar) {
   EXPECT_TRUE(hill.x0 <= lo.x && hill.x1 >= hi.x && hill.y0 <= lo.y) << "the hill spans the screen's foot";
   // Its crest, a quarter of its height from its top, runs along the bar's top.
   EXPECT_NEAR(hill.y1 - 0.25f * hill.h(), bar.y1, 0.5f);
+  return bar;
+}
+
+// Craft rise from behind the hill: below the bar's top no craft takes a touch
+// (the hill and the bar take it) and the hill is drawn over every craft and its
+// letter, across the screen from its foot to the bar's top; above, they do,
+// until they rise past the top controls' lowest edge and fade away. A screen
+// that turns half way lays the hill and the lanes out again; the craft in
+// flight keep their places on the screen and the same holds for them.
+TEST_P(FlightHill, ACraftIsSeenAndTouchedOnlyAboveTheBar) {
+  const HillCase& hc = GetParam();
+  Flight f(2, false, false, 1, hc.w, hc.h);
+  eng::Engine& e = f.run.engine();
+  rect bar = expect_hill_along_the_bar(f);
   int below = 0, above = 0;
-  for (int frame = 0; frame < 60 * 12; frame += 6) {
+  constexpr int kFrames = 60 * 12;
+  for (int frame = 0; frame < kFrames; frame += 6) {
+    if (frame == kFrames / 2 && hc.turned_w) {
+      std::vector<std::pair<std::uint64_t, float>> seen;  // each craft in flight and its height
+      for (int s = 1; s <= 20; ++s)
+        if (eng::Object* o = f.game().apparat_v_slote(s)) seen.push_back({o->id(), o->world_position().y});
+      e.set_screen_size(hc.turned_w, hc.turned_h);
+      f.run.frames(1);
+      bar = expect_hill_along_the_bar(f);
+      // Each craft in flight goes on up its lane where the lanes now lie, across the new screen.
+      const rect view = layout_of(e).screen.view;
+      for (const auto& [id, y] : seen) {
+        const eng::Object* o = f.run.scene().by_id(id);
+        if (!o) continue;
+        const rect r = world_rect(*o);
+        EXPECT_TRUE(r.x0 >= view.x0 && r.x1 <= view.x1) << o->path() << " at " << r.x0 << ".." << r.x1;
+        EXPECT_NEAR(r.centre().y, y + 30 * f.game().masshtab_skorosti / 60, 1) << o->path() << " keeps its height";
+      }
+      // None is left above the new screen, where it would never pass the top boundary that removes it.
+      const eng::Object& groop = f.run.obj("Groop_Sharik");
+      for (std::size_t i = 0; i < groop.child_count(); ++i)
+        if (groop.child(i)->get<eng::Button>()) {
+          EXPECT_LE(world_rect(*groop.child(i)).y0, view.y1) << groop.child(i)->path();
+        }
+    }
     f.run.frames(6);
     const eng::DrawList& list = e.build_draw_list();
     std::size_t hill_item = 0;
@@ -270,7 +308,7 @@ TEST_P(FlightHill, ACraftIsSeenAndTouchedOnlyAboveTheBar) {
       for (float fy : {0.1f, 0.5f, 0.9f}) {
         const eng::Vec2 w{(r.x0 + r.x1) / 2, r.y0 + fy * r.h()};
         const eng::Vec2 px = e.world_to_screen(w);
-        if (px.y < 0) continue;
+        if (px.y < 0 || px.y > static_cast<float>(e.screen_h())) continue;  // off the screen (after a turn)
         if (w.y < bar.y1) {
           EXPECT_NE(e.control_at(px), button) << "a craft takes a touch below the bar's top at frame " << frame;
         } else if (r.y1 > f.game().nebo() + 10) {  // a frame's rise past it
@@ -292,9 +330,14 @@ TEST_P(FlightHill, ACraftIsSeenAndTouchedOnlyAboveTheBar) {
 INSTANTIATE_TEST_SUITE_P(Shapes, FlightHill,
                          ::testing::Values(HillCase{1920, 1080}, HillCase{1024, 768}, HillCase{2520, 1080},
                                            HillCase{2379, 1071}, HillCase{1071, 2379}, HillCase{720, 1280},
-                                           HillCase{768, 1024}),
+                                           HillCase{768, 1024}, HillCase{1920, 1080, 1071, 2379},
+                                           HillCase{1071, 2379, 2520, 1080}, HillCase{2520, 1080, 720, 1280}),
                          [](const auto& info) {
-                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                           std::string name = std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                           if (info.param.turned_w)
+                             name += "_to_" + std::to_string(info.param.turned_w) + "x" +
+                                     std::to_string(info.param.turned_h);
+                           return name;
                          });
 
 // ---- The asked letter ----

@@ -655,7 +655,7 @@ TEST(TracingLine, TheLineFollowsTheFingerAtItsWidthAndColour) {
     Tracing t(1, false, c.screen);
     // The line grows with the letter where a portrait screen lays it out
     // larger, and with the letter's zoom.
-    const float width = c.width * t.game().fit(1).zoomed_scale();
+    const float width = c.width * t.game().fit(1).zoomed_scale() * t.game().mir();
     EXPECT_GE(width, c.width);
     EXPECT_FLOAT_EQ(t.game().line->start_width, width);
     EXPECT_FLOAT_EQ(t.game().line->end_width, width);
@@ -777,9 +777,10 @@ PxRect px_rect(Tracing& t, const std::string& path) {
 }
 
 // On a portrait screen the letter is laid out larger, between the corner
-// buttons and the bar, with the arrows and erase on the bar; the band, the
-// circles and the line grow with it, and every letter is still written along
-// its lines. Landscape screens keep the scene's layout.
+// buttons and the bar, with the arrows and erase in a row between it and the
+// bar; the band, the circles and the line grow with it, and every letter is
+// still written along its lines. Landscape screens keep the scene's layout,
+// shrunk at most a little to stand clear of the label and the bar.
 TEST(TracingPortrait, TheLetterIsLaidOutLargerAndItsBandCirclesAndLineGrowWithIt) {
   struct Case {
     std::pair<int, int> screen;
@@ -793,12 +794,15 @@ TEST(TracingPortrait, TheLetterIsLaidOutLargerAndItsBandCirclesAndLineGrowWithIt
                 h = static_cast<float>(c.screen.second);
     const PxRect box = px_rect(t, "Canvas/Bukvi"), board = px_rect(t, "Canvas/Doska"), bar = px_rect(t, "Canvas/Bar");
     const float grown = (box.r - box.l) / (tracing::letter_box::kAuthored * ppu);
-    EXPECT_NEAR(grown, g.box().scale(), 1e-3);
+    EXPECT_NEAR(grown, g.masshtab(), 1e-3);
     const bool portrait = c.at_least > 1;
     if (portrait) {
       EXPECT_GE(grown, c.at_least);
     } else {
-      EXPECT_FLOAT_EQ(g.box().scale(), 1);
+      EXPECT_LE(g.masshtab(), 1.0f);
+      EXPECT_GE(g.masshtab(), 0.9f);
+      EXPECT_LE(board.b, bar.t);
+      EXPECT_GE(board.t, px_rect(t, "Canvas/Uchim").b);
     }
     // Portrait: the board on the screen, above the bar and below the corner
     // buttons; the arrows and erase in a row between the board and the bar.
@@ -819,11 +823,11 @@ TEST(TracingPortrait, TheLetterIsLaidOutLargerAndItsBandCirclesAndLineGrowWithIt
       EXPECT_LE(steret.r, prav.l);
     }
     // Circles, their colliders, the band and the line in proportion to the box.
-    const float s = g.box().scale();
+    const float s = g.masshtab();
     for (int k = 0; k < 2; ++k) {
       eng::Object* krug = t.circle(24, k).owner();
-      EXPECT_NEAR(krug->size().x, 64 * s, 1e-3);
-      EXPECT_NEAR(krug->get<eng::CircleCollider>()->def.radius, 40 * s, 1e-3);
+      EXPECT_NEAR(krug->size().x * krug->world_scale().x, 64 * s, 1e-3);
+      EXPECT_NEAR(krug->get<eng::CircleCollider>()->def.radius * krug->world_scale().x, 40 * s, 1e-3);
     }
     const float zoom = g.fit(t.letter()).zoom;
     // The band's half width: 20 px of the 256 px letter tile the strokes are
@@ -862,6 +866,47 @@ TEST(TracingPortrait, TheLetterIsLaidOutLargerAndItsBandCirclesAndLineGrowWithIt
       EXPECT_TRUE(t.tinted(n)) << n;
       EXPECT_EQ(t.praises(), before + 1) << n;
     }
+  }
+}
+
+// A screen turned while a letter is half written lays the letter out again with
+// its paper: the written stages keep their colour, a stroke in progress is
+// dropped with its circle copies, and the rest of the letter is written on the
+// new layout, at the new size, to its praise.
+TEST(TracingTurned, AHalfWrittenLetterGoesOnOnTheNewLayout) {
+  for (const auto& [from, to] : {std::pair{std::pair{1920, 1080}, std::pair{1071, 2379}},
+                                 std::pair{std::pair{1071, 2379}, std::pair{2520, 1080}}}) {
+    SCOPED_TRACE(std::to_string(from.first) + "x" + std::to_string(from.second) + " to " + std::to_string(to.first) +
+                 "x" + std::to_string(to.second));
+    Tracing t(2, false, from);  // letters 4 to 7
+    t.go_to(5);                 // three stages: two traced, the second going on from the first's end, and a dot
+    pishem& g = t.game();
+    t.write_stage(0);
+    ASSERT_EQ(g.nomer_etapa, 1);
+    // Half way along stage 1, the finger still down.
+    const std::vector<eng::Vec2> l = t.line(5, 1);
+    t.down(l[0]);
+    t.follow(l, 0.5);
+    ASSERT_TRUE(g.start_);
+    ASSERT_GT(g.pointsList.size(), 3u);
+    const float before = g.masshtab();
+    t.run.engine().set_screen_size(to.first, to.second);
+    t.run.frames(1);
+    EXPECT_NE(g.masshtab(), before);
+    EXPECT_TRUE(t.part_image(5, 0).color == stroke_table[5].colour) << "the written stage keeps its colour";
+    EXPECT_EQ(g.nomer_etapa, 1);
+    EXPECT_FALSE(g.start_);
+    EXPECT_TRUE(g.pointsList.empty());
+    EXPECT_EQ(g.line->points().size(), 0u);
+    EXPECT_EQ(g.owner()->child_count(), 0u) << "no circle copy is left where the letter was";
+    EXPECT_FLOAT_EQ(g.line->start_width, tracing::line_width(to.first, to.second) * g.fit(5).zoomed_scale() * g.mir());
+    t.up(l.back());
+    // Stage 1 and the dot on the new layout: the letter is finished.
+    const int praised = t.praises();
+    t.write_stage(1);
+    t.write_stage(2);
+    EXPECT_TRUE(t.tinted(5));
+    EXPECT_EQ(t.praises(), praised + 1);
   }
 }
 
