@@ -71,10 +71,11 @@ void start_polet::razmetka() {
   const float w = lay.screen.view.w(), h = lay.screen.view.h();
   m_kromka = lay.screen.view.y0;
   if (!lay.bar.empty()) m_kromka = std::max(m_kromka, lay.bar.y1);
-  // The sky ends below the lowest of the top controls.
+  // The sky ends at the screen's top, or below a top control over a lane.
   m_nebo = lay.screen.view.y1;
+  m_verh.clear();
   for (const rect& r : lay.hud)
-    if (r.y0 > m_kromka) m_nebo = std::min(m_nebo, r.y0);
+    if (r.y0 > m_kromka) m_verh.push_back(r);
   // The hill reaches a little past the screen's sides and foot; its crest dips
   // to kGrebenZemli of its height from its top, and that line runs along the bar's top.
   if (zemlya) {
@@ -172,6 +173,13 @@ void start_polet::update() {
   uvodit_v_nebo();
 }
 
+float start_polet::nebo(const rect& r) const {
+  float verh = m_nebo;
+  for (const rect& h : m_verh)
+    if (h.x0 < r.x1 && h.x1 > r.x0) verh = std::min(verh, h.y0);
+  return verh;
+}
+
 void start_polet::uvodit_v_nebo() {
   eng::Object& g = *owner();
   for (std::size_t k = 0; k < g.child_count(); ++k) {
@@ -180,7 +188,7 @@ void start_polet::uvodit_v_nebo() {
     if (!knopka) continue;
     const rect r = world_rect(o);
     // The share of the craft still below the sky's end: whole, it takes touches.
-    const float ostalos = r.h() > 0 ? std::clamp((m_nebo - r.y0) / r.h(), 0.0f, 1.0f) : 1.0f;
+    const float ostalos = r.h() > 0 ? std::clamp((nebo(r) - r.y0) / r.h(), 0.0f, 1.0f) : 1.0f;
     o.set_alpha(ostalos);
     knopka->interactable = ostalos >= 1;
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "alphabet/bukvi.h"
 #include "engine/audio.h"
@@ -15,6 +16,7 @@
 #include "games/flight/mesta_bukv.h"
 #include "shell/dlya_save.h"
 #include "shell/navigatsiya.h"
+#include "shell/screen_layout.h"
 
 namespace talvesh {
 
@@ -83,10 +85,11 @@ class start_polet : public eng::Controller {
   void relayout() override { razmetka(); }
   /// The height below which no craft shows or takes a touch (world units).
   float kromka() const { return m_kromka; }
-  /// Where the sky ends, below the lowest of the top controls: a craft rising
+  /// Where the sky ends above a craft's rectangle: below the lowest of the top
+  /// controls over it (the screen's top where there is none). A craft rising
   /// past it fades away and takes no more touches, so none is touched or seen
   /// beneath a control (world units).
-  float nebo() const { return m_nebo; }
+  float nebo(const rect& r) const;
   /// Lane spacing and the x of lane 0, local to the game's object: the
   /// reference layout's where the screen is not wider, spread over a wider one.
   float shag_polosi() const { return m_shag; }
@@ -110,7 +113,8 @@ class start_polet : public eng::Controller {
   int kol() const;
   int m_nomer = 0;                              // craft made in this scene
   std::array<eng::Vec2, kTipov + 1> m_mesta{};  // the letter's place by craft type
-  float m_kromka = 0, m_nebo = 0;
+  float m_kromka = 0, m_nebo = 0;               // the bar's top; the screen's top
+  std::vector<rect> m_verh;                     // the top controls, which craft fade away beneath
   float m_shag = kShagPolosi, m_sdvig = kSdvigPolosi;
 };
 

@@ -300,15 +300,18 @@ void balloons_move_clear(AppRun& run, const scene_layout& lay, float need) {
 // screen, clear of the HUD, the bar and the other craft; the others are still
 // behind the hill or fading away past the top controls. The six lanes span
 // most of the screen's width, and the craft rise from the bar's top to below
-// the lowest of the top controls.
+// the top controls over their lane, or to the screen's top.
 void craft_move_clear(AppRun& run, const scene_layout& lay, float need) {
   const eng::Engine& e = run.engine();
   start_polet& g = run.controller<start_polet>();
   EXPECT_FLOAT_EQ(g.kromka(), lay.bar.y1);
-  float sky = lay.screen.view.y1;
-  for (const rect& h : lay.hud)
-    if (h.y0 > lay.bar.y1) sky = std::min(sky, h.y0);
-  EXPECT_FLOAT_EQ(g.nebo(), sky);
+  // Above each craft the sky ends below the lowest top control over it, or at the screen's top.
+  const auto sky = [&](const rect& r) {
+    float top = lay.screen.view.y1;
+    for (const rect& h : lay.hud)
+      if (h.y0 > lay.bar.y1 && h.x0 < r.x1 && h.x1 > r.x0) top = std::min(top, h.y0);
+    return top;
+  };
   const eng::Object& groop = *g.owner();
   const float craft = run.scene().template_object("Apparat")->size().x;
   const float lane1 = groop.world_position().x + g.shag_polosi() + g.sdvig_polosi();
@@ -324,7 +327,8 @@ void craft_move_clear(AppRun& run, const scene_layout& lay, float need) {
     if (!button) continue;
     const rect r = world_rect(o);
     if (!button->interactable) {
-      EXPECT_TRUE(r.y1 > g.nebo() && o.alpha() < 1) << o.path() << " takes no touch below the top controls";
+      EXPECT_FLOAT_EQ(g.nebo(r), sky(r)) << o.path();
+      EXPECT_TRUE(r.y1 > g.nebo(r) && o.alpha() < 1) << o.path() << " takes no touch below the top controls";
       ++leaving;
       continue;
     }

@@ -311,11 +311,11 @@ TEST_P(FlightHill, ACraftIsSeenAndTouchedOnlyAboveTheBar) {
         if (px.y < 0 || px.y > static_cast<float>(e.screen_h())) continue;  // off the screen (after a turn)
         if (w.y < bar.y1) {
           EXPECT_NE(e.control_at(px), button) << "a craft takes a touch below the bar's top at frame " << frame;
-        } else if (r.y1 > f.game().nebo() + 10) {  // a frame's rise past it
+        } else if (r.y1 > f.game().nebo(r) + 10) {  // a frame's rise past it
           // Rising past the top controls it fades away and takes no touch.
           EXPECT_LT(o->alpha(), 1.0f);
           EXPECT_NE(e.control_at(px), button) << "a craft takes a touch above the sky's end at frame " << frame;
-        } else if (r.y1 < f.game().nebo() - 10 && w.y > bar.y1 + 20 && e.object_at(px) &&
+        } else if (r.y1 < f.game().nebo(r) - 10 && w.y > bar.y1 + 20 && e.object_at(px) &&
                    e.object_at(px)->parent() == &f.run.obj("Groop_Sharik")) {
           EXPECT_EQ(e.control_at(px), button);
           ++above;
