@@ -11,16 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-bool is_one_of(const std::string& ext, std::span<const std::string_view> exts) {
-  return std::find(exts.begin(), exts.end(), ext) != exts.end();
-}
-
 std::string listed(std::span<const std::string_view> exts) {
   std::string s;
   for (std::string_view e : exts) s += (s.empty() ? "" : ", ") + std::string(e);
@@ -29,9 +19,8 @@ std::string listed(std::span<const std::string_view> exts) {
 
 // Why the overlay file `file` (at `rel` in its root) is not read, or "" when it is.
 std::string why_unused(const Resources& resources, const Resources& pack, const fs::path& file, const fs::path& rel) {
-  const std::string ext = lower(rel.extension().string());
-  const bool picture = is_one_of(ext, kPictureExtensions);
-  if (!picture && !is_one_of(ext, kRecordingExtensions))
+  const bool picture = is_picture_file(rel);
+  if (!picture && !is_recording_file(rel))
     return "not a picture (" + listed(kPictureExtensions) + ") or a recording (" + listed(kRecordingExtensions) + ")";
   const std::string path = (rel.parent_path() / rel.stem()).generic_string();
   if (auto bad = check_resource_path(path)) return "its name cannot name a resource (" + *bad + ")";

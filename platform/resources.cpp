@@ -237,6 +237,16 @@ std::optional<std::filesystem::path> any_case(const std::filesystem::path& root,
 }
 }  // namespace
 
+bool is_picture_file(const std::filesystem::path& file) {
+  const std::string ext = lower(file.extension().string());
+  return std::find(kPictureExtensions.begin(), kPictureExtensions.end(), ext) != kPictureExtensions.end();
+}
+
+bool is_recording_file(const std::filesystem::path& file) {
+  const std::string ext = lower(file.extension().string());
+  return std::find(kRecordingExtensions.begin(), kRecordingExtensions.end(), ext) != kRecordingExtensions.end();
+}
+
 std::optional<std::filesystem::path> Resources::locate(std::string_view path,
                                                        std::span<const std::string_view> exts) const {
   if (check_resource_path(path)) return std::nullopt;

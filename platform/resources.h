@@ -120,6 +120,10 @@ struct Clip {
 inline constexpr std::array<std::string_view, 4> kPictureExtensions{".png", ".jpg", ".jpeg", ".bmp"};
 inline constexpr std::array<std::string_view, 3> kRecordingExtensions{".ogg", ".wav", ".mp3"};
 
+/// Whether a file's extension, in any case, is one a picture, or a recording, is read from.
+bool is_picture_file(const std::filesystem::path& file);
+bool is_recording_file(const std::filesystem::path& file);
+
 /// Checks a resource path: relative, no "..", no empty or hidden components, no
 /// backslashes or NULs. Returns the reason it is refused, or nothing when fine.
 std::optional<std::string> check_resource_path(std::string_view path);
