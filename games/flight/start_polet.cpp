@@ -86,19 +86,27 @@ void start_polet::razmetka() {
     zemlya->set_size({w + 40, verh - niz});
     zemlya->set_world_position({0, (verh + niz) / 2, zemlya->local_position().z});
   }
-  // A craft starts with its top just below the crest's lowest point.
+  // The craft at least a child's target (their object carries the scale, so
+  // that their own flip and shake keep theirs).
   const eng::Object* shablon = apparat.empty() ? nullptr : e.scene().template_object(apparat);
-  const eng::Vec2 razmer = shablon ? shablon->size() * std::abs(shablon->local_scale().x) : eng::Vec2{};
+  const eng::Vec2 svoi = shablon ? shablon->size() : eng::Vec2{};
+  m_masshtab = svoi.x > 0 && svoi.y > 0 ? std::max(1.0f, lay.screen.target / std::min(svoi.x, svoi.y)) : 1.0f;
+  const eng::Vec2 razmer = svoi * m_masshtab;
   eng::Object& g = *owner();
   const eng::Vec3 bylo = g.world_position();
+  std::vector<std::pair<eng::Object*, eng::Vec3>> v_polete;  // the craft in flight and where they are
+  for (std::size_t k = 0; k < g.child_count(); ++k) v_polete.push_back({g.child(k), g.child(k)->world_position()});
+  const bool vyros = g.local_scale().x != m_masshtab;
+  g.set_local_scale({m_masshtab, m_masshtab});
+  // A craft starts with its top just below the crest's lowest point.
   g.set_world_position({bylo.x, m_kromka - razmer.y / 2 - kVisotaStarta, bylo.z});
   // Six lanes about the screen's middle: the reference spacing while the craft
   // fit the width, closer where they would not, wider on a wider screen with the
   // reference layout's margins.
   // Lane 3.5 (between the middle two) stays where the reference layout has it.
   const float seredina = 3.5f * kShagPolosi + kSdvigPolosi;
-  const float kraya = 2 * (eng::Engine::kViewH * 16 / 9 / 2 - 2.5f * kShagPolosi) - razmer.x;  // both, at 16:9
-  const float vlezaet = (w / 2 - razmer.x / 2 - std::abs(g.world_position().x + seredina)) / 2.5f;
+  const float kraya = 2 * (eng::Engine::kViewH * 16 / 9 / 2 - 2.5f * kShagPolosi) - svoi.x;  // both, at 16:9
+  const float vlezaet = (w / 2 - razmer.x / 2 - std::abs(bylo.x + seredina)) / 2.5f;
   const float shag_bylo = m_shag;
   m_shag = std::max(std::min(kShagPolosi, vlezaet), (w - razmer.x - kraya) / 5);
   m_sdvig = seredina - 3.5f * m_shag;
@@ -106,16 +114,14 @@ void start_polet::razmetka() {
   // those the new screen leaves above its top or still below the hill's crest
   // (a screen turned shorter) are let go unseen: they would never pass the top
   // boundary, or rise out on top of the next pairs.
-  const eng::Vec3 teper = g.world_position();
-  for (std::size_t k = 0; k < g.child_count(); ++k) {
-    eng::Object& o = *g.child(k);
-    const eng::Vec3 l = o.local_position();
-    const float x = seredina + (l.x - seredina) * m_shag / shag_bylo;
-    o.set_local_position({x + bylo.x - teper.x, l.y + bylo.y - teper.y, l.z});
-    if (!o.get<eng::Button>()) continue;
-    const rect r = world_rect(o);
-    if (r.y0 > lay.screen.view.y1 || r.y1 < m_kromka) e.scene().remove(&o);
+  for (const auto& [o, w0] : v_polete) {
+    const float x = bylo.x + seredina + (w0.x - bylo.x - seredina) * m_shag / shag_bylo;
+    o->set_world_position({x, w0.y, w0.z});
+    if (!o->get<eng::Button>()) continue;
+    const rect r = world_rect(*o);
+    if (r.y0 > lay.screen.view.y1 || r.y1 < m_kromka) e.scene().remove(o);
   }
+  if (vyros) e.scene().physics().refit(e.scene());
 }
 
 void start_polet::razmestit_bukvi() {
@@ -198,8 +204,10 @@ void start_polet::zapustit(eng::Vec3 gde, int bukva) {
   eng::Object* shablon = apparat.empty() ? nullptr : engine().scene().template_object(apparat);
   eng::Object* o = nullptr;
   if (shablon) {
-    o = engine().scene().instantiate(*shablon, owner(), owner()->world_position(), owner()->world_rotation());
-    o->set_local_position(gde);
+    const eng::Vec3 g = owner()->world_position();
+    o = engine().scene().instantiate(*shablon, owner(), g, owner()->world_rotation());
+    // The lanes lie in world units about the game's object, whatever the scale it gives the craft.
+    o->set_world_position({g.x + gde.x, g.y + gde.y, g.z + gde.z});
     o->set_local_rotation(shablon->local_rotation());
     // Each craft its own name, so the path of what it carries (an explosion) names it alone.
     o->set_name(shablon->name() + std::to_string(++m_nomer));

@@ -90,9 +90,11 @@ class start_polet : public eng::Controller {
   /// past it fades away and takes no more touches, so none is touched or seen
   /// beneath a control (world units).
   float nebo(const rect& r) const;
-  /// Lane spacing and the x of lane 0, local to the game's object: the
-  /// reference layout's where the screen is not wider, spread over a wider one.
+  /// Lane spacing and the x of lane 0 from the game's object, in world units:
+  /// the reference layout's where the screen is not wider, spread over a wider one.
   float shag_polosi() const { return m_shag; }
+  /// The craft's scale: at least a child's target on the screen.
+  float masshtab() const { return m_masshtab; }
   float sdvig_polosi() const { return m_sdvig; }
 
   /// The craft last made in a slot while it is in the scene, else null.
@@ -116,6 +118,7 @@ class start_polet : public eng::Controller {
   float m_kromka = 0, m_nebo = 0;               // the bar's top; the screen's top
   std::vector<rect> m_verh;                     // the top controls, which craft fade away beneath
   float m_shag = kShagPolosi, m_sdvig = kSdvigPolosi;
+  float m_masshtab = 1;
 };
 
 }  // namespace talvesh

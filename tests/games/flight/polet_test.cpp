@@ -340,6 +340,33 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FlightHill,
                            return name;
                          });
 
+// On a small screen of many pixels to the inch the craft grow to a child's
+// target: their lanes still fit the width, the hill still hides them below
+// the bar, and their letters grow with them.
+TEST(FlightHill, CraftGrowToAChildsTargetOnASmallDenseScreen) {
+  Flight f(1, false, false, 1, 1080, 1920);
+  f.run.engine().device().set_pixels_per_inch(480);
+  f.run.load("polet");
+  eng::Engine& e = f.run.engine();
+  const float need = child_target_px(1080, 1920, 480);
+  ASSERT_GT(need, 230 * e.pixels_per_unit()) << "a screen on which the scene's craft would be too small";
+  const rect view = layout_of(e).screen.view;
+  int seen = 0;
+  for (int p = 0; p < 12; ++p) {
+    auto [a, b] = f.next_pair();
+    for (eng::Object* o : {a, b}) {
+      ASSERT_NE(o, nullptr);
+      const rect r = world_rect(*o);
+      EXPECT_GE(std::min(r.w(), r.h()) * e.pixels_per_unit(), need - 0.5f) << o->path();
+      EXPECT_TRUE(r.x0 >= view.x0 && r.x1 <= view.x1) << o->path() << " " << r.x0 << ".." << r.x1;
+      EXPECT_LE(r.y1, f.game().kromka() + 10) << o->path() << " starts behind the hill";
+      EXPECT_NEAR(world_rect(*o->child(0)).w() / r.w(), 110.0f / 230, 1e-3) << "its letter grows with it";
+      ++seen;
+    }
+  }
+  EXPECT_EQ(seen, 24);
+}
+
 // ---- The asked letter ----
 
 struct BagCase {
