@@ -61,7 +61,7 @@ cat > "$next/manifest.webmanifest" <<JSON
   "start_url": "./",
   "scope": "./",
   "display": "fullscreen",
-  "orientation": "landscape",
+  "orientation": "any",
   "background_color": "#8fd0f2",
   "theme_color": "#8fd0f2",
   "icons": [${icon_list:1}

@@ -316,7 +316,7 @@ await step('addresses with a query a shared link picks up start the app', async 
   await load(() => page.goto(base));
 });
 
-// A turned screen shows the running scene whole between bars; a page opened upright lays itself out upright.
+// A page opened upright lays itself out upright.
 await step('a phone held upright: the canvas follows the screen and the portrait layout draws', async () => {
   await page.setViewportSize({ width: 390, height: 844 });
   await load(() => page.reload());
@@ -329,6 +329,186 @@ await step('a phone held upright: the canvas follows the screen and the portrait
     `the six games stand within the upright screen (${games.map((o) => o.screen.join(' ')).join('; ')})`);
   drawn(await picture('portrait'), 'the upright start screen');
   await page.setViewportSize({ width: WIDTH, height: HEIGHT });
+});
+
+// --- a phone held upright: every game played with a finger --------------------
+// 412x915 CSS pixels at a pixel ratio of 2.6, a 1071x2379 window. Each play
+// opens its game from the bar (the cards from the start screen's ring) and plays
+// it as a child would. Other plays join the list as their games are laid out.
+const PHONE = { width: 412, height: 915, scale: 2.6 };
+class Phone {
+  constructor(p, session) { this.page = p; this.cdp = session; }
+  async ask(fn, arg) {
+    const r = await this.cdp.send('Runtime.evaluate', {
+      expression: `(${fn})(${JSON.stringify(arg === undefined ? null : arg)})`, awaitPromise: true, returnByValue: true,
+    });
+    if (r.exceptionDetails) throw new Error(r.exceptionDetails.exception?.description || r.exceptionDetails.text);
+    return r.result.value;
+  }
+  async dump() {
+    return this.ask(() => {
+      if (!window.Module || !Module.talveshFrames || Module.talveshFrames.count < 3) return null;
+      if (!Module.ccall('talvesh_dump', 'number', ['string'], ['/tmp/phone.json'])) return null;
+      return JSON.parse(Module.FS.readFile('/tmp/phone.json', { encoding: 'utf8' }));
+    });
+  }
+  async until(test, ms, what) {
+    const end = performance.now() + ms;
+    for (;;) {
+      const d = await this.dump();
+      if (d && test(d)) return d;
+      if (performance.now() > end) throw new Error(`${what} not within ${ms} ms`);
+      await this.page.waitForTimeout(50);
+    }
+  }
+  // The screen's size in window pixels, as the app has it.
+  static size(d) { return allObjects(d.objects).find((o) => o.path === 'Canvas/Fon').screen.slice(2); }
+  static object(d, test) { return allObjects(d.objects).find((o) => o.shown !== false && o.screen && test(o)); }
+  static byPath(d, path) { return Phone.object(d, (o) => o.path === path); }
+  static centre(o, ratio) { return { x: (o.screen[0] + o.screen[2] / 2) / ratio, y: (o.screen[1] + o.screen[3] / 2) / ratio }; }
+  async ratio() { return this.ask(() => devicePixelRatio); }
+  async tap(o) {
+    const c = Phone.centre(o, await this.ratio());
+    await this.page.touchscreen.tap(c.x, c.y);
+  }
+  // A finger down on one object, sliding in even steps onto another, up there.
+  async drag(from, to, steps = 24) {
+    const ratio = await this.ratio();
+    const a = Phone.centre(from, ratio), b = Phone.centre(to, ratio);
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [a] });
+    for (let i = 1; i <= steps; ++i) {
+      const t = i / steps;
+      await this.cdp.send('Input.dispatchTouchEvent',
+        { type: 'touchMove', touchPoints: [{ x: a.x + (b.x - a.x) * t, y: a.y + (b.y - a.y) * t }] });
+      await this.page.waitForTimeout(20);
+    }
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+  // Opens a game from the bar or the ring; tapped again should the ring have turned it away.
+  async open(scene, binding) {
+    for (let i = 0; i < 3; ++i) {
+      const d = await this.dump();
+      const button = Phone.object(d, (o) => (o.binds || []).includes(binding));
+      if (!button) throw new Error(`no button for ${scene}`);
+      await this.tap(button);
+      try {
+        return await this.until((x) => x.scene === scene, 2000, scene);
+      } catch (e) { /* the ring turned the button away */ }
+    }
+    throw new Error(`${scene} did not open`);
+  }
+  async shot(name) { await this.page.screenshot({ path: path.join(outDir, `phone_${name}.png`) }); }
+}
+
+// Every control a child touches at least 9 mm (146 window pixels at 416 to the inch) and
+// inside the screen; the bar at the screen's foot.
+function checkTargets(d, what) {
+  const [w, h] = Phone.size(d);
+  const targets = allObjects(d.objects).filter((o) => o.shown !== false && o.screen && o.screen[2] > 0 &&
+    (o.fields || []).some((f) => f.target === true) && o.screen[1] < h && o.screen[1] + o.screen[3] > 0);
+  const small = targets.filter((o) => Math.min(o.screen[2], o.screen[3]) < 146 ||
+    o.screen[0] < -1 || o.screen[1] < -1 || o.screen[0] + o.screen[2] > w + 1 || o.screen[1] + o.screen[3] > h + 1);
+  check(targets.length > 0 && small.length === 0,
+    `${what}: ${targets.length} targets of at least 146 pixels inside the screen (${small.map((o) => `${o.path} ${o.screen.join(' ')}`).join('; ')})`);
+  const bar = Phone.byPath(d, 'Canvas/Bar');
+  if (bar && h > w) check(bar.screen[1] + bar.screen[3] >= h - 40, `${what}: the bar at the screen's foot (${bar.screen.join(' ')} of ${w}x${h})`);
+}
+
+const heard = (d, since, test) => d.audio.some((a) => a.action === 'play' && a.time > since && test(a.clip));
+
+const PHONE_PLAYS = [
+  ['the cards: an arrow turns the card', async (ph) => {
+    const d = await ph.open('obuchalka', 'knopki.start_obuchalka');
+    await ph.page.waitForTimeout(600);
+    checkTargets(await ph.dump(), 'the cards');
+    const before = d.shared.obuchalka_tsifra;
+    await ph.tap(Phone.object(await ph.dump(), (o) => (o.binds || []).includes('obuchalka_start.prav_button')));
+    const after = await ph.until((x) => x.shared.obuchalka_tsifra !== before, 2000, 'the next card');
+    check(after.shared.obuchalka_tsifra === before + 1, `the next card (${before} to ${after.shared.obuchalka_tsifra})`);
+    await ph.shot('cards');
+  }],
+  ['the guessing game: a wrong letter, then the right one', async (ph) => {
+    await ph.open('ugadaika', 'knopki.start_ugadaika');
+    await ph.page.waitForTimeout(1000);  // the notice slides in
+    await ph.tap(Phone.object(await ph.dump(), (o) => (o.binds || []).includes('ugadaika_start.knopka_horoshoVnimanie')));
+    const ready = (x) => x.shared.flag_najatie && x.shared.ugadaika_tsifra_zadanie > 0 &&
+      !Phone.object(x, (o) => o.path === 'Canvas/PanelVnimanie/Zaslon');
+    let d = await ph.until(ready, 8000, 'the first task spoken');
+    await ph.page.waitForTimeout(2500);  // "find" and the letter's name
+    d = await ph.until(ready, 8000, 'the task spoken');
+    checkTargets(d, 'the guessing game');
+    const task = d.shared.ugadaika_tsifra_zadanie, wrong = task % 3 + 1;
+    await ph.tap(Phone.byPath(d, `Canvas/${wrong}`));
+    d = await ph.until((x) => heard(x, d.time, (c) => /\/nea$/.test(c)), 3000, 'the wrong answer');
+    check(true, `letter ${wrong} for ${task} answered wrong`);
+    await ph.page.waitForTimeout(3000);
+    d = await ph.until(ready, 8000, 'the task spoken again');
+    await ph.tap(Phone.byPath(d, `Canvas/${d.shared.ugadaika_tsifra_zadanie}`));
+    await ph.until((x) => heard(x, d.time, (c) => /molodes_[a-z]+\/molodes/.test(c)), 3000, 'the right answer praised');
+    await ph.shot('guess');
+  }],
+  ['the memory game: the letter dragged onto its place; a turn sideways and back', async (ph) => {
+    let d = await ph.open('zapominalka', 'knopki.start_zapominalka');
+    await ph.page.waitForTimeout(800);
+    d = await ph.dump();
+    checkTargets(d, 'the memory game');
+    const fill = async (what) => {
+      const x = await ph.dump();
+      const k = x.shared.tsifra_zadanie;
+      await ph.drag(Phone.byPath(x, 'Canvas/x'), Phone.byPath(x, `Canvas/Mesta/Mesto${k}/${k}`));
+      await ph.until((y) => y.shared.vibor_tsifri[k] === 111, 3000, `${what}: place ${k} filled`);
+      check(true, `${what}: place ${k} filled`);
+    };
+    await fill('upright');
+    await ph.shot('memory');
+    // Turned sideways while the board is half filled: the places stand in a row, the board and its task stay.
+    const task = (await ph.dump()).shared.tsifra_zadanie;
+    await ph.page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+    const row = (x) => [1, 2, 3].map((k) => Phone.byPath(x, `Canvas/Mesta/Mesto${k}`).screen[1]);
+    d = await ph.until((x) => { const [w, h] = Phone.size(x); const r = row(x); return w > h && Math.abs(r[0] - r[2]) < 2; },
+      3000, 'the sideways layout');
+    check(d.shared.tsifra_zadanie === task, `the task stays across the turn (${task}, ${d.shared.tsifra_zadanie})`);
+    await ph.shot('memory_sideways');
+    await ph.page.setViewportSize({ width: PHONE.width, height: PHONE.height });
+    d = await ph.until((x) => { const [w, h] = Phone.size(x); const r = row(x); return h > w && r[2] < r[0] - 10; },
+      3000, 'the upright layout again');
+    checkTargets(d, 'the memory game turned back');
+    await fill('after the turns');
+  }],
+];
+
+await step('a phone held upright: each game played with a finger', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'talvesh-chromium-'));
+  const phone = await chromium.launchPersistentContext(dir, {
+    executablePath: executable, headless: true, args, hasTouch: true, isMobile: true,
+    viewport: { width: PHONE.width, height: PHONE.height }, deviceScaleFactor: PHONE.scale,
+  });
+  try {
+    const p = phone.pages()[0] || await phone.newPage();
+    p.on('console', (m) => { if (m.type() === 'error') errors.push(`phone: ${m.text()}`); });
+    p.on('pageerror', (e) => errors.push(`phone: ${e}`));
+    const ph = new Phone(p, await phone.newCDPSession(p));
+    await p.goto(base);
+    let d = await ph.until((x) => x.scene === 'zastavka', 30000, 'the start screen');
+    const [w, h] = Phone.size(d);
+    check(w === Math.round(PHONE.width * PHONE.scale) && h === Math.round(PHONE.height * PHONE.scale),
+      `the window is the phone's pixels (${w}x${h})`);
+    await p.waitForTimeout(1000);
+    const ok = Phone.object(await ph.dump(), (o) => o.path === 'Canvas/Panel_spravki/OK');
+    if (ok) await ph.tap(ok);
+    await p.waitForTimeout(800);
+    for (const [name, play] of PHONE_PLAYS) {
+      console.log(`  ${name}`);
+      try {
+        await play(ph);
+      } catch (e) {
+        fail(`${name}: ${e.message.split('\n')[0]}`);
+      }
+    }
+  } finally {
+    await phone.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 // A browser in Arabic or in Russian: every text in its language from the first start,

@@ -1,5 +1,6 @@
 #include "tests/support/app_fixture.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/log.h"
@@ -88,6 +89,21 @@ void AppRun::release() {
 
 void AppRun::tap(const std::string& name) {
   press(name);
+  release();
+}
+
+void AppRun::tap_in(const std::string& name, float fx, float fy) {
+  eng::Object* o = scene().find(name);
+  if (!o) {
+    ADD_FAILURE() << "no active object " << name;
+    return;
+  }
+  const eng::Vec3 w = o->world_position();
+  const eng::Vec2 off = o->drawn_offset(), s = o->world_scale();
+  const float hw = o->size().x * std::abs(s.x) / 2, hh = o->size().y * std::abs(s.y) / 2;
+  m_pressed = m_engine->world_to_screen({w.x + off.x + fx * hw, w.y + off.y + fy * hh});
+  m_engine->pointer({eng::PointerEvent::Down, 0, m_pressed});
+  frames(1);
   release();
 }
 

@@ -39,6 +39,9 @@ class AppRun {
   void seconds(double s);
   /// Presses and releases the centre of the first active object of this name or path.
   void tap(const std::string& name);
+  /// Presses and releases a point of the first active object of this name as it is
+  /// drawn: fx and fy run from -1 (its left, bottom edge) to 1 (its right, top edge).
+  void tap_in(const std::string& name, float fx, float fy);
   void press(const std::string& name);
   void release();
   /// The object (active or not) and its components; fails the test when absent.

@@ -22,8 +22,9 @@ using d = dlya_save;
 struct Cards {
   AppRun run;
   explicit Cards(int level, bool cumulative = false, bool notice_off = false,
-                 platform::SettingsStore store = platform::SettingsStore::in_memory())
+                 platform::SettingsStore store = platform::SettingsStore::in_memory(), int w = 0, int h = 0)
       : run(std::move(store)) {
+    if (w > 0) run.engine().set_screen_size(w, h);
     run.store().set_int("Uroven_igri", level);
     d::Uroven_igri = level;
     if (cumulative) run.store().set_int("flag_izmenit_diapazon_tsifr", 111);
@@ -156,6 +157,40 @@ TEST(CardsTouch, TouchingTheLetterOrThePictureSpeaksIt) {
   EXPECT_EQ(c.clip(), "zvuki_tsifr_rus/8");
   c.run.tap("Image_kartinka");
   EXPECT_EQ(c.clip(), "nazvaniya_kartinok/8");
+}
+
+// On every screen shape, and after a turn while the cards run, a finger near
+// the edge of an arrow, of the letter, of the picture and of the notice's
+// buttons reaches it: each is where it is drawn.
+TEST(CardsShapes, AFingerNearTheEdgeOfEachControlReachesIt) {
+  struct Case {
+    int w, h;
+    int turn_w, turn_h;  // 0: no turn
+  } cases[] = {{1071, 2379, 0, 0}, {768, 1024, 0, 0}, {2379, 1071, 0, 0}, {1024, 768, 0, 0}, {2379, 1071, 1071, 2379}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h) + (k.turn_w ? " turned" : ""));
+    Cards c(1, false, false, platform::SettingsStore::in_memory(), k.w, k.h);
+    if (k.turn_w) {
+      c.run.engine().set_screen_size(k.turn_w, k.turn_h);
+      c.run.frames(1);
+    }
+    c.run.tap_in("Strelka_prav", 0.8f, -0.8f);
+    EXPECT_EQ(c.card(), 2);
+    c.run.tap_in("Strelka_lev", -0.8f, 0.8f);
+    EXPECT_EQ(c.card(), 1);
+    c.run.tap_in("Tsifra", -0.9f, 0.9f);
+    EXPECT_EQ(c.clip(), "zvuki_tsifr_rus/1");
+    c.run.tap_in("Image_kartinka", 0.9f, -0.9f);
+    EXPECT_EQ(c.clip(), "nazvaniya_kartinok/1");
+    c.run.tap_in("Strelka_lev", 0, 0);  // 1 -> 3: the notice
+    c.run.seconds(0.6);
+    ASSERT_TRUE(c.notice());
+    c.run.tap_in("PanelVnimanie/Toggle", -0.9f, 0.8f);
+    c.run.tap_in("PanelVnimanie/OK", 0.9f, -0.8f);
+    c.run.seconds(0.6);
+    EXPECT_FALSE(c.notice());
+    EXPECT_EQ(c.run.store().get_int("otkl_Vnimanie"), 1);
+  }
 }
 
 TEST(CardsRange, OnlyTheRangeIsLoaded) {

@@ -26,8 +26,10 @@ using d = dlya_save;
 
 struct Guess {
   AppRun run;
-  explicit Guess(int level, bool notice_off = true, bool vibration_off = false, std::string system_language = "en")
+  explicit Guess(int level, bool notice_off = true, bool vibration_off = false, std::string system_language = "en",
+                 int w = 0, int h = 0)
       : run(platform::SettingsStore::in_memory(), std::move(system_language)) {
+    if (w > 0) run.engine().set_screen_size(w, h);
     run.store().set_int("Uroven_igri", level);
     d::Uroven_igri = level;
     d::yazik = "_rus";
@@ -263,6 +265,40 @@ INSTANTIATE_TEST_SUITE_P(Rows, GuessTouch,
                                            TouchCase{"wrong_without_vibration", TouchCase::Wrong, true, true,
                                                      "molodes_rus/nea", 0.2f, "tryaska", 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// On every screen shape, and after a turn during a round, a finger near the
+// edge of a letter is judged as that letter: the asked one right, another
+// opened one wrong; and the notice's OK answers there too.
+TEST(GuessShapes, AFingerNearTheEdgeOfALetterIsJudgedAsThatLetter) {
+  struct Case {
+    int w, h;
+    int turn_w, turn_h;  // 0: no turn
+  } cases[] = {{1071, 2379, 0, 0}, {768, 1024, 0, 0}, {2379, 1071, 0, 0}, {1024, 768, 0, 0}, {1920, 1080, 1071, 2379}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h) + (k.turn_w ? " turned" : ""));
+    Guess g(2, false, false, "en", k.w, k.h);
+    ASSERT_TRUE(g.notice());
+    g.run.seconds(1);  // slid in
+    g.run.tap_in("PanelVnimanie/OK", -0.85f, 0.85f);
+    g.run.seconds(0.6);
+    EXPECT_FALSE(g.notice());
+    g.until_ready();
+    if (k.turn_w) {
+      g.run.engine().set_screen_size(k.turn_w, k.turn_h);
+      g.run.frames(1);
+    }
+    const int task = d::ugadaika_tsifra_zadanie, wrong = g.wrong_letter();
+    const int wrong_before = g.game().kol_nepravelnih;
+    g.run.tap_in(std::to_string(wrong), 0.85f, -0.85f);
+    EXPECT_TRUE(g.anim(std::to_string(wrong), "tryaska"));
+    EXPECT_EQ(g.game().kol_nepravelnih, wrong_before + 1);
+    g.run.seconds(1);
+    g.until_ready();
+    EXPECT_EQ(d::ugadaika_tsifra_zadanie, task) << "a wrong answer asks the same letter again";
+    g.run.tap_in(std::to_string(task), -0.85f, 0.85f);
+    EXPECT_TRUE(g.anim(std::to_string(task), "perevorot"));
+  }
+}
 
 TEST(GuessTouch, AfterAJudgedTouchEveryTouchIsIgnoredUntilTheNextLetterName) {
   Guess g(2);

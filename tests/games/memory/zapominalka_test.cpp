@@ -31,8 +31,10 @@ using d = dlya_save;
 
 struct Memory {
   AppRun run;
-  explicit Memory(int level = 1, bool cumulative = false, bool no_vibration = false, std::uint32_t seed = 1)
+  explicit Memory(int level = 1, bool cumulative = false, bool no_vibration = false, std::uint32_t seed = 1, int w = 0,
+                  int h = 0)
       : run(platform::SettingsStore::in_memory(), "en", seed) {
+    if (w > 0) run.engine().set_screen_size(w, h);
     run.store().set_int("Uroven_igri", level);
     d::Uroven_igri = level;
     if (cumulative) run.store().set_int("flag_izmenit_diapazon_tsifr", 111);
@@ -222,6 +224,45 @@ TEST(Memory, AFullBoardFilledByDraggingThenPraiseAndANewBoard) {
     // The fireworks copy goes once it has served.
     m.run.seconds(4);
     EXPECT_EQ(m.run.scene().find("Canvas/x/salut"), nullptr);
+  }
+}
+
+// On every screen shape the letter dragged onto a wrong place stays there and
+// onto its own place fills it and goes home. A turn in the middle of a drag
+// ends the drag and puts the letter at its home in the new layout, where the
+// next drag fills its place.
+TEST(MemoryShapes, TheLetterDraggedOntoItsPlaceFillsItOnEveryScreenAndAfterATurn) {
+  struct Case {
+    int w, h;
+    int turn_w, turn_h;  // 0: no turn
+  } cases[] = {{1071, 2379, 0, 0}, {768, 1024, 0, 0}, {2379, 1071, 0, 0}, {1024, 768, 0, 0}, {2379, 1071, 1071, 2379}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h) + (k.turn_w ? " turned" : ""));
+    Memory m(1, false, false, 1, k.w, k.h);
+    if (k.turn_w) {
+      m.down(m.screen_of(m.x()));
+      m.move_to(m.screen_of(m.place(m.wrong_place())), 10);
+      m.run.engine().set_screen_size(k.turn_w, k.turn_h);
+      m.run.frames(1);
+      m.move_to({10, 10}, 5);  // the rest of that touch moves nothing
+      m.up();
+      const eng::Vec3 at = m.x().world_position();
+      EXPECT_NEAR(at.x, d::poziciya_zadaniya.x, 0.5);
+      EXPECT_NEAR(at.y, d::poziciya_zadaniya.y, 0.5);
+      EXPECT_NEAR(m.home().y, m.run.engine().screen_h() * 0.75f, m.run.engine().screen_h() * 0.2f)
+          << "home below the places of the upright board";
+    }
+    const int wrong = m.wrong_place();
+    const std::string before = m.sprite(m.place(wrong));
+    m.drag_onto(wrong);
+    EXPECT_EQ(m.sprite(m.place(wrong)), before);
+    EXPECT_EQ(m.vibrations(), 0);
+    const int k_task = m.task();
+    const int n = m.fill();
+    EXPECT_EQ(m.sprite(m.place(k_task)), "Bukvi/belie/" + std::to_string(n));
+    EXPECT_EQ(m.vibrations(), 1);
+    EXPECT_NEAR(m.x().world_position().x, d::poziciya_zadaniya.x, 0.5);
+    EXPECT_NEAR(m.x().world_position().y, d::poziciya_zadaniya.y, 0.5);
   }
 }
 
