@@ -432,7 +432,7 @@ const PHONE_PLAYS = [
     await ph.page.waitForTimeout(1000);  // the notice slides in
     await ph.tap(Phone.object(await ph.dump(), (o) => (o.binds || []).includes('ugadaika_start.knopka_horoshoVnimanie')));
     const ready = (x) => x.shared.flag_najatie && x.shared.ugadaika_tsifra_zadanie > 0 &&
-      !Phone.object(x, (o) => o.path === 'Canvas/PanelVnimanie/Zaslon');
+      !allObjects(x.objects).find((o) => o.path === 'Canvas/PanelVnimanie').params.Vihod;
     let d = await ph.until(ready, 8000, 'the first task spoken');
     await ph.page.waitForTimeout(2500);  // "find" and the letter's name
     d = await ph.until(ready, 8000, 'the task spoken');
