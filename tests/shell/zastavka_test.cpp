@@ -330,6 +330,63 @@ void expect_on_the_ellipse_evenly_spaced(AppRun& run, int frame) {
   }
 }
 
+// A turn while the start screen runs lays it out as a start on the new shape
+// would: the ring upright and grown on a tall screen with the language panel
+// below it, the scene's ring sideways with the panel clear of it; the buttons
+// keep turning from where they were.
+TEST(Zastavka, ATurnLaysTheStartScreenOutAsAStartOnTheNewShapeWould) {
+  struct Placed {
+    eng::Vec3 ring, title, panel;
+    float ring_rot, ring_scale, go_rot;
+    eng::Vec2 panel_size;
+  };
+  const auto placed = [](AppRun& run) {
+    const eng::Object &ring = run.obj("Canvas/Ring"), &panel = run.obj("Canvas/yaziki");
+    return Placed{ring.local_position(),
+                  run.obj("Canvas/Title").local_position(),
+                  panel.local_position(),
+                  ring.local_rotation(),
+                  ring.local_scale().x,
+                  run.obj("Canvas/Ring/go1").local_rotation(),
+                  panel.size()};
+  };
+  const auto fresh = [&](int w, int h) {
+    AppRun run;
+    run.engine().set_screen_size(w, h);
+    run.load("zastavka");
+    run.frames(1);
+    return placed(run);
+  };
+  const auto expect_same = [](const Placed& a, const Placed& b) {
+    for (const auto& [x, y] : {std::pair{a.ring, b.ring}, {a.title, b.title}, {a.panel, b.panel}}) {
+      EXPECT_NEAR(x.x, y.x, 0.01f);
+      EXPECT_NEAR(x.y, y.y, 0.01f);
+    }
+    EXPECT_FLOAT_EQ(a.ring_rot, b.ring_rot);
+    EXPECT_FLOAT_EQ(a.ring_scale, b.ring_scale);
+    EXPECT_FLOAT_EQ(a.go_rot, b.go_rot);
+    EXPECT_NEAR(a.panel_size.x, b.panel_size.x, 0.01f);
+    EXPECT_NEAR(a.panel_size.y, b.panel_size.y, 0.01f);
+  };
+  AppRun run;
+  run.engine().set_screen_size(2379, 1071);
+  run.load("zastavka");
+  run.frames(30);
+  const Placed sideways = placed(run);
+  EXPECT_LT(sideways.panel_size.x, 760) << "the panel shrinks to clear the ring";
+  run.engine().set_screen_size(1071, 2379);
+  run.frames(1);
+  const Placed upright = placed(run);
+  expect_same(upright, fresh(1071, 2379));
+  EXPECT_FLOAT_EQ(upright.ring_rot, 90);
+  EXPECT_GT(upright.ring_scale, 1.1f);
+  EXPECT_LT(upright.panel.y, upright.ring.y) << "the panel below the ring";
+  expect_on_the_ellipse_evenly_spaced(run, 31);
+  run.engine().set_screen_size(2379, 1071);
+  run.frames(1);
+  expect_same(placed(run), sideways);
+}
+
 TEST(Zastavka, CarouselButtonsStayOnTheEllipseASixthOfATurnApart) {
   AppRun run;
   run.load("zastavka");
