@@ -334,7 +334,7 @@ await step('a phone held upright: the canvas follows the screen and the portrait
 // --- a phone held upright: every game played with a finger --------------------
 // 412x915 CSS pixels at a pixel ratio of 2.6, a 1071x2379 window. Each play
 // opens its game from the bar (the cards from the start screen's ring) and plays
-// it as a child would. Other plays join the list as their games are laid out.
+// it as a child would.
 const PHONE = { width: 412, height: 915, scale: 2.6 };
 class Phone {
   constructor(p, session) { this.page = p; this.cdp = session; }
@@ -474,6 +474,98 @@ const PHONE_PLAYS = [
       3000, 'the upright layout again');
     checkTargets(d, 'the memory game turned back');
     await fill('after the turns');
+  }],
+  ['the balloons: a wrong balloon shakes, then the seven with the asked letter burst and a new task comes', async (ph) => {
+    let d = await ph.open('shariki', 'knopki.start_shariki');
+    await ph.page.waitForTimeout(800);
+    d = await ph.dump();
+    checkTargets(d, 'the balloons');
+    // The balloons in drawing order, each with its letter and its touch area (its body down to the knot).
+    const balloons = (x) => {
+      const out = [];
+      for (const o of allObjects(x.objects)) {
+        if (o.path === 'Canvas/Groop_Sharik/Sharik') out.push({ letter: 0, area: null, live: false });
+        else if (o.path === 'Canvas/Groop_Sharik/Sharik/Bukva' && out.length) {
+          out[out.length - 1].letter = Number(o.sprite);
+          // A burst balloon waits a moment for its removal but takes no touch.
+          out[out.length - 1].live = (o.fields || []).some((f) => f.interactable === true);
+        } else if (o.path === 'Canvas/Groop_Sharik/Sharik/Bukva/Kasanie' && out.length) out[out.length - 1].area = o;
+      }
+      return out.filter((b) => b.area);
+    };
+    // A balloon to touch at its body's centre, where no balloon drawn over it lies.
+    const free = (x, asked) => {
+      const all = balloons(x);
+      for (let i = 0; i < all.length; ++i) {
+        if (!all[i].live || (all[i].letter === x.shared.shariki_tsifra_zadanie) !== asked) continue;
+        const s = all[i].area.screen, cx = s[0] + s[2] / 2, cy = s[1] + s[3] / 2;
+        const covered = all.slice(i + 1).some(({ area: { screen: a } }) =>
+          cx > a[0] - 20 && cx < a[0] + a[2] + 20 && cy > a[1] - 20 && cy < a[1] + a[3] + 20);
+        if (!covered) return all[i].area;
+      }
+      return null;
+    };
+    d = await ph.until((x) => free(x, false), 5000, 'a wrong balloon in the clear');
+    await ph.tap(free(d, false));
+    await ph.until((x) => heard(x, d.time, (c) => /\/nea$/.test(c)), 3000, 'the wrong balloon answered');
+    check(true, 'a wrong balloon shakes with the error sound');
+    for (let burst = 1; burst <= 7; ++burst) {
+      d = await ph.until((x) => x.shared.flag_dlya_kol_lopnuvshih && free(x, true), 8000, `asked balloon ${burst} in the clear`);
+      const count = d.shared.kol_lopnuvshih;
+      await ph.tap(free(d, true));
+      d = await ph.until((x) => x.shared.kol_lopnuvshih === count + 1 || (burst === 7 && x.shared.kol_lopnuvshih === 0),
+        3000, `balloon ${burst} bursts`);
+    }
+    check(true, 'seven asked balloons burst');
+    await ph.until((x) => heard(x, d.time, (c) => /molodes_[a-z]+\/molodes/.test(c)), 3000, 'the task praised');
+    await ph.until((x) => balloons(x).length === 20 && x.shared.kol_lopnuvshih === 0, 5000, 'the next task');
+    check(true, 'the next task is dealt');
+    await ph.shot('balloons');
+  }],
+  ['the flight: a wrong craft shakes, an asked one is hit in the sky', async (ph) => {
+    let d = await ph.open('polet', 'knopki.start_polet');
+    await ph.page.waitForTimeout(800);
+    checkTargets(await ph.dump(), 'the flight');
+    // A craft wholly in the sky (above the bar's top, below the top controls) that takes touches.
+    const inSky = (x, asked) => {
+      const bar = Phone.byPath(x, 'Canvas/Bar');
+      const top = Math.max(...['Canvas/Zadanie', 'Canvas/Nastroiki', 'Canvas/Podelitsya', 'Canvas/Uchim']
+        .map((p) => Phone.byPath(x, p)).filter(Boolean).map((o) => o.screen[1] + o.screen[3]));
+      return allObjects(x.objects).find((o) => /^Canvas\/Groop_Sharik\/Apparat\d+$/.test(o.path) &&
+        o.screen[1] > top + 20 && o.screen[1] + o.screen[3] < bar.screen[1] - 40 &&
+        (o.fields || []).some((f) => f.interactable === true) &&
+        (Number(Phone.byPath(x, `${o.path}/Bukva`)?.sprite) === x.shared.shariki_tsifra_zadanie) === asked);
+    };
+    d = await ph.until((x) => inSky(x, false), 10000, 'a craft with another letter in the sky');
+    await ph.tap(inSky(d, false));
+    await ph.until((x) => heard(x, d.time, (c) => /\/nea$/.test(c)), 3000, 'the wrong craft answered');
+    check(true, 'a wrong craft shakes with the error sound');
+    d = await ph.until((x) => inSky(x, true), 15000, 'a craft with the asked letter in the sky');
+    const hits = d.shared.schet_lopnutih;
+    await ph.tap(inSky(d, true));
+    await ph.until((x) => heard(x, d.time, (c) => /molodes_[a-z]+\/molodes/.test(c)), 3000, 'the hit praised');
+    await ph.until((x) => x.shared.schet_lopnutih === hits + 1 || x.shared.schet_lopnutih === 0, 3000, 'the hit counted');
+    check(true, 'the asked craft is hit and counted');
+    await ph.shot('flight');
+  }],
+  ['the tracing game: the letter written from its blue circle to its red one, erased, the next letter', async (ph) => {
+    let d = await ph.open('pishem', 'knopki.start_pishem');
+    await ph.page.waitForTimeout(800);
+    d = await ph.dump();
+    checkTargets(d, 'the tracing game');
+    const n = Phone.byPath(d, 'Canvas/Pero').fields.find((f) => 'nomer_tsifri' in f).nomer_tsifri;
+    check(n === 1, `the level's first letter, alif (${n})`);
+    const from = Phone.object(d, (o) => o.name === 'Krug_1_0'), to = Phone.object(d, (o) => o.name === 'Krug_1_1');
+    await ph.drag(from, to, 40);
+    d = await ph.until((x) => heard(x, d.time, (c) => /molodes_[a-z]+\/molodes/.test(c)), 3000, 'the letter praised');
+    const part = (x) => Phone.object(x, (o) => o.name === 'Image_1_chast_0');
+    check(part(d).color.join() !== '255,255,255,255', `the written letter takes its colour (${part(d).color.join(' ')})`);
+    await ph.shot('tracing');
+    await ph.tap(Phone.object(d, (o) => (o.binds || []).includes('pishem.steret')));
+    await ph.until((x) => part(x).color.join() === '255,255,255,255', 2000, 'the letter erased');
+    await ph.tap(Phone.object(await ph.dump(), (o) => (o.binds || []).includes('pishem.prav_button')));
+    await ph.until((x) => x.shared.obuchalka_tsifra === 2, 2000, 'the next letter');
+    check(true, 'erased, then the next letter');
   }],
 ];
 
