@@ -36,6 +36,12 @@ void GameRun::expect_star_replays_the_prompt(float volume) {
   EXPECT_FLOAT_EQ(source().volume(), volume);
 }
 
+std::string TurnCase::name() const {
+  std::string out = std::to_string(w) + "x" + std::to_string(h);
+  if (turned_w) out += "_to_" + std::to_string(turned_w) + "x" + std::to_string(turned_h);
+  return out;
+}
+
 void Peak::see(eng::Engine& e) {
   objects = std::max(objects, e.scene().live_count());
   bodies = std::max(bodies, e.scene().physics().body_count());

@@ -41,6 +41,16 @@ struct StarCase {
   friend void PrintTo(const StarCase& c, std::ostream* os) { *os << c.name; }
 };
 
+/// A screen of w x h pixels a game is played on, and the one it turns to half
+/// way through the play (0 x 0: none).
+struct TurnCase {
+  int w, h;
+  int turned_w = 0, turned_h = 0;
+  /// "1920x1080", or "1920x1080_to_1071x2379": a test's name.
+  std::string name() const;
+  friend void PrintTo(const TurnCase& c, std::ostream* os) { *os << c.name(); }
+};
+
 /// The most objects, physics bodies and live particles a long play has seen.
 struct Peak {
   std::size_t objects = 0, bodies = 0, particles = 0;

@@ -292,15 +292,7 @@ TEST(BalloonTask, BalloonsDriftWithoutGravityAndStayOnTheScreen) {
 
 // ---- The room ----
 
-struct RoomCase {
-  int w, h;
-  int turned_w = 0, turned_h = 0;  // the screen it turns to half way through (0: none)
-  friend void PrintTo(const RoomCase& c, std::ostream* os) {
-    *os << c.w << "x" << c.h;
-    if (c.turned_w) *os << " then " << c.turned_w << "x" << c.turned_h;
-  }
-};
-class BalloonRoom : public ::testing::TestWithParam<RoomCase> {};
+class BalloonRoom : public ::testing::TestWithParam<TurnCase> {};
 
 // The room as a test sees it: the play area, the floor, the screen and the HUD's controls.
 struct Room {
@@ -322,7 +314,7 @@ struct Room {
 // that turns half way lays the room out again and the balloons in flight stay
 // in the new one, grown or shrunk to the new screen's target.
 TEST_P(BalloonRoom, NoBalloonEntersTheControlsOrLeavesThePlayArea) {
-  const RoomCase& rc = GetParam();
+  const TurnCase& rc = GetParam();
   Balloons b(7, true, true, 3, rc.w, rc.h);
   shariki_start& g = b.game();
   Room room(b);
@@ -385,16 +377,10 @@ TEST_P(BalloonRoom, NoBalloonEntersTheControlsOrLeavesThePlayArea) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BalloonRoom,
-                         ::testing::Values(RoomCase{1920, 1080}, RoomCase{1024, 768}, RoomCase{2520, 1080},
-                                           RoomCase{2379, 1071}, RoomCase{1071, 2379}, RoomCase{768, 1024},
-                                           RoomCase{1920, 1080, 1071, 2379}, RoomCase{1071, 2379, 2520, 1080}),
-                         [](const auto& info) {
-                           std::string name = std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
-                           if (info.param.turned_w)
-                             name += "_to_" + std::to_string(info.param.turned_w) + "x" +
-                                     std::to_string(info.param.turned_h);
-                           return name;
-                         });
+                         ::testing::Values(TurnCase{1920, 1080}, TurnCase{1024, 768}, TurnCase{2520, 1080},
+                                           TurnCase{2379, 1071}, TurnCase{1071, 2379}, TurnCase{768, 1024},
+                                           TurnCase{1920, 1080, 1071, 2379}, TurnCase{1071, 2379, 2520, 1080}),
+                         [](const auto& info) { return info.param.name(); });
 
 // ---- The prompt ----
 

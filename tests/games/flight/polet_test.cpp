@@ -223,15 +223,7 @@ TEST(LetterSpots, APictureWiderThanItsCraftsSquareKeepsTheSpotOnIt) {
 
 // ---- The hill along the screen's foot ----
 
-struct HillCase {
-  int w, h;
-  int turned_w = 0, turned_h = 0;  // the screen it turns to half way through (0: none)
-  friend void PrintTo(const HillCase& c, std::ostream* os) {
-    *os << c.w << "x" << c.h;
-    if (c.turned_w) *os << " then " << c.turned_w << "x" << c.turned_h;
-  }
-};
-class FlightHill : public ::testing::TestWithParam<HillCase> {};
+class FlightHill : public ::testing::TestWithParam<TurnCase> {};
 
 // The bar's top, where the hill's crest runs: the hill spans the screen's foot up to it.
 rect expect_hill_along_the_bar(Flight& f) {
@@ -254,7 +246,7 @@ rect expect_hill_along_the_bar(Flight& f) {
 // that turns half way lays the hill and the lanes out again; the craft in
 // flight keep their places on the screen and the same holds for them.
 TEST_P(FlightHill, ACraftIsSeenAndTouchedOnlyAboveTheBar) {
-  const HillCase& hc = GetParam();
+  const TurnCase& hc = GetParam();
   Flight f(2, false, false, 1, hc.w, hc.h);
   eng::Engine& e = f.run.engine();
   rect bar = expect_hill_along_the_bar(f);
@@ -328,17 +320,11 @@ TEST_P(FlightHill, ACraftIsSeenAndTouchedOnlyAboveTheBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FlightHill,
-                         ::testing::Values(HillCase{1920, 1080}, HillCase{1024, 768}, HillCase{2520, 1080},
-                                           HillCase{2379, 1071}, HillCase{1071, 2379}, HillCase{720, 1280},
-                                           HillCase{768, 1024}, HillCase{1920, 1080, 1071, 2379},
-                                           HillCase{1071, 2379, 2520, 1080}, HillCase{2520, 1080, 720, 1280}),
-                         [](const auto& info) {
-                           std::string name = std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
-                           if (info.param.turned_w)
-                             name += "_to_" + std::to_string(info.param.turned_w) + "x" +
-                                     std::to_string(info.param.turned_h);
-                           return name;
-                         });
+                         ::testing::Values(TurnCase{1920, 1080}, TurnCase{1024, 768}, TurnCase{2520, 1080},
+                                           TurnCase{2379, 1071}, TurnCase{1071, 2379}, TurnCase{720, 1280},
+                                           TurnCase{768, 1024}, TurnCase{1920, 1080, 1071, 2379},
+                                           TurnCase{1071, 2379, 2520, 1080}, TurnCase{2520, 1080, 720, 1280}),
+                         [](const auto& info) { return info.param.name(); });
 
 // On a small screen of many pixels to the inch the craft grow to a child's
 // target: their lanes still fit the width, the hill still hides them below
