@@ -398,6 +398,14 @@ class Phone {
     throw new Error(`${scene} did not open`);
   }
   async shot(name) { await this.page.screenshot({ path: path.join(outDir, `phone_${name}.png`) }); }
+  // Opens a game, lets it settle and checks its targets; its state then.
+  async begin(scene, binding, what) {
+    await this.open(scene, binding);
+    await this.page.waitForTimeout(800);
+    const d = await this.dump();
+    checkTargets(d, what);
+    return d;
+  }
 }
 
 // Every control a child touches at least 9 mm (146 window pixels at 416 to the inch) and
@@ -476,10 +484,7 @@ const PHONE_PLAYS = [
     await fill('after the turns');
   }],
   ['the balloons: a wrong balloon shakes, then the seven with the asked letter burst and a new task comes', async (ph) => {
-    let d = await ph.open('shariki', 'knopki.start_shariki');
-    await ph.page.waitForTimeout(800);
-    d = await ph.dump();
-    checkTargets(d, 'the balloons');
+    let d = await ph.begin('shariki', 'knopki.start_shariki', 'the balloons');
     // The balloons in drawing order, each with its letter and its touch area (its body down to the knot).
     const balloons = (x) => {
       const out = [];
@@ -523,9 +528,7 @@ const PHONE_PLAYS = [
     await ph.shot('balloons');
   }],
   ['the flight: a wrong craft shakes, an asked one is hit in the sky', async (ph) => {
-    let d = await ph.open('polet', 'knopki.start_polet');
-    await ph.page.waitForTimeout(800);
-    checkTargets(await ph.dump(), 'the flight');
+    let d = await ph.begin('polet', 'knopki.start_polet', 'the flight');
     // A craft wholly in the sky (above the bar's top, below the top controls) that takes touches.
     const inSky = (x, asked) => {
       const bar = Phone.byPath(x, 'Canvas/Bar');
@@ -549,10 +552,7 @@ const PHONE_PLAYS = [
     await ph.shot('flight');
   }],
   ['the tracing game: the letter written from its blue circle to its red one, erased, the next letter', async (ph) => {
-    let d = await ph.open('pishem', 'knopki.start_pishem');
-    await ph.page.waitForTimeout(800);
-    d = await ph.dump();
-    checkTargets(d, 'the tracing game');
+    let d = await ph.begin('pishem', 'knopki.start_pishem', 'the tracing game');
     const n = Phone.byPath(d, 'Canvas/Pero').fields.find((f) => 'nomer_tsifri' in f).nomer_tsifri;
     check(n === 1, `the level's first letter, alif (${n})`);
     const from = Phone.object(d, (o) => o.name === 'Krug_1_0'), to = Phone.object(d, (o) => o.name === 'Krug_1_1');
