@@ -515,11 +515,17 @@ const PHONE_PLAYS = [
     await ph.until((x) => heard(x, d.time, (c) => /\/nea$/.test(c)), 3000, 'the wrong balloon answered');
     check(true, 'a wrong balloon shakes with the error sound');
     for (let burst = 1; burst <= 7; ++burst) {
-      d = await ph.until((x) => x.shared.flag_dlya_kol_lopnuvshih && free(x, true), 8000, `asked balloon ${burst} in the clear`);
-      const count = d.shared.kol_lopnuvshih;
-      await ph.tap(free(d, true));
-      d = await ph.until((x) => x.shared.kol_lopnuvshih === count + 1 || (burst === 7 && x.shared.kol_lopnuvshih === 0),
-        3000, `balloon ${burst} bursts`);
+      // A balloon may drift under another between the look and the touch: the child tries again.
+      let burst_d = null;
+      for (let attempt = 0; attempt < 4 && !burst_d; ++attempt) {
+        d = await ph.until((x) => x.shared.flag_dlya_kol_lopnuvshih && free(x, true), 8000, `asked balloon ${burst} in the clear`);
+        const count = d.shared.kol_lopnuvshih;
+        await ph.tap(free(d, true));
+        burst_d = await ph.until((x) => x.shared.kol_lopnuvshih === count + 1 || (burst === 7 && x.shared.kol_lopnuvshih === 0),
+          1500, `balloon ${burst} bursts`).catch(() => null);
+      }
+      if (!burst_d) throw new Error(`balloon ${burst} did not burst in four touches`);
+      d = burst_d;
     }
     check(true, 'seven asked balloons burst');
     await ph.until((x) => heard(x, d.time, (c) => /molodes_[a-z]+\/molodes/.test(c)), 3000, 'the task praised');
