@@ -94,11 +94,17 @@ void dlya_menu::myDropdown_yazik_tekstov_ValueChangedHandler() {
 
 void dlya_menu::start() {
   derzhat.sbros();
-  // A stored level outside 1 to 7 is played as the nearest level; the drop-down
-  // shows only a level as it was stored.
+  // A stored level outside 1 to 7 is played as the nearest level. The drop-down
+  // shows that level without reporting it, so the stored value stays as it is
+  // until a parent chooses a level.
   const int stored = engine().store().get_int("Uroven_igri");
   dlya_save::Uroven_igri = alphabet::clamp_level(stored);
-  if (stored >= 1 && stored <= alphabet::kol_urovnei) SetDropdownIndex_uroven(stored - 1);
+  if (stored >= 1 && stored <= alphabet::kol_urovnei) {
+    SetDropdownIndex_uroven(stored - 1);
+  } else if (myDropdown_uroven->value() != dlya_save::Uroven_igri - 1) {
+    myDropdown_uroven->set_value_silently(dlya_save::Uroven_igri - 1);
+    myDropdown_uroven->refresh();
+  }
 }
 
 void dlya_menu::SetDropdownIndex_uroven(int index) {

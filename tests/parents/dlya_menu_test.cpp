@@ -189,12 +189,22 @@ INSTANTIATE_TEST_SUITE_P(Rows, MenuIndex,
                          ::testing::Values(IndexCase{0, 1}, IndexCase{3, 4}, IndexCase{6, 7}, IndexCase{7, 2},
                                            IndexCase{-1, 2}));
 
-TEST(MenuLevel, ALevelOutsideOneToSevenLeavesTheDropDownAsTheSceneHasIt) {
+// A level above 7 is played as 7: the drop-down shows level 7 with no report
+// of a change, so nothing is stored and no reload is due until a parent
+// chooses a level.
+TEST(MenuLevel, ALevelAboveSevenShowsLevelSevenAndKeepsTheStoredValue) {
   AppRun run;
   run.store().set_int("Uroven_igri", 9);
   run.load("obuchalka");
-  EXPECT_EQ(run.get<eng::Dropdown>("myDropdown_uroven").value(), 0);
+  auto& levels = run.get<eng::Dropdown>("myDropdown_uroven");
+  EXPECT_EQ(levels.value(), 6);
+  ASSERT_NE(levels.caption, nullptr);
+  EXPECT_EQ(levels.caption->text, levels.shown_option(6));
   EXPECT_FALSE(run.controller<dlya_menu>().flag_perezagruzit);
+  EXPECT_EQ(run.store().get_int("Uroven_igri"), 9);
+  levels.set_value(2);
+  EXPECT_EQ(run.store().get_int("Uroven_igri"), 3);
+  EXPECT_TRUE(run.controller<dlya_menu>().flag_perezagruzit);
 }
 
 }  // namespace

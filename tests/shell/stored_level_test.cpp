@@ -8,12 +8,14 @@
 
 #include "alphabet/bukvi.h"
 #include "engine/animator.h"
+#include "engine/ui.h"
 #include "games/balloons/shariki_start.h"
 #include "games/cards/obuchalka_start.h"
 #include "games/flight/start_polet.h"
 #include "games/guess/ugadaika_start.h"
 #include "games/memory/zapominalka.h"
 #include "games/tracing/pishem.h"
+#include "parents/dlya_menu.h"
 #include "platform/log.h"
 #include "shell/dlya_save.h"
 #include "tests/platform/scratch_dir.h"
@@ -30,6 +32,7 @@ struct StoredCase {
   int level;           // the level every game plays
   int kept;            // what the store holds after the start screen (0: no integer)
   const char* logged;  // the stored value as the log names it, "" no line
+  bool reload;         // the menu's drop-down moved as by a parent's choice, so a reload is due
 };
 
 void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
@@ -144,6 +147,28 @@ TEST_P(StoredLevel, EveryGamePlaysTheLevelsLetters) {
   }
 }
 
+// The settings menu of the start screen and of every game shows the level that
+// is played; a stored value that is no level stays as it is.
+TEST_P(StoredLevel, TheMenuShowsTheLevelPlayed) {
+  const StoredCase& c = GetParam();
+  StoredRun s(c);
+  const auto check = [&](const std::string& scene) {
+    SCOPED_TRACE(scene);
+    auto& levels = s.run->get<eng::Dropdown>("myDropdown_uroven");
+    EXPECT_EQ(levels.value(), c.level - 1);
+    ASSERT_NE(levels.caption, nullptr);
+    EXPECT_EQ(levels.caption->text, levels.shown_option(c.level - 1));
+    EXPECT_EQ(s.run->controller<dlya_menu>().flag_perezagruzit, c.reload);
+    EXPECT_EQ(s.run->store().get_int("Uroven_igri"), c.kept);
+    EXPECT_EQ(d::Uroven_igri, c.level);
+  };
+  check("zastavka");
+  for (const char* game : {"obuchalka", "ugadaika", "zapominalka", "shariki", "polet", "pishem"}) {
+    s.open(game);
+    check(game);
+  }
+}
+
 // A round of the guessing game answered right opens the next group (level 7
 // stays), stores the new level and goes on with the new range.
 TEST_P(StoredLevel, AGuessingRoundWonRaisesTheLevelAndTheGameGoesOn) {
@@ -178,12 +203,13 @@ TEST_P(StoredLevel, AGuessingRoundWonRaisesTheLevelAndTheGameGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, StoredLevel,
-    ::testing::Values(StoredCase{"minus5", "-5", 1, 1, "-5"}, StoredCase{"minus1", "-1", 1, 1, "-1"},
-                      StoredCase{"zero", "0", 1, 1, "0"}, StoredCase{"one", "1", 1, 1, ""},
-                      StoredCase{"seven", "7", 7, 7, ""}, StoredCase{"eight", "8", 7, 8, "8"},
-                      StoredCase{"ninety_nine", "99", 7, 99, "99"}, StoredCase{"text_3", R"("3")", 1, 1, R"("3")"},
+    ::testing::Values(StoredCase{"minus5", "-5", 1, 1, "-5", false}, StoredCase{"minus1", "-1", 1, 1, "-1", false},
+                      StoredCase{"zero", "0", 1, 1, "0", false}, StoredCase{"one", "1", 1, 1, "", false},
+                      StoredCase{"seven", "7", 7, 7, "", true}, StoredCase{"eight", "8", 7, 8, "8", false},
+                      StoredCase{"ninety_nine", "99", 7, 99, "99", false},
+                      StoredCase{"text_3", R"("3")", 1, 1, R"("3")", false},
                       // The store leaves a fraction out when it reads the file, and says so itself.
-                      StoredCase{"fraction", "2.5", 1, 1, ""}),
+                      StoredCase{"fraction", "2.5", 1, 1, "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
