@@ -18,7 +18,8 @@ class FileLock {
 
   /// Waits up to `wait` until the lock on "<file>.lock" is held, creating the
   /// lock file if needed. When it cannot be taken in that time, held() is false
-  /// and error says why.
+  /// and error says why. While another holds the lock, the attempts on one
+  /// lock file in this process share one thread and descriptor waiting for it.
   static FileLock acquire(const std::filesystem::path& file, std::string& error,
                           std::chrono::milliseconds wait = kWait);
 

@@ -2,6 +2,7 @@ target_sources(talvesh_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/settings_store_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_store_fault_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_store_shared_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_store_lock_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_store_test_support.cpp
   ${CMAKE_CURRENT_LIST_DIR}/play_record_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/record_store_test.cpp

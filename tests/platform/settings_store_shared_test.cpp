@@ -21,11 +21,14 @@
 namespace {
 
 using platform::SettingsStore;
+using settings_test::comes_down_to;
 using settings_test::dir_listing;
 using settings_test::finish_program;
+using settings_test::open_descriptors;
 using settings_test::Program;
 using settings_test::ProgramResult;
 using settings_test::read_bytes;
+using settings_test::running_threads;
 using settings_test::start_program;
 using settings_test::StoreTest;
 using settings_test::write_bytes;
@@ -196,6 +199,30 @@ TEST_F(SettingsStoreSharedTest, ALockThatStaysHeldDelaysChangesUntilItIsFree) {
   ::close(lock);
   store = SettingsStore::in_memory();  // the store goes: its last attempt finds the lock free
   EXPECT_EQ(SettingsStore::open(m_dir.path()).entries(), (SettingsStore::Entries{{"a", 2}, {"b", 3}, {"c", 4}}));
+}
+
+// However many changes a stuck writer holds up, they keep one thread and one
+// descriptor waiting for its lock, and land with the first change after it.
+TEST_F(SettingsStoreSharedTest, ChangesHeldUpByAStuckLockKeepOneWaiterAndLandOnceItIsFree) {
+  SettingsStore store = SettingsStore::open(m_dir.path());
+  store.set_int("a", 1);
+  const int lock = ::open((m_dir.path() / "settings.json.lock").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const std::size_t descriptors = open_descriptors();
+  const std::size_t threads = running_threads();
+
+  store.set_int("a", 2);
+  store.set_int("b", 3);
+  EXPECT_FALSE(store.persistent());
+  EXPECT_LE(open_descriptors(), descriptors + 1);
+  EXPECT_LE(running_threads(), threads + 1);
+
+  ::close(lock);
+  store.set_int("c", 4);
+  EXPECT_TRUE(store.persistent());
+  EXPECT_EQ(SettingsStore::open(m_dir.path()).entries(), (SettingsStore::Entries{{"a", 2}, {"b", 3}, {"c", 4}}));
+  EXPECT_TRUE(comes_down_to(open_descriptors, descriptors - 1)) << open_descriptors() << " descriptors open";
+  EXPECT_TRUE(comes_down_to(running_threads, threads)) << running_threads() << " threads";
 }
 
 }  // namespace

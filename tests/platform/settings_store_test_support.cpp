@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace settings_test {
 
@@ -48,6 +50,31 @@ std::vector<std::string> dir_listing(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+namespace {
+std::size_t entries_of(const char* dir) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir)) ++n;
+  return n;
+}
+}  // namespace
+
+std::size_t open_descriptors() { return entries_of("/proc/self/fd"); }
+std::size_t running_threads() {
+  // A runtime that starts a thread of its own along with the first new thread
+  // (a thread sanitizer's) has it before the first count.
+  static const bool started = (std::thread([] {}).join(), true);
+  (void)started;
+  return entries_of("/proc/self/task");
+}
+
+bool comes_down_to(const std::function<std::size_t()>& count, std::size_t most) {
+  for (int i = 0; i < 500; ++i) {
+    if (count() <= most) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return count() <= most;
 }
 
 Program start_program(const std::vector<std::string>& args) {

@@ -34,6 +34,13 @@ void write_bytes(const fs::path& file, std::string_view bytes);
 /// Names of everything in dir, sorted.
 std::vector<std::string> dir_listing(const fs::path& dir);
 
+/// What this process has open now: descriptors and threads.
+std::size_t open_descriptors();
+std::size_t running_threads();
+/// Whether count() falls to `most` or below within a few seconds (a thread
+/// that let a lock go is still ending, say).
+bool comes_down_to(const std::function<std::size_t()>& count, std::size_t most);
+
 /// A program started by start_program, with the read end of its stdout.
 struct Program {
   int pid = -1;
