@@ -11,6 +11,8 @@
 #include "engine/collider.h"
 #include "engine/invariants.h"
 #include "engine/ui.h"
+#include "parents/PanelProverkiDetei.h"
+#include "shell/uderzhanie.h"
 
 namespace talvesh {
 
@@ -78,7 +80,7 @@ void Monkey::frames(long n) {
     }
     ++m_report.scenes[m_e.scene_name()];
     const bool shown = menu_shown();
-    if (shown && !m_menu_was_shown) {
+    if (shown && !m_menu_was_shown && !m_parent) {
       ++m_report.menu_opened;
       m_report.menu_frames.push_back(static_cast<long>(m_e.frame_count()));
     }
@@ -250,6 +252,65 @@ void Monkey::fingers(int n) {
   frames(1);
 }
 
+bool Monkey::press_point(const std::string& path, eng::Vec2& at) const {
+  if (!m_e.has_scene()) return false;
+  const eng::Object* o = m_e.scene().find(path);
+  if (!o || !o->active_in_hierarchy()) return false;
+  const eng::Vec3 w = o->world_position();
+  const eng::Vec2 off = o->drawn_offset();
+  at = m_e.world_to_screen({w.x + off.x, w.y + off.y});
+  return true;
+}
+
+// A parent holds the gear for its 3 seconds, reads the question and touches
+// the right answer, opens the progress view from the menu, touches a few
+// letters, perhaps saves the table, and closes the view and the menu (or,
+// now and then, leaves the view to the child).
+void Monkey::parent_visit() {
+  eng::Vec2 at;
+  if (!press_point("Canvas/Nastroiki", at)) return;
+  m_parent = true;
+  ++m_report.parent_visits;
+  hold(at, uderzhanie::kSekund + 0.4);
+  frames(static_cast<long>((PanelProverkiDetei::kVremyaChteniya + 0.3) * 60));
+  const PanelProverkiDetei* gate = nullptr;
+  for (eng::Controller* c : m_e.scene().controllers())
+    if (auto* g = dynamic_cast<PanelProverkiDetei*>(c)) gate = g;
+  const int otveti[] = {gate ? gate->otvet1 : 0, gate ? gate->otvet2 : 0, gate ? gate->otvet3 : 0,
+                        gate ? gate->otvet4 : 0};
+  for (int k = 0; gate && k < 4; ++k)
+    if (otveti[k] == gate->rezultat && press_point("Canvas/PanelProverkiDetei/Otvet" + std::to_string(k + 1), at)) {
+      tap(at, 0);
+      break;
+    }
+  frames(40);
+  if (menu_shown() && press_point("Canvas/Panel_menu/Uspehi", at)) {
+    tap(at, 0);
+    frames(40);
+    const auto* view = m_e.scene().find("Canvas/Panel_uspehov");
+    const auto* anim = view ? view->get<eng::Animator>() : nullptr;
+    if (anim && anim->get_bool("esti")) {
+      ++m_report.progress_opened;
+      for (int k = m_rng.range(1, 4); k > 0; --k)
+        if (press_point("Canvas/Panel_uspehov/Setka/" + std::to_string(m_rng.range(1, 28)), at)) {
+          tap(at, 0);
+          frames(m_rng.range(20, 90));
+        }
+      if (m_rng.range(1, 4) == 1 && press_point("Canvas/Panel_uspehov/Knopki/Sohranit", at)) {
+        tap(at, 0);
+        frames(30);
+      }
+      if (m_rng.range(1, 4) > 1 && press_point("Canvas/Panel_uspehov/Knopki/Zakrit", at)) {
+        tap(at, 0);
+        frames(40);
+        if (press_point("Canvas/Panel_menu/Zakrit", at)) tap(at, 0);
+        frames(40);
+      }
+    }
+  }
+  m_parent = false;
+}
+
 // The scenes take turns in stays of random length; a child who wandered off
 // to another game is brought back after a few seconds there.
 void Monkey::follow_schedule() {
@@ -304,6 +365,8 @@ MonkeyReport Monkey::run(long total) {
       drag(from, via);
     } else if (pick <= 59 + drags) {
       fingers(m_rng.range(2, 4));
+    } else if (m_rng.range(1, 60) == 1) {
+      parent_visit();
     } else {
       frames(m_rng.range(1, 90));  // looking at the screen
     }
@@ -352,6 +415,8 @@ bool print_monkey_report(const MonkeyReport& r, std::uint32_t seed) {
   for (std::size_t i = 0; i < r.menu_frames.size() && i < 10; ++i)
     std::printf("%s%ld", i ? ", " : " (frames ", r.menu_frames[i]);
   std::printf("%s\n", r.menu_frames.empty() ? "" : ")");
+  std::printf("monkey: a parent came by %ld times and opened the progress view through the gate %ld times\n",
+              r.parent_visits, r.progress_opened);
   std::printf("monkey: objects, bodies, live particles (max in the first quarter / last quarter / whole run):\n");
   for (const auto& [scene, s] : r.samples) {
     const Span o = quarters(s, &SceneSample::objects), b = quarters(s, &SceneSample::bodies),

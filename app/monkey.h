@@ -1,8 +1,10 @@
 #pragma once
 // Plays like a small child: taps, double taps, long holds, drags (a finger
 // down, moved over several frames, up) and several fingers at once, mostly on
-// things that can be touched or picked up, through every scene in turn. After
-// every frame it checks the engine's invariants and watches what the games did.
+// things that can be touched or picked up, through every scene in turn. Now
+// and then a parent comes by, opens the progress view through the gate as a
+// parent does and looks at a few letters. After every frame it checks the
+// engine's invariants and watches what the games did.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +29,8 @@ struct MonkeyReport {
   std::vector<Growth> growth;                      // growth found (a failure)
   long menu_opened = 0;                            // times the settings menu slid in (random input passed the gate)
   std::vector<long> menu_frames;                   // the frames it happened in, for replay
+  long parent_visits = 0;                          // times a parent came by
+  long progress_opened = 0;                        // ... and opened the progress view through the gate
   std::string failure;                             // empty when every invariant held
   long failed_frame = -1;
 };
@@ -58,6 +62,9 @@ class Monkey {
   void hold(eng::Vec2 p, double seconds);
   void drag(eng::Vec2 from, const std::vector<eng::Vec2>& via);
   void fingers(int n);
+  void parent_visit();
+  /// The active object at a path and the point a finger presses it at; false when there is none.
+  bool press_point(const std::string& path, eng::Vec2& at) const;
   void frames(long n);
   void follow_schedule();
   bool menu_shown() const;
@@ -71,6 +78,7 @@ class Monkey {
   long m_budget = 0;
   long m_total = 0;
   bool m_menu_was_shown = false;
+  bool m_parent = false;  // a parent's visit goes on: the menu it opens is not random input's
   std::string m_last_scene;
   // The schedule: the scene of this stay, when the stay ends, and since when the child is elsewhere.
   std::size_t m_next = 0;

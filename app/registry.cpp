@@ -20,6 +20,7 @@
 #include "parents/ShareApp.h"
 #include "parents/dlya_menu.h"
 #include "parents/obrab_knopok.h"
+#include "parents/uspehi.h"
 #include "parents/vkl_vikl_knopki.h"
 #include "shell/canvas_izmenenie.h"
 #include "shell/knopki.h"
@@ -59,6 +60,8 @@ const eng::Registry& app_registry() {
     r.add<vkl_vikl_knopki>();
     r.add<ShareApp>();
     r.add<button_share>();
+    r.add<uspehi>();
+    r.add<uspehi_bukva>();
     return r;
   }();
   return reg;

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "parents/ShareApp.h"
 #include "parents/dlya_menu.h"
+#include "parents/uspehi.h"
 #include "parents/vkl_vikl_knopki.h"
 #include "shell/dlya_save.h"
 #include "shell/zastavka.h"
@@ -119,6 +120,7 @@ bool obrab_knopok::zakrit_otkrituyu_panel() {
   std::vector<otkritaya> otkritie;
   if (ShareApp* s = naiti<ShareApp>(e); s && s->otkrita())
     otkritie.push_back({s->panel->owner(), [s] { s->zakrit(); }});
+  if (uspehi* u = naiti<uspehi>(e); u && u->pokazana()) otkritie.push_back({u->panel->owner(), [u] { u->zakrit(); }});
   if (pokazana(panel_otkluch_knopok, "esti"))
     otkritie.push_back({panel_otkluch_knopok->owner(), [this, &e] {
                           if (vkl_vikl_knopki* v = naiti<vkl_vikl_knopki>(e))

@@ -2,16 +2,27 @@
 
 #include "alphabet/bukvi.h"
 #include "parents/sostoyanie_bukvi.h"
+#include "platform/messages.h"
 
 namespace talvesh {
 
 using platform::Tally;
 
-slova_tablitsi slova_po_umolchaniyu() {
-  return {{"Number", "Letter", "State", "Guessing right", "Guessing wrong", "Balloons right", "Balloons wrong",
-           "Flight right", "Flight wrong", "Memory places filled", "Tracing finished", "Tracing given up",
-           "Cards shown", "First day", "Last day"},
-          {"not met yet", "practising", "known"}};
+slova_tablitsi slova_iz_kataloga() {
+  static constexpr std::string_view kStolbtsi[] = {
+      "table.number",         "table.letter",           "table.state",
+      "table.guess_right",    "table.guess_wrong",      "table.balloons_right",
+      "table.balloons_wrong", "table.flight_right",     "table.flight_wrong",
+      "table.memory_filled",  "table.tracing_finished", "table.tracing_given_up",
+      "table.cards_shown",    "table.first_day",        "table.last_day",
+  };
+  static constexpr std::string_view kSostoyaniya[] = {"progress.state_not_met", "progress.state_practising",
+                                                      "progress.state_known"};
+  const platform::Messages& m = platform::messages();
+  slova_tablitsi s;
+  for (std::size_t k = 0; k < s.stolbtsi.size(); ++k) s.stolbtsi[k] = m.text(kStolbtsi[k]);
+  for (std::size_t k = 0; k < s.sostoyaniya.size(); ++k) s.sostoyaniya[k] = m.text(kSostoyaniya[k]);
+  return s;
 }
 
 std::string pole_csv(std::string_view text) {

@@ -16,8 +16,8 @@ struct slova_tablitsi {
   std::array<std::string, 15> stolbtsi;
   std::array<std::string, 3> sostoyaniya;  // not met, practising, known
 };
-/// The English words.
-slova_tablitsi slova_po_umolchaniyu();
+/// The words in the texts' language.
+slova_tablitsi slova_iz_kataloga();
 
 /// The whole table.
 std::string tablitsa_uspehov(const platform::PlayRecord& r, const slova_tablitsi& slova);

@@ -175,6 +175,8 @@ std::string mail_draft_address(std::string_view subject, std::string_view body) 
 }
 
 std::optional<std::string> Device::save_document(std::string_view name, std::string_view bytes, std::string_view type) {
+  // The dump shows the last few; a long run that saves again and again keeps no more.
+  if (m_documents.size() >= kDocumentsKept) m_documents.erase(m_documents.begin());
   Document d{std::string(name), {}, std::string(type), std::string(bytes), false};
   if (m_documents_dir.empty() && !m_launch) {
     m_documents.push_back(std::move(d));

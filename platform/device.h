@@ -109,7 +109,9 @@ class Device {
     std::string bytes;
     bool saved = false;
   };
+  /// The last documents saved, oldest first.
   const std::vector<Document>& documents() const { return m_documents; }
+  static constexpr std::size_t kDocumentsKept = 16;
   /// The folder documents go to instead of the user's documents folder (tests, headless runs).
   void set_documents_dir(std::string dir) { m_documents_dir = std::move(dir); }
 

@@ -1,6 +1,8 @@
 // Drives the browser build in headless chromium with a touch screen: the start
 // screen draws, a tap opens the cards and the letter's name is read from the
-// pack, settings survive a reload, addresses with a query start the app, a
+// pack, settings and the record of play survive a reload, a parent reaches
+// the progress view through the gate and saves its table as a download at a
+// sideways and an upright size, addresses with a query start the app, a
 // browser in Arabic or Russian shows the texts in its language, and with the
 // server gone the app starts again from the service worker's copy.
 // Prints the figures and each step's time.
@@ -286,6 +288,58 @@ await step('warm visit: the settings survive a reload', async () => {
   check(d.scene === 'zastavka', 'the start screen again');
   check(storeKey && JSON.stringify(d.store[storeKey]) !== 'undefined', `${storeKey} read back (${JSON.stringify(d.store)})`);
   check(!find(d, (o) => o.path === 'Canvas/Panel_spravki/OK'), 'help stays switched off');
+  const cards = Object.values(d.progress.letters).reduce((n, l) => n + l.cards, 0);
+  check(cards > 0, `the cards shown before the reload are in the record (${cards})`);
+});
+
+// A parent's way in: the gear held for 3 seconds, the question read, the right answer, Progress.
+async function holdAt(o, ms) {
+  const ratio = await ask(() => devicePixelRatio);
+  const point = [{ x: (o.screen[0] + o.screen[2] / 2) / ratio, y: (o.screen[1] + o.screen[3] / 2) / ratio }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point });
+  await page.waitForTimeout(ms);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+async function openProgress() {
+  const gear = find(await dump(), (o) => o.path === 'Canvas/Nastroiki');
+  if (!check(gear, 'the gear is on the screen')) return null;
+  await holdAt(gear, 3400);
+  const gate = await until((x) => find(x, (o) => o.path === 'Canvas/PanelProverkiDetei/Otvet1'), 6000, 'the answers');
+  const text = (p) => (allObjects(gate.objects).find((o) => o.path === p) || {}).text || '';
+  const m = /(\d+)\D+?(\d+)\s*=/.exec(text('Canvas/PanelProverkiDetei/Zadanie'));
+  const want = m ? String(Number(m[1]) * Number(m[2])) : '';
+  const k = [1, 2, 3, 4].find((i) => text(`Canvas/PanelProverkiDetei/Otvet${i}/Text`) === want);
+  if (!check(k, `an answer button holds ${want}`)) return null;
+  await tapObject(gate, (o) => o.path === `Canvas/PanelProverkiDetei/Otvet${k}`, 'the right answer');
+  const menu = await until((x) => find(x, (o) => o.path === 'Canvas/Panel_menu/Uspehi'), 3000, 'the menu');
+  await page.waitForTimeout(500);
+  await tapObject(menu, (o) => o.path === 'Canvas/Panel_menu/Uspehi', 'the Progress button');
+  await page.waitForTimeout(700);
+  return until((x) => find(x, (o) => o.path === 'Canvas/Panel_uspehov/Knopki/Sohranit'), 3000, 'the progress view');
+}
+
+await step('a parent opens the progress view through the gate and saves the table as a download', async () => {
+  const view = await openProgress();
+  if (!view) return;
+  const tiles = allObjects(view.objects).filter((o) => /^Canvas\/Panel_uspehov\/Setka\/\d+$/.test(o.path));
+  check(tiles.length === 28 && tiles.every((o) => onScreen(o) && o.screen[0] >= 0 && o.screen[0] + o.screen[2] <= WIDTH &&
+    o.screen[1] >= 0 && o.screen[1] + o.screen[3] <= HEIGHT), `the 28 letters on the screen (${tiles.length})`);
+  const download = page.waitForEvent('download', { timeout: 5000 });
+  await tapObject(view, (o) => o.path === 'Canvas/Panel_uspehov/Knopki/Sohranit', 'Save as table');
+  const file = await download.then((d) => d, (e) => { fail(`no download: ${e.message}`); return null; });
+  if (file) {
+    check(/^talvesh-progress-\d{4}-\d\d-\d\d\.csv$/.test(file.suggestedFilename()), `the table's name ${file.suggestedFilename()}`);
+    const bytes = fs.readFileSync(await file.path());
+    const lines = bytes.toString('utf8').split('\r\n');
+    check(bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf && lines.length === 30 && lines[29] === '',
+      `a UTF-8 table of a header and 28 rows (${lines.length} lines)`);
+  }
+  drawn(await picture('progress'), 'the progress view');
+  await tapObject(view, (o) => o.path === 'Canvas/Panel_uspehov/Knopki/Zakrit', 'the progress view\'s Close');
+  await page.waitForTimeout(700);
+  const closed = await dump();
+  await tapObject(closed, (o) => o.path === 'Canvas/Panel_menu/Zakrit', 'the menu\'s Close');
+  await page.waitForTimeout(700);
 });
 
 await step('the start screen\'s frame time', async () => {
@@ -328,6 +382,17 @@ await step('a phone held upright: the canvas follows the screen and the portrait
   check(games.length === 6 && games.every((o) => o.screen[0] >= 0 && o.screen[0] + o.screen[2] <= 390),
     `the six games stand within the upright screen (${games.map((o) => o.screen.join(' ')).join('; ')})`);
   drawn(await picture('portrait'), 'the upright start screen');
+  const view = await openProgress();
+  if (view) {
+    const targets = allObjects(view.objects).filter((o) => /^Canvas\/Panel_uspehov\/(Setka\/\d+|Knopki\/\w+)$/.test(o.path));
+    check(targets.length === 31 && targets.every((o) => o.screen[0] >= 0 && o.screen[0] + o.screen[2] <= size[0] &&
+      o.screen[1] >= 0 && o.screen[1] + o.screen[3] <= size[1]), `the upright progress view within the screen (${targets.length})`);
+    drawn(await picture('progress_portrait'), 'the upright progress view');
+    await tapObject(view, (o) => o.path === 'Canvas/Panel_uspehov/Knopki/Zakrit', 'the progress view\'s Close');
+    await page.waitForTimeout(700);
+    await tapObject(await dump(), (o) => o.path === 'Canvas/Panel_menu/Zakrit', 'the menu\'s Close');
+    await page.waitForTimeout(700);
+  }
   await page.setViewportSize({ width: WIDTH, height: HEIGHT });
 });
 

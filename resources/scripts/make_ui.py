@@ -194,6 +194,18 @@ def app_icon(glyph_svg):
         f'<path transform="translate(392 118) scale(1.6)" d="{star}" fill="#fff176" stroke="#ffffff" stroke-width="3" stroke-linejoin="round"/>'))
 
 
+def half_ring():
+    """Half way: a ring, its first half filled (a letter being learnt)."""
+    return ('<circle cx="50" cy="50" r="32" fill="none" stroke="#ffffff" stroke-width="10"/>'
+            '<path d="M50 18 A32 32 0 0 0 50 82 Z" fill="#ffffff"/>')
+
+
+def dashed_ring():
+    """Not yet: an empty dashed ring (a letter not met yet)."""
+    return ('<circle cx="50" cy="50" r="30" fill="none" stroke="#ffffff" stroke-width="10" '
+            'stroke-dasharray="14 10" stroke-linecap="round"/>')
+
+
 def jobs(glyphs):
     p = colours()
     out = [
@@ -208,6 +220,9 @@ def jobs(glyphs):
         ("ui/share", round_button(p["ui_blue"], share_icon()), ROUND, ROUND),
         ("ui/close", round_button(p["ui_red"], stroke("M24 24 L76 76 M76 24 L24 76", 16)), ROUND, ROUND),
         ("ui/ok", round_button(p["ui_green"], stroke("M18 52 L40 74 L82 28", 16)), ROUND, ROUND),
+        # The marks of a letter's state in the progress view, told apart by shape as well as colour.
+        ("ui/mark_practising", round_button(p["ui_orange"], half_ring()), ROUND, ROUND),
+        ("ui/mark_new", round_button(p["ui_grey"], dashed_ring()), ROUND, ROUND),
         ("ui/speaker", round_button(p["ui_orange"], speaker_icon()), ROUND, ROUND),
         ("ui/checkbox_off", checkbox(False, p["ui_green"]), 128, 128),
         ("ui/checkbox_on", checkbox(True, p["ui_green"]), 128, 128),

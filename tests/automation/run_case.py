@@ -244,6 +244,9 @@ elif CASE == "monkey_soak":
     print(p.stdout)
     check(p.returncode == 0, f"soak failed (seed {seed}, exit {p.returncode}):\n{p.stdout}\n{p.stderr[-4000:]}")
     check("every invariant held" in p.stdout, "soak report")
+    parents = re.search(r"^monkey: a parent came by (\d+) times and opened the progress view through the gate (\d+) times",
+                        p.stdout, re.M)
+    check(parents and int(parents.group(2)) > 0, f"a parent opened the progress view through the gate (seed {seed})")
 
 elif CASE.startswith("monkey_reach_"):
     # A short soak in one game: the child reaches the game's own operations, and nothing breaks.
@@ -499,6 +502,72 @@ elif CASE == "memory_play":
           "the new task's letter")
     shot = pngcheck.read_png(os.path.join(WORK, "full_board.png"))
     check(shot[:2] == (1280, 720), f"the full board's screenshot, {shot[:2]}")
+
+
+elif CASE == "progress_week":
+    # A week of play, a run a day on the headless clock's --date: the record grows from run to
+    # run and never loses a count, the progress view and the dump show the week, and the table
+    # saved for a teacher reads back in a spreadsheet's reader as the dump says.
+    import csv
+    import datetime
+    import io
+    cfg = os.path.join(WORK, "cfg")
+    os.makedirs(cfg)
+    first = datetime.date(2025, 3, 3)
+    days = [(first + datetime.timedelta(days=d)).isoformat() for d in range(7)]
+    before = None
+    for d, day in enumerate(days):
+        level = 1 + d % 3
+        # The level a parent chose; help switched off, as after a first visit.
+        settings = {"format": 1, "values": {"Uroven_igri": level, "eto_vajno": 1, "Versiya": 111}}
+        json.dump(settings, open(os.path.join(cfg, "settings.json"), "w"))
+        lines = ["wait 0.5", "tap go4", "wait 1.5", "tap Canvas/PanelVnimanie/OK", "wait 3"]
+        letters = {1: (1, 3), 2: (1, 7), 3: (1, 11)}[level]
+        for n in range(letters[0], letters[1] + 1):
+            lines += [f"tap {n}", "wait 3.2"]
+        lines += ["call knopki.start_obuchalka", "wait 1", "tap Strelka_prav", "wait 1", "tap Strelka_prav", "wait 40",
+                  f"dump {WORK}/day{d}.json"]
+        run(headless(seed=str(d + 1)) + ["--date", day], "\n".join(lines) + "\n")
+        p = dump(f"day{d}.json")["progress"]
+        check(day in p["minutes"] and p["minutes"][day] >= 1, f"{day}: its minutes, {p['minutes']}")
+        if before:
+            for n, was in before["letters"].items():
+                now = p["letters"][n]
+                for game in ("guess", "balloons", "flight"):
+                    check(all(a >= b for a, b in zip(now[game], was[game])), f"{day}: letter {n} lost {game} counts")
+                check(now["cards"] >= was["cards"], f"{day}: letter {n} lost cards")
+            check(all(p["minutes"][k] == v for k, v in before["minutes"].items()), f"{day}: a day's minutes changed")
+        before = p
+    guessed = [n for n, l in before["letters"].items() if sum(l["guess"]) > 0]
+    check(set(guessed) <= {str(n) for n in range(1, 12)} and "1" in guessed, f"the guessed letters {guessed}")
+    check(all(before["letters"][n]["state"] == "practising" for n in guessed), "answered, never written: practising")
+    check(before["letters"]["28"]["state"] == "not met", "letter 28 was never asked")
+    check(sorted(before["minutes"]) == days, f"the week's minutes {before['minutes']}")
+
+    # A parent looks at the week and saves the table, the next day.
+    run(headless(seed="9") + ["--date", "2025-03-10"],
+        "wait 0.5\ncall uspehi.otkrit\nwait 1\ntap Canvas/Panel_uspehov/Setka/1\ncall uspehi.sohranit_tablitsu\n"
+        f"wait 0.2\ndump {WORK}/view.json\n")
+    v = dump("view.json")
+    texts = {o["path"]: o.get("text", "") for o in v["objects"]}
+    check(objects(v, "Canvas/Panel_uspehov")[0]["params"] == {"esti": True}, "the progress view is shown")
+    check(texts["Canvas/Panel_uspehov/Znaet"] == "Letters known: 0 of 28", texts["Canvas/Panel_uspehov/Znaet"])
+    right, wrong = before["letters"]["1"]["guess"]
+    check(texts["Canvas/Panel_uspehov/Podrobno/Stroka1"] == f"Guess: {right} right, {wrong} wrong",
+          texts["Canvas/Panel_uspehov/Podrobno/Stroka1"])
+    strip = [texts[f"Canvas/Panel_uspehov/Dni/D{k}/Minuti"] for k in range(1, 15)]
+    want = [str(before["minutes"][day]) for day in days] + [""]
+    check(strip[-8:] == want, f"the strip's last 8 days {strip}")
+    doc = v["documents"][0]
+    check(doc["name"] == "talvesh-progress-2025-03-10.csv" and doc["type"] == "text/csv", f"the table {doc['name']}")
+    check(doc["text"].startswith("\ufeff"), "the table starts with the UTF-8 byte order mark")
+    rows = list(csv.reader(io.StringIO(doc["text"][1:], newline="")))
+    check(len(rows) == 29 and all(len(r) == 15 for r in rows), f"a header and 28 rows of 15 fields: {len(rows)}")
+    for r in rows[1:]:
+        letter = v["progress"]["letters"][r[0]]
+        check([int(x) for x in r[3:5]] == letter["guess"] and int(r[12]) == letter["cards"], f"row {r}")
+        check(r[2] == {"not met": "Not met yet", "practising": "Practising", "known": "Known"}[letter["state"]], f"{r}")
+    check(rows[1][13] == "2025-03-03" and rows[1][14] in days, f"letter 1's first and last day {rows[1][13:]}")
 
 
 else:

@@ -13,6 +13,13 @@ namespace {
 
 using platform::Tally;
 
+slova_tablitsi english() {
+  return {{"Number", "Letter", "State", "Guessing right", "Guessing wrong", "Balloons right", "Balloons wrong",
+           "Flight right", "Flight wrong", "Memory places filled", "Tracing finished", "Tracing given up",
+           "Cards shown", "First day", "Last day"},
+          {"not met yet", "practising", "known"}};
+}
+
 // The rows of a table that has no quoted line breaks.
 std::vector<std::string> rows(const std::string& table) {
   std::vector<std::string> out;
@@ -30,7 +37,7 @@ TEST(TablitsaUspehov, AHeaderThenEachLetterWithItsStateCountsAndDays) {
   r.count(20151, 2, Tally::memory_filled);
   r.count(20152, 2, Tally::tracing_given_up);
   r.count(20150, 28, Tally::cards_shown);
-  const std::string t = tablitsa_uspehov(r, slova_po_umolchaniyu());
+  const std::string t = tablitsa_uspehov(r, english());
   ASSERT_TRUE(t.starts_with("\xEF\xBB\xBF")) << "UTF-8 with its byte order mark";
   const std::vector<std::string> lines = rows(t.substr(3));
   ASSERT_EQ(lines.size(), 29u);
@@ -53,7 +60,7 @@ TEST(TablitsaUspehov, FieldsAreQuotedWhereASpreadsheetWouldSplitThem) {
       {"عربي", "عربي"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(pole_csv(in), out) << in;
-  slova_tablitsi s = slova_po_umolchaniyu();
+  slova_tablitsi s = english();
   s.stolbtsi[0] = "Nr, \"n\"";
   s.sostoyaniya[0] = "not met, yet";
   const std::string t = tablitsa_uspehov({}, s);
