@@ -8,20 +8,33 @@ namespace talvesh {
 
 using platform::Tally;
 
+const std::array<std::string_view, 18> kSoobsheniyaTablitsi = {
+    "table.number",
+    "table.letter",
+    "table.state",
+    "table.guess_right",
+    "table.guess_wrong",
+    "table.balloons_right",
+    "table.balloons_wrong",
+    "table.flight_right",
+    "table.flight_wrong",
+    "table.memory_filled",
+    "table.tracing_finished",
+    "table.tracing_given_up",
+    "table.cards_shown",
+    "table.first_day",
+    "table.last_day",
+    "progress.state_not_met",
+    "progress.state_practising",
+    "progress.state_known",
+};
+
 slova_tablitsi slova_iz_kataloga() {
-  static constexpr std::string_view kStolbtsi[] = {
-      "table.number",         "table.letter",           "table.state",
-      "table.guess_right",    "table.guess_wrong",      "table.balloons_right",
-      "table.balloons_wrong", "table.flight_right",     "table.flight_wrong",
-      "table.memory_filled",  "table.tracing_finished", "table.tracing_given_up",
-      "table.cards_shown",    "table.first_day",        "table.last_day",
-  };
-  static constexpr std::string_view kSostoyaniya[] = {"progress.state_not_met", "progress.state_practising",
-                                                      "progress.state_known"};
   const platform::Messages& m = platform::messages();
   slova_tablitsi s;
-  for (std::size_t k = 0; k < s.stolbtsi.size(); ++k) s.stolbtsi[k] = m.text(kStolbtsi[k]);
-  for (std::size_t k = 0; k < s.sostoyaniya.size(); ++k) s.sostoyaniya[k] = m.text(kSostoyaniya[k]);
+  for (std::size_t k = 0; k < s.stolbtsi.size(); ++k) s.stolbtsi[k] = m.text(kSoobsheniyaTablitsi[k]);
+  for (std::size_t k = 0; k < s.sostoyaniya.size(); ++k)
+    s.sostoyaniya[k] = m.text(kSoobsheniyaTablitsi[s.stolbtsi.size() + k]);
   return s;
 }
 

@@ -16,6 +16,9 @@ struct slova_tablitsi {
   std::array<std::string, 15> stolbtsi;
   std::array<std::string, 3> sostoyaniya;  // not met, practising, known
 };
+/// The messages of the table's words: its columns, then the states. They are
+/// written into the table, and no scene shows them.
+extern const std::array<std::string_view, 18> kSoobsheniyaTablitsi;
 /// The words in the texts' language.
 slova_tablitsi slova_iz_kataloga();
 

@@ -31,7 +31,8 @@ struct vid {
 };
 const vid& vid_sostoyaniya(sostoyanie s) {
   static const vid kNe{{236, 235, 243, 255}, {255, 255, 255, 110}, "ui/mark_new", "progress.state_not_met"};
-  static const vid kUchit{{255, 217, 122, 255}, {255, 255, 255, 255}, "ui/mark_practising", "progress.state_practising"};
+  static const vid kUchit{
+      {255, 217, 122, 255}, {255, 255, 255, 255}, "ui/mark_practising", "progress.state_practising"};
   static const vid kZnaet{{155, 229, 143, 255}, {255, 255, 255, 255}, "ui/ok", "progress.state_known"};
   return s == sostoyanie::znaet ? kZnaet : s == sostoyanie::uchit ? kUchit : kNe;
 }
@@ -98,7 +99,11 @@ void uspehi::fields(eng::FieldBinder& b) {
   b.ref("text_taimera", derzhat.text_taimera);
 }
 
-void uspehi::start() { derzhat.sbros(); }
+// Laid out for the screen from the start, as every text is measured in its box.
+void uspehi::start() {
+  derzhat.sbros();
+  razmetka();
+}
 
 eng::Object* uspehi::plitka(int n) const { return rebenok(setka, std::to_string(n)); }
 
@@ -138,8 +143,8 @@ void uspehi::obnovit() {
     p->set_local_scale({1, 1});
   }
   if (text_znaet)
-    text_znaet->set_message("progress.known", {{"known", std::to_string(znaet)},
-                                               {"all", std::to_string(platform::PlayRecord::kLetters)}});
+    text_znaet->set_message(
+        "progress.known", {{"known", std::to_string(znaet)}, {"all", std::to_string(platform::PlayRecord::kLetters)}});
 
   // The strip: the oldest day first, each bar as long as its minutes against the longest.
   const platform::Day segodnya = zhurnal::zapis().today();
@@ -189,10 +194,9 @@ void uspehi::podrobnosti() {
   };
   pokazat(0, "progress.detail_answers",
           {{"game", msg.text("game.guess")}, {"right", c(Tally::guess_right)}, {"wrong", c(Tally::guess_wrong)}});
-  pokazat(1, "progress.detail_answers",
-          {{"game", msg.text("game.balloons")},
-           {"right", c(Tally::balloons_right)},
-           {"wrong", c(Tally::balloons_wrong)}});
+  pokazat(
+      1, "progress.detail_answers",
+      {{"game", msg.text("game.balloons")}, {"right", c(Tally::balloons_right)}, {"wrong", c(Tally::balloons_wrong)}});
   pokazat(2, "progress.detail_answers",
           {{"game", msg.text("game.flight")}, {"right", c(Tally::flight_right)}, {"wrong", c(Tally::flight_wrong)}});
   pokazat(3, "progress.detail_memory", {{"game", msg.text("game.memory")}, {"filled", c(Tally::memory_filled)}});

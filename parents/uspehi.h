@@ -53,8 +53,8 @@ class uspehi : public eng::Controller {
   sostoyanie sostoyanie_pokazannoi(int n) const { return m_sostoyaniya[static_cast<std::size_t>(n)]; }
 
  private:
-  void obnovit();    // every part from the record as it is now
-  void razmetka();   // the places of every part for the screen
+  void obnovit();   // every part from the record as it is now
+  void razmetka();  // the places of every part for the screen
   void podrobnosti();
   eng::Object* plitka(int n) const;
 

@@ -13,6 +13,7 @@
 #include "alphabet/bukvi.h"
 #include "engine/sdl/renderer.h"
 #include "engine/ui.h"
+#include "parents/tablitsa_uspehov.h"
 #include "platform/messages.h"
 #include "platform/text_raster.h"
 #include "shell/texts.h"
@@ -35,7 +36,7 @@ const Screen kScreens[] = {{"9x16", 1080, 1920}, {"3x4", 1536, 2048},  {"4x3", 2
 // Labels that code fills in, by path, with every message each may show and the longest values.
 struct CodeText {
   const char* path;
-  const char* message;
+  std::string message;
   std::vector<platform::MessageArg> args;
 };
 std::vector<CodeText> code_texts() {
@@ -54,6 +55,31 @@ std::vector<CodeText> code_texts() {
     out.push_back({"Panel_novie_bukvi/Soobshenie",
                    "guess.new_letters",
                    {{"letters", std::string(alphabet::levels[static_cast<std::size_t>(level)].cumulative_label)}}});
+  // The progress view, its counts at their largest and the longest words a placeholder takes.
+  const std::string game = "Карточки", state = "Не встречалась", many = "99999";
+  const std::vector<CodeText> uspehi = {
+      {"Panel_uspehov/Znaet", "progress.known", {{"known", "28"}, {"all", "28"}}},
+      {"Panel_uspehov/Podrobno/Zagolovok", "progress.hint", {}},
+      {"Panel_uspehov/Podrobno/Zagolovok", "progress.detail_heading", {{"letter", "ب"}, {"state", state}}},
+      {"Panel_uspehov/Podrobno/Stroka1", "progress.detail_answers", {{"game", game}, {"right", many}, {"wrong", many}}},
+      {"Panel_uspehov/Podrobno/Stroka4", "progress.detail_memory", {{"game", game}, {"filled", many}}},
+      {"Panel_uspehov/Podrobno/Stroka5",
+       "progress.detail_tracing",
+       {{"game", game}, {"finished", many}, {"given_up", many}}},
+      {"Panel_uspehov/Podrobno/Stroka6", "progress.detail_cards", {{"game", game}, {"shown", many}}},
+      {"Panel_uspehov/Podrobno/Stroka7", "progress.detail_last", {{"date", "30 сентября"}}},
+      {"Panel_uspehov/Podrobno/Stroka7", "progress.detail_never", {}},
+      {"Panel_uspehov/Podrobno/Stroka7", "date.day_month", {{"day", "30"}, {"month", "сентября"}}},
+      {"Panel_uspehov/Soobshenie",
+       "progress.saved",
+       {{"file", "/home/parent/Documents/talvesh-progress-2025-09-30.csv"}}},
+      {"Panel_uspehov/Soobshenie", "progress.save_failed", {}},
+      {"Panel_uspehov/Soobshenie", "progress.reset_done", {}},
+      {"Panel_uspehov/Soobshenie", "hold.countdown", {{"seconds", "3"}}},
+  };
+  out.insert(out.end(), uspehi.begin(), uspehi.end());
+  for (int m = 1; m <= 12; ++m)
+    out.push_back({"Panel_uspehov/Podrobno/Stroka7", "date.month_" + std::to_string(m), {}});
   return out;
 }
 
@@ -162,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, TextFit, ::testing::ValuesIn(kScenes),
 TEST(TextFitCoverage, TheScenesShowEveryMessageAndNoTextOfTheirOwn) {
   std::set<std::string> shown;
   for (const CodeText& c : code_texts()) shown.insert(c.message);
+  // The saved table's words go into the table, not onto the screen.
+  for (std::string_view name : kSoobsheniyaTablitsi) shown.insert(std::string(name));
   for (const char* scene : kScenes) {
     AppRun run;
     run.load(scene);

@@ -132,13 +132,14 @@ TEST(Uspehi, TheStripShowsTheMinutesOfEachOfTheLast14DaysTodayLast) {
   r.play(kSegodnya - 14, 50 * 60);
   const std::string dir = ::testing::TempDir() + "/uspehi-strip-" + std::to_string(::getpid());
   std::filesystem::create_directories(dir);
-  {
-    std::ofstream(dir + "/progress.json") << platform::encode_record(r);
-  }
-  zhurnal::otkrit(platform::RecordStore::open(dir, [] { return kSegodnya; }, platform::RecordStore::Writes::caller));
+  { std::ofstream(dir + "/progress.json") << platform::encode_record(r); }
+  zhurnal::otkrit(platform::RecordStore::open(
+      dir, [] { return kSegodnya; }, platform::RecordStore::Writes::caller));
   run.load("obuchalka");
   run.call("uspehi.otkrit");
-  const auto minutes = [&run](int k) { return text(run, "Canvas/Panel_uspehov/Dni/D" + std::to_string(k) + "/Minuti"); };
+  const auto minutes = [&run](int k) {
+    return text(run, "Canvas/Panel_uspehov/Dni/D" + std::to_string(k) + "/Minuti");
+  };
   const auto bar = [&run](int k) {
     return run.obj("Canvas/Panel_uspehov/Dni/D" + std::to_string(k) + "/Stolbik").size().y;
   };
@@ -237,7 +238,9 @@ class UspehiLayout : public ::testing::TestWithParam<Screen> {};
 
 struct rect_px {
   float x0, y0, x1, y1;
-  bool meets(const rect_px& o) const { return x0 < o.x1 - 0.5f && o.x0 < x1 - 0.5f && y0 < o.y1 - 0.5f && o.y0 < y1 - 0.5f; }
+  bool meets(const rect_px& o) const {
+    return x0 < o.x1 - 0.5f && o.x0 < x1 - 0.5f && y0 < o.y1 - 0.5f && o.y0 < y1 - 0.5f;
+  }
   float shorter() const { return std::min(x1 - x0, y1 - y0); }
 };
 
@@ -262,7 +265,9 @@ TEST_P(UspehiLayout, EveryTargetIsOnTheScreenApartAndLargeEnough) {
     run.seconds(1);
     const float least = 7.0f / 25.4f * sc.ppi;
     std::vector<std::pair<std::string, rect_px>> targets;
-    for (int n = 1; n <= 28; ++n) targets.push_back({std::to_string(n), on_screen(run, run.obj("Canvas/Panel_uspehov/Setka/" + std::to_string(n)))});
+    for (int n = 1; n <= 28; ++n)
+      targets.push_back(
+          {std::to_string(n), on_screen(run, run.obj("Canvas/Panel_uspehov/Setka/" + std::to_string(n)))});
     for (const char* b : {"Sohranit", "Sbros", "Zakrit"})
       targets.push_back({b, on_screen(run, run.obj(std::string("Canvas/Panel_uspehov/Knopki/") + b))});
     const rect_px panel = on_screen(run, run.obj("Canvas/Panel_uspehov"));
@@ -273,11 +278,13 @@ TEST_P(UspehiLayout, EveryTargetIsOnTheScreenApartAndLargeEnough) {
       EXPECT_LE(r.x1, static_cast<float>(sc.w)) << name;
       EXPECT_LE(r.y1, static_cast<float>(sc.h)) << name;
       EXPECT_GE(r.shorter(), least) << name << " is smaller than 7 mm";
-      for (std::size_t j = i + 1; j < targets.size(); ++j) EXPECT_FALSE(r.meets(targets[j].second)) << name << " meets " << targets[j].first;
+      for (std::size_t j = i + 1; j < targets.size(); ++j)
+        EXPECT_FALSE(r.meets(targets[j].second)) << name << " meets " << targets[j].first;
     }
     // The letter 1 stands at the top right, as the alphabet is read, in every language.
     EXPECT_GT(targets[0].second.x0, targets[1].second.x0);
-    for (const char* t : {"Heading", "Znaet", "Podrobno/Zagolovok", "Podrobno/Stroka7", "Dni/Zagolovok", "Soobshenie"}) {
+    for (const char* t :
+         {"Heading", "Znaet", "Podrobno/Zagolovok", "Podrobno/Stroka7", "Dni/Zagolovok", "Soobshenie"}) {
       const rect_px r = on_screen(run, run.obj(std::string("Canvas/Panel_uspehov/") + t));
       EXPECT_TRUE(r.x0 >= panel.x0 && r.x1 <= panel.x1 && r.y0 >= panel.y0 && r.y1 <= panel.y1) << t;
     }
@@ -288,7 +295,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, UspehiLayout,
                          ::testing::Values(Screen{720, 1280, 294}, Screen{1071, 2379, 410}, Screen{768, 1024, 132},
                                            Screen{1024, 768, 132}, Screen{1920, 1080, 96}, Screen{2379, 1071, 410},
                                            Screen{2520, 1080, 400}),
-                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+                         [](const auto& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 }  // namespace
 }  // namespace talvesh::test
