@@ -311,10 +311,10 @@ async function openProgress() {
   const k = [1, 2, 3, 4].find((i) => text(`Canvas/PanelProverkiDetei/Otvet${i}/Text`) === want);
   if (!check(k, `an answer button holds ${want}`)) return null;
   await tapObject(gate, (o) => o.path === `Canvas/PanelProverkiDetei/Otvet${k}`, 'the right answer');
-  const menu = await until((x) => find(x, (o) => o.path === 'Canvas/Panel_menu/Uspehi'), 3000, 'the menu');
-  await page.waitForTimeout(500);
-  await tapObject(menu, (o) => o.path === 'Canvas/Panel_menu/Uspehi', 'the Progress button');
-  await page.waitForTimeout(700);
+  await until((x) => find(x, (o) => o.path === 'Canvas/Panel_menu/Uspehi'), 3000, 'the menu');
+  await page.waitForTimeout(600);  // the menu slides in
+  await tapObject(await dump(), (o) => o.path === 'Canvas/Panel_menu/Uspehi', 'the Progress button');
+  await page.waitForTimeout(700);  // the view slides in
   return until((x) => find(x, (o) => o.path === 'Canvas/Panel_uspehov/Knopki/Sohranit'), 3000, 'the progress view');
 }
 
@@ -388,9 +388,15 @@ await step('a phone held upright: the canvas follows the screen and the portrait
     check(targets.length === 31 && targets.every((o) => o.screen[0] >= 0 && o.screen[0] + o.screen[2] <= size[0] &&
       o.screen[1] >= 0 && o.screen[1] + o.screen[3] <= size[1]), `the upright progress view within the screen (${targets.length})`);
     drawn(await picture('progress_portrait'), 'the upright progress view');
-    await tapObject(view, (o) => o.path === 'Canvas/Panel_uspehov/Knopki/Zakrit', 'the progress view\'s Close');
+    // Closed again at the upright size (below the sideways page's height, which find() keeps to).
+    const tapUpright = async (d, p) => {
+      const o = allObjects(d.objects).find((x) => x.path === p);
+      const ratio = await ask(() => devicePixelRatio);
+      if (check(o, `${p} is there`)) await page.touchscreen.tap((o.screen[0] + o.screen[2] / 2) / ratio, (o.screen[1] + o.screen[3] / 2) / ratio);
+    };
+    await tapUpright(view, 'Canvas/Panel_uspehov/Knopki/Zakrit');
     await page.waitForTimeout(700);
-    await tapObject(await dump(), (o) => o.path === 'Canvas/Panel_menu/Zakrit', 'the menu\'s Close');
+    await tapUpright(await dump(), 'Canvas/Panel_menu/Zakrit');
     await page.waitForTimeout(700);
   }
   await page.setViewportSize({ width: WIDTH, height: HEIGHT });
