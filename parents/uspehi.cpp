@@ -105,6 +105,11 @@ void uspehi::start() {
   razmetka();
 }
 
+void uspehi::relayout() {
+  razmetka();
+  obnovit();
+}
+
 eng::Object* uspehi::plitka(int n) const { return rebenok(setka, std::to_string(n)); }
 
 void uspehi::otkrit() {

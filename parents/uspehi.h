@@ -39,6 +39,8 @@ class uspehi : public eng::Controller {
 
   void fields(eng::FieldBinder& b) override;
   void start() override;
+  /// A new screen shape (a turned phone, a resized window): laid out again, open or not.
+  void relayout() override;
 
   void otkrit();  // the menu's "Progress" button
   void zakrit();

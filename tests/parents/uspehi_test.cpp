@@ -291,6 +291,31 @@ TEST_P(UspehiLayout, EveryTargetIsOnTheScreenApartAndLargeEnough) {
   }
 }
 
+// A phone turned while the view is open: the view is laid out again for the new shape.
+TEST(UspehiTurn, AViewOpenWhenThePhoneTurnsIsLaidOutAgain) {
+  AppRun run;
+  write_a_week();
+  run.engine().set_screen_size(2379, 1071);
+  run.load("obuchalka");
+  run.call("uspehi.otkrit");
+  run.seconds(1);
+  run.tap("Canvas/Panel_uspehov/Setka/1");
+  const auto tile = [&run](int n) {
+    return on_screen(run, run.obj("Canvas/Panel_uspehov/Setka/" + std::to_string(n)));
+  };
+  EXPECT_LT(tile(7).y0, tile(1).y1) << "sideways the first row holds 7 letters";
+  run.engine().set_screen_size(1071, 2379);
+  run.frames(2);
+  EXPECT_TRUE(shown(run));
+  EXPECT_GT(tile(7).y0, tile(1).y1) << "upright the rows are shorter";
+  for (const char* t : {"Setka/28", "Knopki/Sohranit", "Knopki/Zakrit", "Podrobno/Stroka7"}) {
+    const rect_px r = on_screen(run, run.obj(std::string("Canvas/Panel_uspehov/") + t));
+    EXPECT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= 1071 && r.y1 <= 2379) << t;
+  }
+  EXPECT_EQ(run.controller<uspehi>().vibrannaya, 1) << "the letter touched stays chosen";
+  EXPECT_EQ(run.controller<uspehi>().sostoyanie_pokazannoi(1), sostoyanie::znaet);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, UspehiLayout,
                          ::testing::Values(Screen{720, 1280, 294}, Screen{1071, 2379, 410}, Screen{768, 1024, 132},
                                            Screen{1024, 768, 132}, Screen{1920, 1080, 96}, Screen{2379, 1071, 410},
