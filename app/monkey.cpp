@@ -264,8 +264,9 @@ bool Monkey::press_point(const std::string& path, eng::Vec2& at) const {
 
 // A parent holds the gear for its 3 seconds, reads the question and touches
 // the right answer, opens the progress view from the menu, touches a few
-// letters, perhaps saves the table, and closes the view and the menu (or,
-// now and then, leaves the view to the child).
+// letters, perhaps saves the table, and closes the view and the menu before
+// handing the screen back: a menu left open would let the child change the
+// level and the range, and each range lays a game out with other letters.
 void Monkey::parent_visit() {
   eng::Vec2 at;
   if (!press_point("Canvas/Nastroiki", at)) return;
@@ -300,14 +301,14 @@ void Monkey::parent_visit() {
         tap(at, 0);
         frames(30);
       }
-      if (m_rng.range(1, 4) > 1 && press_point("Canvas/Panel_uspehov/Knopki/Zakrit", at)) {
+      if (press_point("Canvas/Panel_uspehov/Knopki/Zakrit", at)) {
         tap(at, 0);
-        frames(40);
-        if (press_point("Canvas/Panel_menu/Zakrit", at)) tap(at, 0);
         frames(40);
       }
     }
   }
+  if (menu_shown() && press_point("Canvas/Panel_menu/Zakrit", at)) tap(at, 0);
+  frames(40);
   m_parent = false;
 }
 
