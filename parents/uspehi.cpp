@@ -22,6 +22,14 @@ const eng::Op kBukvaOps[] = {ENG_OP(uspehi_bukva, najatie)};
 
 using platform::Tally;
 
+// A child's name with its number ("D3", "Stroka2"), built by appending: GCC 12's
+// optimiser warns falsely on a short literal plus a temporary string.
+std::string imya(std::string_view osnova, int n) {
+  std::string out(osnova);
+  out += std::to_string(n);
+  return out;
+}
+
 // How each state shows: the tile's colour, the letter's tint, and its mark, whose
 // shape tells the states apart without their colours.
 struct vid {
@@ -161,7 +169,7 @@ void uspehi::obnovit() {
     bolshe = std::max(bolshe, minuti[static_cast<std::size_t>(k)]);
   }
   for (int k = 0; k < kDnei; ++k) {
-    eng::Object* d = rebenok(dni, "D" + std::to_string(k + 1));
+    eng::Object* d = rebenok(dni, imya("D", k + 1));
     if (!d) continue;
     const int m = minuti[static_cast<std::size_t>(k)];
     const float h = m > 0 ? std::max(6.0f, kStolbikMax * static_cast<float>(m) / static_cast<float>(bolshe)) : 3.0f;
@@ -177,7 +185,7 @@ void uspehi::obnovit() {
 void uspehi::podrobnosti() {
   eng::Text* zagolovok = tekst(podrobno, "Zagolovok");
   std::array<eng::Text*, 7> stroki{};
-  for (std::size_t k = 0; k < stroki.size(); ++k) stroki[k] = tekst(podrobno, "Stroka" + std::to_string(k + 1));
+  for (std::size_t k = 0; k < stroki.size(); ++k) stroki[k] = tekst(podrobno, imya("Stroka", static_cast<int>(k + 1)));
   for (eng::Text* t : stroki)
     if (t) t->set_text("");
   for (int n = 1; n <= platform::PlayRecord::kLetters; ++n)
@@ -246,7 +254,7 @@ void uspehi::razmetka() {
     polozhit(dni, cx, cy);
     polozhit(rebenok(dni, "Zagolovok"), 0, 75, w, 40);
     for (int k = 0; k < kDnei; ++k) {
-      eng::Object* d = rebenok(dni, "D" + std::to_string(k + 1));
+      eng::Object* d = rebenok(dni, imya("D", k + 1));
       polozhit(d, -w / 2 + shag / 2 + static_cast<float>(k) * shag, 0, shag, 160);
       polozhit(rebenok(d, "Data"), 0, -72, shag, 30);
       if (eng::Object* m = rebenok(d, "Minuti")) m->set_size({shag, 30});
@@ -257,8 +265,8 @@ void uspehi::razmetka() {
     polozhit(podrobno, cx, top - 189, w, 378);
     polozhit(rebenok(podrobno, "Zagolovok"), 0, 189 - 35, w, 70);
     for (int k = 0; k < 7; ++k)
-      polozhit(rebenok(podrobno, "Stroka" + std::to_string(k + 1)), 0, 189 - 70 - 22 - static_cast<float>(k) * 44, w,
-               44);
+      polozhit(rebenok(podrobno, imya("Stroka", static_cast<int>(k + 1))), 0,
+               189 - 70 - 22 - static_cast<float>(k) * 44, w, 44);
   };
   // An entry of the legend, placed in the legend's frame.
   const auto legenda_v = [&](int k, float x, float y, float w) {

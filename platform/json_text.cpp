@@ -24,7 +24,16 @@ std::string without_prefix(std::string_view text) {
 }  // namespace
 
 std::string JsonError::message(std::string_view label) const {
-  return std::string(label) + (line ? ":" + std::to_string(line) : std::string()) + ": " + what;
+  // Appended piece by piece: GCC 12's optimiser warns falsely on a short literal
+  // plus a temporary string.
+  std::string out(label);
+  if (line) {
+    out += ':';
+    out += std::to_string(line);
+  }
+  out += ": ";
+  out += what;
+  return out;
 }
 
 std::optional<json> parse_json(std::string_view text, JsonError& error, int max_depth) {
