@@ -5,8 +5,8 @@
 #include "games/answer_feedback.h"
 #include "games/balloons/sal.h"
 #include "games/balloons/shariki_stolknovenie.h"
-#include "games/balloons/telo.h"
 #include "games/letter_game.h"
+#include "games/telo.h"
 
 namespace talvesh {
 

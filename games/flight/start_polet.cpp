@@ -2,10 +2,10 @@
 
 #include "engine/engine.h"
 #include "games/answer_feedback.h"
-#include "games/balloons/telo.h"
 #include "games/flight/mesta_bukv.h"
 #include "games/flight/polet_unichtojenie.h"
 #include "games/letter_game.h"
+#include "games/telo.h"
 #include "shell/screen_layout.h"
 
 namespace talvesh {

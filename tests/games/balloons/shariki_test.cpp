@@ -16,7 +16,7 @@
 #include "engine/audio.h"
 #include "engine/circle_collider.h"
 #include "games/balloons/shariki_start.h"
-#include "games/balloons/telo.h"
+#include "games/telo.h"
 #include "shell/dlya_save.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/game_run.h"

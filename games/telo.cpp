@@ -1,4 +1,4 @@
-#include "games/balloons/telo.h"
+#include "games/telo.h"
 
 #include "engine/body.h"
 
