@@ -64,4 +64,28 @@ std::optional<json> parse_json(std::string_view text, JsonError& error, int max_
   return std::nullopt;
 }
 
+std::optional<json> parse_versioned(std::string_view text, int version, std::string& problem, int max_depth) {
+  JsonError error;
+  std::optional<json> doc = parse_json(text, error, max_depth);
+  if (!doc) {
+    problem = "not valid JSON: " + error.what;
+    return std::nullopt;
+  }
+  if (!doc->is_object()) {
+    problem = std::string("the top level is not an object (") + doc->type_name() + ")";
+    return std::nullopt;
+  }
+  const auto format = doc->find("format");
+  if (format == doc->end()) {
+    problem = "no \"format\" version";
+    return std::nullopt;
+  }
+  if (!format->is_number_integer() || *format != version) {
+    // A list or an object is named by its type: printing it would walk every level of it.
+    problem = "unknown \"format\" version " + (format->is_structured() ? format->type_name() : format->dump());
+    return std::nullopt;
+  }
+  return doc;
+}
+
 }  // namespace platform

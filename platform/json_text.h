@@ -26,4 +26,10 @@ struct JsonError {
 /// nested deeper than `max_depth`) returns nothing and fills `error`.
 std::optional<nlohmann::json> parse_json(std::string_view text, JsonError& error, int max_depth = kMaxJsonDepth);
 
+/// Parses a stored file: a JSON object whose "format" member is `version`.
+/// On anything else returns nothing and sets `problem` to why, in words for
+/// the log ("not valid JSON: ...", "no \"format\" version", ...).
+std::optional<nlohmann::json> parse_versioned(std::string_view text, int version, std::string& problem,
+                                              int max_depth = kMaxJsonDepth);
+
 }  // namespace platform

@@ -341,26 +341,9 @@ LetterTotals letter_totals(const PlayRecord& r, int letter) {
 
 DecodedRecord decode_record(const std::string& bytes) {
   DecodedRecord out;
-  JsonError error;
-  std::optional<json> parsed = parse_json(bytes, error);
-  if (!parsed) {
-    out.problem = "not valid JSON: " + error.what;
-    return out;
-  }
+  std::optional<json> parsed = parse_versioned(bytes, kFormatVersion, out.problem);
+  if (!parsed) return out;
   const json doc = std::move(*parsed);
-  if (!doc.is_object()) {
-    out.problem = std::string("the top level is not an object (") + doc.type_name() + ")";
-    return out;
-  }
-  const auto format = doc.find("format");
-  if (format == doc.end()) {
-    out.problem = "no \"format\" version";
-    return out;
-  }
-  if (!format->is_number_integer() || *format != kFormatVersion) {
-    out.problem = "unknown \"format\" version " + format->dump();
-    return out;
-  }
   Reader read(out);
   for (const auto& [name, value] : doc.items()) {
     if (name == "format") continue;

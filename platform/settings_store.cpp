@@ -72,27 +72,9 @@ Loaded parse_settings(const std::string& bytes) {
   Loaded loaded;
   // Values are read one level deep and a nested one is skipped, never walked:
   // the file may nest as deep as it likes.
-  JsonError error;
-  std::optional<json> parsed = parse_json(bytes, error, std::numeric_limits<int>::max());
-  if (!parsed) {
-    loaded.problem = "not valid JSON: " + error.what;
-    return loaded;
-  }
+  std::optional<json> parsed = parse_versioned(bytes, kFormatVersion, loaded.problem, std::numeric_limits<int>::max());
+  if (!parsed) return loaded;
   const json doc = std::move(*parsed);
-  if (!doc.is_object()) {
-    loaded.problem = std::string("the top level is not an object (") + doc.type_name() + ")";
-    return loaded;
-  }
-  const auto format = doc.find("format");
-  if (format == doc.end()) {
-    loaded.problem = "no \"format\" version";
-    return loaded;
-  }
-  if (!format->is_number_integer() || *format != kFormatVersion) {
-    // A list or an object is named by its type: printing it would walk every level of it.
-    loaded.problem = "unknown \"format\" version " + (format->is_structured() ? format->type_name() : format->dump());
-    return loaded;
-  }
   const auto values = doc.find("values");
   if (values == doc.end() || !values->is_object()) {
     loaded.problem = values == doc.end() ? "no \"values\""

@@ -65,5 +65,32 @@ TEST(JsonText, NamesTheLineOfBadSyntaxAndNoLineWhereThereIsNone) {
   EXPECT_EQ(error.what, "");
 }
 
+// A stored file's envelope: its problem is worded for the log, and a format
+// given as a list or an object is named by its type, never printed.
+TEST(JsonText, AStoredFileNeedsAnObjectWithItsFormatVersion) {
+  const struct {
+    const char* text;
+    const char* problem;  // "" when the file is accepted
+  } cases[] = {
+      {R"({"format": 3, "values": {}})", ""},
+      {"{\"format\": 3,", "not valid JSON"},
+      {"[3]", "the top level is not an object (array)"},
+      {R"({"values": {}})", "no \"format\" version"},
+      {R"({"format": 4})", "unknown \"format\" version 4"},
+      {R"({"format": 3.0})", "unknown \"format\" version 3.0"},
+      {R"({"format": [[[3]]]})", "unknown \"format\" version array"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string problem;
+    const auto doc = parse_versioned(c.text, 3, problem);
+    EXPECT_EQ(doc.has_value(), std::string(c.problem).empty());
+    EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+    if (doc) {
+      EXPECT_TRUE(doc->contains("values"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform::test
