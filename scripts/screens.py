@@ -12,12 +12,12 @@ a child first sees it; the settings menu is opened as a parent would: a
 3-second hold on the gear, then the right answer.
 """
 import concurrent.futures
-import json
 import os
-import re
 import subprocess
 import sys
 import tempfile
+
+from gate_answer import right_answer
 
 SIZES = {"9x16": "360x640", "3x4": "480x640", "4x3": "640x480", "16x9": "640x360", "21x9": "840x360",
          "phone_upright": "357x793", "phone_sideways": "793x357"}
@@ -52,17 +52,6 @@ def shrink(png):
     except ImportError:
         return
     Image.open(png).convert("RGB").quantize(colors=192).save(png, optimize=True)
-
-
-def right_answer(dump_path):
-    d = json.load(open(dump_path, encoding="utf-8"))
-    texts = {o["path"]: o.get("text", "") for o in d["objects"]}
-    m = re.search(r"(\d+)\s*X\s*(\d+)", texts["Canvas/PanelProverkiDetei/Zadanie"])
-    want = str(int(m.group(1)) * int(m.group(2)))
-    for k in range(1, 5):
-        if texts.get(f"Canvas/PanelProverkiDetei/Otvet{k}/Text") == want:
-            return k
-    sys.exit("screens.py: no answer button holds " + want)
 
 
 def scene_shot(app, data, out, shape, name):

@@ -24,6 +24,8 @@ import subprocess
 import sys
 import tempfile
 
+from gate_answer import right_answer
+
 FIRST = datetime.date(2025, 3, 3)
 # The week: each day's level, how many letters the child writes, and the minutes spent on the cards.
 WEEK = [(1, 3, 2), (1, 3, 6), (2, 0, 3), (1, 2, 9), (2, 1, 4), (3, 0, 7), (2, 0, 5)]
@@ -113,16 +115,6 @@ def write(p, lines, date, letters):
         lines += ["wait 1.5"]
         if i + 1 < letters:
             lines += ["call pishem.prav_button", "wait 2"]
-
-
-def right_answer(d):
-    texts = {o["path"]: o.get("text", "") for o in d["objects"]}
-    m = re.search(r"(\d+)\D+?(\d+)\s*=", texts["Canvas/PanelProverkiDetei/Zadanie"])
-    want = str(int(m.group(1)) * int(m.group(2)))
-    for k in range(1, 5):
-        if texts.get(f"Canvas/PanelProverkiDetei/Otvet{k}/Text") == want:
-            return k
-    sys.exit("screens_progress.py: no answer button holds " + want)
 
 
 def main():

@@ -12,11 +12,11 @@ right answer. Needs Debian's python3-pil.
 """
 import json
 import os
-import re
 import subprocess
 import sys
 import tempfile
 
+from gate_answer import right_answer
 from PIL import Image
 
 LANGUAGES = ("ar", "ru", "en")
@@ -42,19 +42,6 @@ def shrink(path):
     with Image.open(path) as im:
         small = im.convert("RGB").quantize(colors=128, method=Image.Quantize.MEDIANCUT)
     small.save(path, optimize=True)
-
-
-def right_answer(dump_path):
-    """The answer button that holds the product the gate asks for."""
-    with open(dump_path, encoding="utf-8") as f:
-        d = json.load(f)
-    texts = {o["path"]: o.get("text", "") for o in d["objects"]}
-    m = re.search(r"(\d+)\s*[X×]\s*(\d+)", texts["Canvas/PanelProverkiDetei/Zadanie"])
-    want = str(int(m.group(1)) * int(m.group(2)))
-    for k in range(1, 5):
-        if texts.get(f"Canvas/PanelProverkiDetei/Otvet{k}/Text") == want:
-            return k
-    sys.exit("screens_texts.py: no answer button holds " + want)
 
 
 def main():
