@@ -96,7 +96,18 @@ void Text::draw(DrawList& list) const {
   const DrawFrame& f = list.frame();
   if (!f.visible || !shown) return;
   const int side = owner() && owner()->in_mirrored_row() ? -align : align;
-  list.text(text, f.box, px, std::abs(f.scale.y), color, bold, side, f.alpha, m_direction);
+  list.text(text, text_box(f.box), px, std::abs(f.scale.y), color, bold, side, f.alpha, m_direction);
+}
+
+bool Text::caption() const {
+  const Object* parent = owner() ? owner()->parent() : nullptr;
+  return parent && (parent->get<Button>() || parent->get<Dropdown>());
+}
+
+ScreenRect Text::text_box(ScreenRect box) const {
+  if (!caption()) return box;
+  const float margin = std::min(kCaptionMargin * box.h, box.w / 4);
+  return {box.x + margin, box.y, box.w - 2 * margin, box.h};
 }
 
 void Text::set_message(std::string_view name, std::initializer_list<platform::MessageArg> args) {

@@ -79,6 +79,13 @@ class Text final : public Component {
   void refresh();
   /// -1 left to right, 1 right to left (a message's language), 0 from the text's first strong letter.
   int direction() const { return m_direction; }
+  /// A caption (a text on a button or a drop-down) keeps this share of its box's height
+  /// clear of the text at its left and right, so that no word touches the control's edges.
+  static constexpr float kCaptionMargin = 0.15f;
+  /// Whether the text is a caption: its object's parent is a button or a drop-down.
+  bool caption() const;
+  /// The box the text is set in, within its object's box (window pixels): inset at the sides for a caption.
+  ScreenRect text_box(ScreenRect box) const;
 
   void fields(FieldVisitor& f) override;
   void loaded() override;

@@ -296,7 +296,7 @@ void uspehi::razmetka() {
     for (int k = 0; k < 3; ++k) legenda_v(k, 0, 46 - static_cast<float>(k) * 46, col_w);
     podrobno_v(col_x, 196, col_w);
     dni_v(x0 + setka_w / 2, -250, setka_w);
-    polozhit(text_soobshenie ? text_soobshenie->owner() : nullptr, 0, -360, 1500, 36);
+    polozhit(text_soobshenie ? text_soobshenie->owner() : nullptr, 0, -357, 1500, 44);
     polozhit(knopki, 0, -438);
     knopka_v("Sohranit", -455, 0, 430);
     knopka_v("Sbros", 0, 0, 430);

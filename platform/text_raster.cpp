@@ -31,9 +31,17 @@ constexpr const char* kSystemFontsDir = "/usr/share/fonts/truetype/noto";
 // (alef with hamza) and 0.46 under it.
 constexpr float kArabicAscent = 1.02f;
 constexpr float kArabicDescent = 0.5f;
+// At one size the Arabic face's letters look smaller than the Latin and Cyrillic
+// ones: the body of its letters (medial seen, sad and meem, bold, from their shaped
+// ink) stands 0.80 of the Latin x-height. It is set this much larger, so that a
+// line of either script reads at the same size.
+constexpr float kArabicScale = 1.25f;
 int ceil_share(float share, int px) { return static_cast<int>(std::ceil(share * static_cast<float>(px))); }
 constexpr int kMinPx = 1;
 constexpr int kMaxPx = 1024;
+int arabic_px(int px) {
+  return std::clamp(static_cast<int>(std::lround(kArabicScale * static_cast<float>(px))), kMinPx, kMaxPx);
+}
 
 // The font library's functions. Called only once FontSet::load has loaded the
 // library: no face is opened, and so no font reaches these calls, without it.
@@ -205,8 +213,8 @@ Line FontSet::Impl::make_line(std::u32string_view text, TTF_Font* arabic, TTF_Fo
       // The Arabic face's own ascent and descent leave room for stacked marks, which
       // labels drop: its letters take the band kArabicAscent over and kArabicDescent under
       // the baseline, and lines of it sit as close as Latin ones.
-      line.ascent = std::max(line.ascent, std::min(ttf().FontAscent(font), ceil_share(kArabicAscent, px)));
-      descent = std::min(descent, std::max(ttf().FontDescent(font), -ceil_share(kArabicDescent, px)));
+      line.ascent = std::max(line.ascent, std::min(ttf().FontAscent(font), ceil_share(kArabicAscent, arabic_px(px))));
+      descent = std::min(descent, std::max(ttf().FontDescent(font), -ceil_share(kArabicDescent, arabic_px(px))));
       return;
     }
     line.ascent = std::max(line.ascent, ttf().FontAscent(font));
@@ -222,7 +230,7 @@ Line FontSet::Impl::make_line(std::u32string_view text, TTF_Font* arabic, TTF_Fo
 Layout FontSet::Impl::layout(std::string_view utf8, const TextStyle& style, int px) const {
   Layout result;
   px = std::clamp(px, kMinPx, kMaxPx);
-  TTF_Font* arabic = font(style.bold ? kArabicBold : kArabicRegular, px);
+  TTF_Font* arabic = font(style.bold ? kArabicBold : kArabicRegular, arabic_px(px));
   TTF_Font* latin = font(style.bold ? kLatinBold : kLatinRegular, px);
   if (arabic == nullptr && latin == nullptr) return result;
 

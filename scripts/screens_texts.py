@@ -3,10 +3,11 @@
 (Arabic, Russian, English) at 16:9 and 9:16: the help panel, a game's notice, the
 settings menu, the switches panel, the share panel and the rating request.
 
-usage: screens_texts.py TALVESH DATA_DIR OUT_DIR
+usage: screens_texts.py TALVESH DATA_DIR OUT_DIR [NAME=WxH ...]
 
 Writes OUT_DIR/texts_<screen>_<language>_<aspect>.png, in 128 colours to keep them
-small. The language is the system's (--lang-system), as a family's device would give it;
+small; NAME=WxH arguments take other sizes instead of 16:9 and 9:16 (a phone's, say:
+phone=1071x2379). The language is the system's (--lang-system), as a family's device would give it;
 the settings menu is opened as a parent would: a 3-second hold on the gear, then the
 right answer. Needs Debian's python3-pil.
 """
@@ -45,13 +46,14 @@ def shrink(path):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) < 4 or any(not re.fullmatch(r"\w+=\d+x\d+", a) for a in sys.argv[4:]):
         sys.exit(__doc__)
     app, data, out = sys.argv[1:4]
+    sizes = dict(a.split("=") for a in sys.argv[4:]) or SIZES
     os.makedirs(out, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
         for language in LANGUAGES:
-            for aspect, size in SIZES.items():
+            for aspect, size in sizes.items():
                 def shot(name):
                     return f"screenshot {os.path.join(out, f'texts_{name}_{language}_{aspect}.png')}"
 

@@ -1,6 +1,7 @@
 // Every text in every language fits its box, in every scene, on every screen shape
 // from 9:16 to 21:9: measured with the pack's fonts as the renderer sets it (wrapped
-// at the box's width and, where it must, set smaller down to its least size). The
+// at the box's width and, where it must, set smaller down to its least size; a
+// button's caption leaves its margin clear at both sides). The
 // walk reaches every message of the catalogue, those that code fills in included,
 // and the scenes hold no shown text of their own beyond names.
 #include <gtest/gtest.h>
@@ -130,13 +131,23 @@ class TextFit : public ::testing::TestWithParam<const char*> {
     return {0, 0, o.size().x * std::abs(ws.x) * ppu, o.size().y * std::abs(ws.y) * ppu};
   }
 
+  // A caption's text must leave its margin clear at both sides: it is measured in
+  // its box less the margins, and the renderer sets it in no wider a box.
+  static eng::ScreenRect caption_box(const eng::Text& t, eng::ScreenRect box) {
+    if (!t.caption()) return box;
+    const float margin = eng::Text::kCaptionMargin * box.h;
+    eng::ScreenRect inner{box.x + margin, box.y, box.w - 2 * margin, box.h};
+    EXPECT_LE(t.text_box(box).w, inner.w + 0.5f) << t.owner()->path() << " is set wider than its margins allow";
+    return inner;
+  }
+
   void walk(AppRun& run, const std::string& where, Language l) {
     const float ppu = run.engine().pixels_per_unit();
     for (eng::Text* t : run.scene().root().get_in_children<eng::Text>()) {
       const eng::Object& o = *t->owner();
       if (!t->message.empty()) m_shown[l].insert(t->message);
-      measure(where + " " + o.path(), t->text, box_of(o, ppu), t->px, std::abs(o.world_scale().y), ppu, t->bold,
-              t->direction());
+      measure(where + " " + o.path(), t->text, caption_box(*t, box_of(o, ppu)), t->px, std::abs(o.world_scale().y), ppu,
+              t->bold, t->direction());
     }
     for (eng::Dropdown* d : run.scene().root().get_in_children<eng::Dropdown>()) {
       const eng::DropdownLayout layout = d->layout(run.engine());
@@ -154,7 +165,7 @@ class TextFit : public ::testing::TestWithParam<const char*> {
       eng::Text& t = *o->get<eng::Text>();
       m_shown[l].insert(c.message);
       const std::string text = platform::messages().text(c.message, c.args);
-      measure(where + " " + o->path() + " (" + c.message + ")", text, box_of(*o, ppu), t.px,
+      measure(where + " " + o->path() + " (" + c.message + ")", text, caption_box(t, box_of(*o, ppu)), t.px,
               std::abs(o->world_scale().y), ppu, t.bold, platform::messages().right_to_left() ? 1 : -1);
     }
   }

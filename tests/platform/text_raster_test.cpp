@@ -143,8 +143,12 @@ TEST_F(TextRaster, ParagraphDirectionOrdersMixedRuns) {
   for (const Row row : {Row{&ltr, true}, Row{&automatic, true}, Row{&rtl, false}}) {
     Surface s = render("Abc بب", *row.style);
     ASSERT_TRUE(s);
-    const double left = alpha_difference(s.get(), 0, 0, word.get());
-    const double right = alpha_difference(s.get(), s->w - word->w, 0, word.get());
+    // The Arabic run is set larger: the word stands lower in the line, on the shared baseline.
+    double left = 1e9, right = 1e9;
+    for (int y = 0; y + word->h <= s->h; ++y) {
+      left = std::min(left, alpha_difference(s.get(), 0, y, word.get()));
+      right = std::min(right, alpha_difference(s.get(), s->w - word->w, y, word.get()));
+    }
     EXPECT_EQ(left < 2.0, row.word_on_left) << left << " " << right;
     EXPECT_EQ(right < 2.0, !row.word_on_left) << left << " " << right;
   }
@@ -189,6 +193,35 @@ TEST_F(TextRaster, ShrinksToFitItsBoxDownToTheLeastSize) {
     EXPECT_EQ(s->w, size.x);
     EXPECT_EQ(s->h, size.y);
   }
+}
+
+// The rows of a surface that hold ink.
+int ink_rows(const SDL_Surface* s) {
+  int top = -1, bottom = -1;
+  for (int y = 0; y < s->h; ++y)
+    if (ink(s, 0, y, s->w, y + 1) > 0) {
+      if (top < 0) top = y;
+      bottom = y;
+    }
+  return top < 0 ? 0 : bottom - top + 1;
+}
+
+// At one size an Arabic word's letter bodies (medial forms on the baseline, no
+// ascender or descender) stand as high as the Latin letters without ascenders or
+// descenders: the Arabic face is set larger to make up for its smaller letters.
+TEST_F(TextRaster, ArabicLettersLookAsLargeAsLatinOnesAtOneSize) {
+  for (bool bold : {true, false})
+    for (int px : {40, 120}) {
+      TextStyle style;
+      style.px = px;
+      style.bold = bold;
+      Surface arabic = render("\u0640\u0633\u0640\u0635\u0640\u0645\u0640", style);  // medial seen, sad, meem
+      Surface latin = render("xuvwzsn", style);
+      ASSERT_TRUE(arabic && latin);
+      const double ratio = static_cast<double>(ink_rows(arabic.get())) / ink_rows(latin.get());
+      EXPECT_GT(ratio, bold ? 0.93 : 0.82) << px << (bold ? " bold" : " regular");
+      EXPECT_LT(ratio, 1.07) << px << (bold ? " bold" : " regular");
+    }
 }
 
 TEST_F(TextRaster, GateTextRendersTwoLines) {
