@@ -60,13 +60,13 @@ bool Engine::load_scene_now(const std::string& name) {
   m_scene->register_tree(m_scene->root());
   m_scene->now = m_now;
   set_screen_size(m_screen_w, m_screen_h);  // sizes the root to the view
-  m_relayout = false;                       // the new scene lays itself out as it starts
 
   // Panels and letters start at rest in the state their parameters choose.
   for (Animator* a : m_scene->root().get_in_children<Animator>()) a->settle();
   for (Toggle* t : m_scene->root().get_in_children<Toggle>())
     if (t->checkmark) t->checkmark->set_active(t->is_on());
   refresh_texts();
+  m_relayout = false;  // the new scene lays itself out as it starts, in its reading direction
   std::vector<Controller*> ctls = m_scene->controllers();
   for (Controller* c : ctls) {
     c->mark_created();
@@ -219,9 +219,15 @@ void Engine::start_new_controllers() {
 }
 
 namespace {
-void mirror_rows(Object& o, bool right_to_left) {
+// Mirrors the rows and the controls in reading order; true when a control in
+// reading order changed its side.
+bool mirror_rows(Object& o, bool right_to_left) {
   o.set_mirrored(o.reading_order() && right_to_left);
-  for (std::size_t i = 0; i < o.child_count(); ++i) mirror_rows(*o.child(i), right_to_left);
+  const bool place = o.in_reading_order() && right_to_left;
+  bool moved = place != o.place_mirrored();
+  o.set_place_mirrored(place);
+  for (std::size_t i = 0; i < o.child_count(); ++i) moved = mirror_rows(*o.child(i), right_to_left) || moved;
+  return moved;
 }
 }  // namespace
 
@@ -229,7 +235,10 @@ void Engine::refresh_texts() {
   if (!m_scene) return;
   for (Text* t : m_scene->root().get_in_children<Text>()) t->refresh();
   for (Dropdown* d : m_scene->root().get_in_children<Dropdown>()) d->refresh();
-  mirror_rows(m_scene->root(), platform::messages().right_to_left());
+  // A control in reading order is mirrored across its parent's centre, which is
+  // not the centre of the content it stands beside once the screen's layout has
+  // moved that: the scene is laid out again for the new reading direction.
+  if (mirror_rows(m_scene->root(), platform::messages().right_to_left())) m_relayout = true;
 }
 
 void Engine::relayout() {

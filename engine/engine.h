@@ -71,7 +71,9 @@ class Engine {
   // Texts.
   /// Shows every message of the scene in the catalogue's current language and
   /// mirrors the rows in reading order while that language reads right to left.
-  /// Runs when a scene loads; call it after changing the language.
+  /// Runs when a scene loads; call it after changing the language. A scene whose
+  /// controls in reading order change sides is laid out again at the start of
+  /// the next frame, as after a new screen shape.
   void refresh_texts();
 
   // Frame clock.
@@ -142,7 +144,7 @@ class Engine {
   Ticks m_now = 0;
   std::uint64_t m_frames = 0;
   int m_screen_w = 1920, m_screen_h = 1080;
-  bool m_relayout = false;  // the screen changed under a scene that has started
+  bool m_relayout = false;  // the screen or the reading direction changed under a scene that has started
   float m_ppu = 1;
   std::vector<PointerEvent> m_events;
   PointerTracker m_pointers;  // every pointer event, whatever the scene does with it

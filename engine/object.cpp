@@ -151,6 +151,8 @@ std::unique_ptr<Object> Object::clone() const {
   o->m_alpha = m_alpha;
   o->m_reading_order = m_reading_order;
   o->m_mirrored = m_mirrored;
+  o->m_in_reading_order = m_in_reading_order;
+  o->m_place_mirrored = m_place_mirrored;
   for (const auto& c : m_components)
     if (auto copy = c->clone()) o->add_component(std::move(copy));
   for (const auto& ch : m_children) o->add_child(ch->clone());

@@ -58,8 +58,17 @@ class Object {
   void set_reading_order(bool on) { m_reading_order = on; }
   bool mirrored() const { return m_mirrored; }
   void set_mirrored(bool on) { m_mirrored = on; }
-  /// Whether this object's place is mirrored: its parent is a mirrored row.
-  bool in_mirrored_row() const { return m_parent && m_parent->m_mirrored; }
+  /// A control that stands in reading order among siblings that keep their places
+  /// (a game's arrows, the bar's buttons, on a canvas of play content): while its
+  /// place is mirrored, it is mirrored across its parent's vertical centre line
+  /// as a mirrored row's child is.
+  bool in_reading_order() const { return m_in_reading_order; }
+  void set_in_reading_order(bool on) { m_in_reading_order = on; }
+  bool place_mirrored() const { return m_place_mirrored; }
+  void set_place_mirrored(bool on) { m_place_mirrored = on; }
+  /// Whether this object's place is mirrored: its parent is a mirrored row, or it
+  /// stands in reading order itself while that is mirrored.
+  bool in_mirrored_row() const { return m_place_mirrored || (m_parent && m_parent->m_mirrored); }
   /// Opacity multiplier applied to this object and its children (fades).
   float alpha() const { return m_alpha; }
   void set_alpha(float a) { m_alpha = a; }
@@ -136,6 +145,8 @@ class Object {
   bool m_pending_removal = false;
   bool m_reading_order = false;
   bool m_mirrored = false;
+  bool m_in_reading_order = false;
+  bool m_place_mirrored = false;
   Vec3 m_pos{};
   float m_rot = 0;
   Vec2 m_scale{1, 1};

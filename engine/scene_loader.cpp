@@ -219,7 +219,8 @@ class Loader : public ComponentReader {
     const std::string where = prefix + o->path();
     static constexpr std::string_view kObjectKeys[] = {"name",        "active",   "pos",           "rot",
                                                        "scale",       "anchor",   "size",          "alpha",
-                                                       "controllers", "children", "reading_order", "comment"};
+                                                       "controllers", "children", "reading_order", "in_reading_order",
+                                                       "comment"};
     check_keys(j, where, [](std::string_view k) {
       return std::find(std::begin(kObjectKeys), std::end(kObjectKeys), k) != std::end(kObjectKeys) ||
              component_kind_by_key(k) != nullptr;
@@ -243,6 +244,8 @@ class Loader : public ComponentReader {
     if (j.contains("anchor")) o->set_anchor(anchor(j["anchor"], where));
     if (j.contains("size")) o->set_size(vec2(j["size"], where, "size", {}, 0));
     if (j.contains("reading_order")) o->set_reading_order(boolean(j["reading_order"], where, "reading_order", false));
+    if (j.contains("in_reading_order"))
+      o->set_in_reading_order(boolean(j["in_reading_order"], where, "in_reading_order", false));
     if (j.contains("alpha")) {
       float a = 1;
       if (!real(j["alpha"], 0, 1, a)) fail(where, "\"alpha\" must be a number from 0 to 1");

@@ -38,6 +38,7 @@ void Image::fields(FieldVisitor& f) {
   f.value("preserve_aspect", preserve_aspect);
   f.value("raycast", raycast);
   f.value("cover", cover);
+  f.value("directional", directional);
 }
 
 void Image::draw(DrawList& list) const {
@@ -78,7 +79,9 @@ void Image::draw(DrawList& list) const {
     dst = {centre.x - w / 2, centre.y - h / 2, w, h};
   }
   const Color tint{color.r, color.g, color.b, static_cast<std::uint8_t>(std::clamp(color.a * f.alpha, 0.0f, 255.0f))};
-  const auto flip = static_cast<std::uint8_t>((ws.x < 0 ? 1 : 0) | (ws.y < 0 ? 2 : 0));
+  // An arrow whose place is mirrored for reading order points the other way, to where it now leads.
+  const bool turned = directional && owner() && owner()->in_mirrored_row();
+  const auto flip = static_cast<std::uint8_t>(((ws.x < 0) != turned ? 1 : 0) | (ws.y < 0 ? 2 : 0));
   if (fill)
     list.sprite_or_fill(s, dst, tint, -f.rotation, flip, f.box, radius);
   else

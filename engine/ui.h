@@ -40,6 +40,7 @@ class Image final : public Component {
   bool preserve_aspect = true;  // fit the sprite inside the rectangle
   bool raycast = true;          // blocks taps to what lies beneath
   bool cover = false;           // fills the whole screen, cropping to keep the aspect (backgrounds)
+  bool directional = false;     // points a way (an arrow): drawn mirrored while its place is mirrored
 
   std::string sprite_name() const { return sprite ? sprite->name : std::string(); }
 

@@ -54,6 +54,7 @@ class spy : public Controller {
   void create() override { note("create"); }
   void start() override { note("start"); }
   void update() override { note("update"); }
+  void relayout() override { note("relayout"); }
   void on_trigger_enter(Object& other) override { note("enter " + other.name()); }
   void on_trigger_exit(Object& other) override { note("exit " + other.name()); }
   void ping() { note("ping"); }

@@ -4,7 +4,9 @@
 // and align their captions to the side they start from.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ui.h"
 #include "platform/messages.h"
@@ -25,6 +27,12 @@ const char* const kScene = R"({"format": 1, "scene": "rows", "objects": [
       {"name": "Dot", "pos": [-30, 0], "size": [10, 10]}]}
   ]},
   {"name": "Plain", "pos": [-300, -200], "size": [400, 80], "text": {"message": "t.caption", "align": "left"}},
+  {"name": "Canvas", "pos": [50, -420], "size": [1200, 200], "children": [
+    {"name": "Content", "pos": [-100, 0], "size": [300, 150], "image": {"fill": true}},
+    {"name": "Back", "in_reading_order": true, "anchor": "left", "pos": [100, 0], "size": [100, 100],
+     "image": {"fill": true, "directional": true}, "button": {"on_click": "spy.pong"}},
+    {"name": "Erase", "in_reading_order": true, "pos": [200, 0], "size": [80, 80],
+     "image": {"fill": true}}]},
   {"name": "Dd", "pos": [0, -300], "size": [300, 60],
    "dropdown": {"options": ["", "Русский", "2"], "messages": ["t.system", "", "t.level"], "caption": "Cap"},
    "children": [{"name": "Cap", "text": {"text": ""}}]}
@@ -90,6 +98,69 @@ TEST_F(ReadingOrder, TheMirroredRowIsDrawnAndTouchedWhereItNowIs) {
   EXPECT_EQ(rig.engine().control_at(at), obj("Row/Box").get<Button>());
   const Vec2 before = rig.engine().world_to_screen({2 * obj("Row").world_position().x - box.x, box.y});
   EXPECT_NE(rig.engine().control_at(before), obj("Row/Box").get<Button>());
+}
+
+// A control in reading order among content that keeps its place (a game's arrows
+// on its canvas) crosses its parent's centre line alone; an arrow's picture
+// points the other way there, a picture without a way does not; the scene is
+// laid out again for the new direction, once.
+TEST_F(ReadingOrder, AControlInReadingOrderCrossesItsParentAloneAndItsArrowTurns) {
+  for (const char* name : {"back", "erase"}) {
+    auto picture = std::make_shared<platform::Sprite>();
+    picture->name = name;
+    picture->w = picture->h = 10;
+    obj(std::string("Canvas/") + (name[0] == 'b' ? "Back" : "Erase")).get<Image>()->sprite = picture;
+  }
+  const auto flip_of = [&](const std::string& sprite) {
+    const DrawList& l = rig.engine().build_draw_list();
+    for (const DrawItem& it : l.items())
+      if (it.type == DrawItem::Type::Sprite && it.sprite && it.sprite->name == sprite) return int{it.flip};
+    ADD_FAILURE() << sprite << " is not drawn";
+    return -1;
+  };
+  const float centre = obj("Canvas").world_position().x;
+  const Vec3 back = obj("Canvas/Back").world_position(), erase = obj("Canvas/Erase").world_position();
+  const float content = obj("Canvas/Content").world_position().x;
+  EXPECT_FLOAT_EQ(back.x, centre - 600 + 100);
+  rig.frames();
+  spy_calls().clear();
+  language(platform::Language::ar);
+  EXPECT_FALSE(obj("Canvas").mirrored());
+  EXPECT_TRUE(obj("Canvas/Back").in_mirrored_row());
+  EXPECT_FLOAT_EQ(obj("Canvas/Back").world_position().x, 2 * centre - back.x);
+  EXPECT_FLOAT_EQ(obj("Canvas/Back").world_position().y, back.y);
+  EXPECT_FLOAT_EQ(obj("Canvas/Erase").world_position().x, 2 * centre - erase.x);
+  EXPECT_FLOAT_EQ(obj("Canvas/Content").world_position().x, content);
+  EXPECT_EQ(flip_of("back"), 1);
+  EXPECT_EQ(flip_of("erase"), 0);
+  const Vec2 at = rig.engine().world_to_screen({2 * centre - back.x, back.y});
+  EXPECT_EQ(rig.engine().control_at(at), obj("Canvas/Back").get<Button>());
+  // Placing it by its world position keeps it where it is.
+  obj("Canvas/Back").set_world_position(obj("Canvas/Back").world_position());
+  EXPECT_FLOAT_EQ(obj("Canvas/Back").world_position().x, 2 * centre - back.x);
+  rig.frames(2);
+  EXPECT_EQ(calls_of("relayout"), std::vector<std::string>{"c.relayout"});
+  // The same direction again moves nothing and lays nothing out.
+  spy_calls().clear();
+  language(platform::Language::ar);
+  rig.frames();
+  EXPECT_TRUE(calls_of("relayout").empty());
+  language(platform::Language::en);
+  EXPECT_FLOAT_EQ(obj("Canvas/Back").world_position().x, back.x);
+  EXPECT_EQ(flip_of("back"), 0);
+  rig.frames();
+  EXPECT_EQ(calls_of("relayout"), std::vector<std::string>{"c.relayout"});
+}
+
+// A scene loaded while the texts read right to left starts mirrored and is laid
+// out once, as it starts, not again at its first frame.
+TEST_F(ReadingOrder, ASceneLoadedRightToLeftStartsMirrored) {
+  language(platform::Language::ar);
+  rig.load("rows", kScene);
+  spy_calls().clear();
+  rig.frames(2);
+  EXPECT_TRUE(obj("Canvas/Back").in_mirrored_row());
+  EXPECT_TRUE(calls_of("relayout").empty());
 }
 
 TEST_F(ReadingOrder, MessagesFollowTheLanguageAndCaptionsAlignToTheRowsStart) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/draw_list.h"
+#include "engine/engine.h"
 #include "engine/ui.h"
 #include "shell/dlya_save.h"
 #include "tests/platform/scratch_dir.h"
@@ -146,6 +148,88 @@ TEST(TextsChoice, ArabicMirrorsTheRowsInReadingOrder) {
     run.tap("Panel_spravki/Toggle/Box");
     EXPECT_NE(toggle.is_on(), before);
   }
+}
+
+// The cards' and the tracing game's arrows stand in reading order: in Arabic
+// "next" stands where "previous" stands in English and points the other way,
+// and is touched where it is drawn; the letter's card stays where it is. A
+// change of language while the game runs moves them at once.
+TEST(TextsChoice, ArabicMirrorsTheGamesArrows) {
+  struct Case {
+    const char* scene;
+    const char* content;  // play content that keeps its place
+    const char* follows;  // a control that goes with the arrows to the other side; "" none
+    int w, h;
+  } cases[] = {
+      {"obuchalka", "Canvas/Kartochka", "", 1071, 2379},
+      {"obuchalka", "Canvas/Kartochka", "", 2379, 1071},
+      {"pishem", "Canvas/Doska", "Canvas/Steret", 1071, 2379},
+      {"pishem", "Canvas/Doska", "Canvas/Steret", 2379, 1071},
+  };
+  // Where an object is drawn, its picture's flip.
+  struct Seen {
+    eng::Vec2 prev, next, content, follows;
+    int next_flip = -1, prev_flip = -1;
+  };
+  const auto seen = [](AppRun& run, const Case& c) {
+    Seen s;
+    s.prev = run.centre("Canvas/Strelka_lev");
+    s.next = run.centre("Canvas/Strelka_prav");
+    s.content = run.centre(c.content);
+    if (*c.follows) s.follows = run.centre(c.follows);
+    for (const eng::DrawItem& it : run.engine().build_draw_list().items()) {
+      if (it.type != eng::DrawItem::Type::Sprite || !it.sprite) continue;
+      if (it.sprite->path == "ui/arrow_right") s.next_flip = it.flip & 1;
+      if (it.sprite->path == "ui/arrow_left") s.prev_flip = it.flip & 1;
+    }
+    return s;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+    Seen by_language[2];
+    for (const char* system : {"en", "ar"}) {
+      AppRun run(platform::SettingsStore::in_memory(), system);
+      run.store().set_int("otkl_Vnimanie", 1);
+      dlya_save::flag_dlya_otkl_Vnimanie = true;
+      run.engine().set_screen_size(c.w, c.h);
+      run.load(c.scene);
+      run.frames(2);
+      by_language[std::string(system) == "ar"] = seen(run, c);
+    }
+    const Seen &en = by_language[0], &ar = by_language[1];
+    EXPECT_GT(en.next.x, en.prev.x);
+    EXPECT_NEAR(ar.next.x, en.prev.x, 1);
+    EXPECT_NEAR(ar.prev.x, en.next.x, 1);
+    EXPECT_NEAR(ar.next.y, en.next.y, 1);
+    EXPECT_NEAR(ar.content.x, en.content.x, 1);
+    EXPECT_NEAR(ar.content.y, en.content.y, 1);
+    if (*c.follows) {
+      EXPECT_NEAR(ar.follows.x, 2 * en.content.x - en.follows.x, 1);
+      EXPECT_NEAR(ar.follows.y, en.follows.y, 1);
+    }
+    EXPECT_EQ(en.next_flip, 0);
+    EXPECT_EQ(en.prev_flip, 0);
+    EXPECT_EQ(ar.next_flip, 1);
+    EXPECT_EQ(ar.prev_flip, 1);
+  }
+  // English chosen in the menu while an Arabic game runs: the arrows go back at
+  // once, and "next" is touched where it now stands.
+  AppRun run(platform::SettingsStore::in_memory(), "ar");
+  dlya_save::flag_dlya_otkl_Vnimanie = true;
+  run.engine().set_screen_size(1071, 2379);
+  run.load("obuchalka");
+  run.frames(2);
+  const float next_ar = run.centre("Canvas/Strelka_prav").x;
+  const std::string first = run.get<eng::Image>("Tsifra").sprite_name();
+  run.tap("Canvas/Strelka_prav");
+  const std::string second = run.get<eng::Image>("Tsifra").sprite_name();
+  EXPECT_NE(second, first);
+  run.get<eng::Dropdown>(kMenuList).set_value(3);
+  run.frames(2);
+  EXPECT_GT(run.centre("Canvas/Strelka_prav").x, run.centre("Canvas/Strelka_lev").x);
+  EXPECT_NEAR(run.centre("Canvas/Strelka_lev").x, next_ar, 1);
+  run.tap("Canvas/Strelka_lev");
+  EXPECT_EQ(run.get<eng::Image>("Tsifra").sprite_name(), first);
 }
 
 TEST(TextsChoice, MenuEntriesAndStoredCodesMatch) {

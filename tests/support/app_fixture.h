@@ -61,9 +61,10 @@ class AppRun {
     ADD_FAILURE() << "no controller " << T::kind_name;
     throw std::runtime_error("no controller");
   }
+  /// Where the first active object of this name or path is drawn, in window pixels.
+  eng::Vec2 centre(const std::string& name);
 
  private:
-  eng::Vec2 centre(const std::string& name);
   std::unique_ptr<eng::Engine> m_engine;
   eng::Vec2 m_pressed{};
 };
