@@ -16,7 +16,11 @@ const eng::Op kOps[] = {
     ENG_OP(start_polet, postroit_knopki),
 };
 
-constexpr eng::Vec2 kSkorost{0, 30};
+constexpr float kSkorost = 30;  // upwards, in units of the scene's masshtab_skorosti
+// The sky a craft crosses on a 16:9 screen (1920 x 1080), from the bar's top to
+// the top controls or the screen's top, over the six lanes, in world units: at
+// the scene's speed, three and a half seconds.
+constexpr float kPutOpornyi = 740;
 // The hill's crest dips to this share of its picture's height from the top (ui/zemlya).
 constexpr float kGrebenZemli = 0.25f;
 }  // namespace
@@ -110,6 +114,17 @@ void start_polet::razmetka() {
   const float shag_bylo = m_shag;
   m_shag = std::max(std::min(kShagPolosi, vlezaet), (w - razmer.x - kraya) / 5);
   m_sdvig = seredina - 3.5f * m_shag;
+  // A taller sky (an upright phone's is about four times a sideways one's) is
+  // crossed in the time of the reference's, from a craft's first showing above
+  // the bar until it fades under the top: as long for a child to follow and
+  // touch it, and about as many craft on the screen at once.
+  float put = 0;  // the sky over the lanes, from the bar's top to the top controls or the screen's top
+  for (int l = 1; l <= 6; ++l) {
+    const float x = bylo.x + static_cast<float>(l) * m_shag + m_sdvig;
+    put += std::max(0.0f, nebo({x - razmer.x / 2, m_kromka, x + razmer.x / 2, m_nebo}) - m_kromka) / 6;
+  }
+  const float skorost_bylo = m_skorost;
+  m_skorost = kSkorost * masshtab_skorosti * std::max(1.0f, put / kPutOpornyi);
   // Craft in flight keep their heights and go on up the lanes as they now lie;
   // those the new screen leaves above its top or still below the hill's crest
   // (a screen turned shorter) are let go unseen: they would never pass the top
@@ -118,6 +133,7 @@ void start_polet::razmetka() {
     const float x = bylo.x + seredina + (w0.x - bylo.x - seredina) * m_shag / shag_bylo;
     o->set_world_position({x, w0.y, w0.z});
     if (!o->get<eng::Button>()) continue;
+    if (skorost_bylo > 0) zadat_skorost(*o, skorost(*o) * (m_skorost / skorost_bylo));
     const rect r = world_rect(*o);
     if (r.y0 > lay.screen.view.y1 || r.y1 < m_kromka) e.scene().remove(o);
   }
@@ -223,7 +239,7 @@ void start_polet::zapustit(eng::Vec3 gde, int bukva) {
       if (auto* img = first->get<eng::Image>(); img && alphabet::is_letter(bukva))
         img->sprite = Bukvi[static_cast<std::size_t>(bukva)];
     }
-    zadat_skorost(*o, {kSkorost.x * masshtab_skorosti, kSkorost.y * masshtab_skorosti});
+    zadat_skorost(*o, {0, m_skorost});
   }
   dlya_save::polet_vibor_tsifri[static_cast<std::size_t>(i)] = bukva;
 }

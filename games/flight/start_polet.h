@@ -95,6 +95,9 @@ class start_polet : public eng::Controller {
   float shag_polosi() const { return m_shag; }
   /// The craft's scale: at least a child's target on the screen.
   float masshtab() const { return m_masshtab; }
+  /// How fast the craft rise on this screen, world units a second: the scene's
+  /// speed, faster where the sky above the bar is taller than a 16:9 screen's.
+  float skorost_pod_ekran() const { return m_skorost; }
   float sdvig_polosi() const { return m_sdvig; }
 
   /// The craft last made in a slot while it is in the scene, else null.
@@ -119,6 +122,7 @@ class start_polet : public eng::Controller {
   std::vector<rect> m_verh;                     // the top controls, which craft fade away beneath
   float m_shag = kShagPolosi, m_sdvig = kSdvigPolosi;
   float m_masshtab = 1;
+  float m_skorost = 0;  // world units a second (razmetka)
 };
 
 }  // namespace talvesh

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -267,7 +269,7 @@ TEST_P(FlightHill, ACraftIsSeenAndTouchedOnlyAboveTheBar) {
         if (!o) continue;
         const rect r = world_rect(*o);
         EXPECT_TRUE(r.x0 >= view.x0 && r.x1 <= view.x1) << o->path() << " at " << r.x0 << ".." << r.x1;
-        EXPECT_NEAR(r.centre().y, y + 30 * f.game().masshtab_skorosti / 60, 1) << o->path() << " keeps its height";
+        EXPECT_NEAR(r.centre().y, y + f.game().skorost_pod_ekran() / 60, 1) << o->path() << " keeps its height";
       }
       // None is left above the new screen, where it would never pass the top boundary that removes it.
       const eng::Object& groop = f.run.obj("Groop_Sharik");
@@ -292,6 +294,7 @@ TEST_P(FlightHill, ACraftIsSeenAndTouchedOnlyAboveTheBar) {
         ++below;
       }
     }
+    const float rise = f.game().skorost_pod_ekran() / 60 + 1;  // a frame's rise, and a unit
     for (int s = 1; s <= 20; ++s) {
       eng::Object* o = f.game().apparat_v_slote(s);
       if (!o) continue;
@@ -303,11 +306,11 @@ TEST_P(FlightHill, ACraftIsSeenAndTouchedOnlyAboveTheBar) {
         if (px.y < 0 || px.y > static_cast<float>(e.screen_h())) continue;  // off the screen (after a turn)
         if (w.y < bar.y1) {
           EXPECT_NE(e.control_at(px), button) << "a craft takes a touch below the bar's top at frame " << frame;
-        } else if (r.y1 > f.game().nebo(r) + 10) {  // a frame's rise past it
+        } else if (r.y1 > f.game().nebo(r) + rise) {  // a frame's rise past it
           // Rising past the top controls it fades away and takes no touch.
           EXPECT_LT(o->alpha(), 1.0f);
           EXPECT_NE(e.control_at(px), button) << "a craft takes a touch above the sky's end at frame " << frame;
-        } else if (r.y1 < f.game().nebo(r) - 10 && w.y > bar.y1 + 20 && e.object_at(px) &&
+        } else if (r.y1 < f.game().nebo(r) - rise && w.y > bar.y1 + 20 && e.object_at(px) &&
                    e.object_at(px)->parent() == &f.run.obj("Groop_Sharik")) {
           EXPECT_EQ(e.control_at(px), button);
           ++above;
@@ -325,6 +328,69 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FlightHill,
                                            TurnCase{768, 1024}, TurnCase{1920, 1080, 1071, 2379},
                                            TurnCase{1071, 2379, 2520, 1080}, TurnCase{2520, 1080, 720, 1280}),
                          [](const auto& info) { return info.param.name(); });
+
+// What a child sees of the craft on a screen, over half a minute of play: how
+// long one takes from its first showing above the bar until it fades under the
+// top (`crossing`), how long of that it is whole in the open sky and takes a
+// touch (`touchable`), and how many are above the bar at once, on average.
+struct Pace {
+  double crossing = 0, touchable = 0, on_screen = 0;
+};
+Pace watch_the_sky(int w, int h) {
+  Flight f(2, false, false, 1, w, h);
+  struct Seen {
+    int shows = -1, whole = -1;
+    bool counted = false;
+  };
+  std::map<std::uint64_t, Seen> craft;
+  int crossings = 0;
+  long seen = 0, samples = 0;
+  Pace p;
+  for (int frame = 0; frame < 60 * 30; ++frame, ++samples) {
+    f.run.frames(1);
+    const eng::Object& groop = f.run.obj("Groop_Sharik");
+    for (std::size_t i = 0; i < groop.child_count(); ++i) {
+      const eng::Object& o = *groop.child(i);
+      if (!o.get<eng::Button>()) continue;
+      const rect r = world_rect(o);
+      Seen& s = craft[o.id()];
+      if (r.y1 > f.game().kromka() && o.alpha() > 0) ++seen;
+      if (r.y1 > f.game().kromka() && s.shows < 0) s.shows = frame;
+      if (r.y0 >= f.game().kromka() && o.alpha() >= 1 && s.whole < 0) s.whole = frame;
+      if (o.alpha() < 1 && s.whole >= 0 && !s.counted) {
+        p.crossing += (frame - s.shows) / 60.0;
+        p.touchable += (frame - s.whole) / 60.0;
+        s.counted = true;
+        ++crossings;
+      }
+    }
+  }
+  EXPECT_GT(crossings, 8) << w << "x" << h;
+  p.crossing /= std::max(1, crossings);
+  p.touchable /= std::max(1, crossings);
+  p.on_screen = static_cast<double>(seen) / static_cast<double>(samples);
+  return p;
+}
+
+// Upright the sky above the bar is about four times as tall as sideways: the
+// craft cross it in the time they cross a sideways one, so a child follows
+// them as long, has at least as long to touch one, and about as many are on
+// the screen at once.
+TEST(FlightPace, AnUprightCrossingTakesAsLongAsASidewaysOne) {
+  const Pace reference = watch_the_sky(1920, 1080);
+  EXPECT_GT(reference.crossing, 3.0);
+  EXPECT_LT(reference.crossing, 4.0);
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{{2379, 1071}, {1071, 2379}, {720, 1280}, {768, 1024}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const Pace p = watch_the_sky(w, h);
+    std::printf("%dx%d: a crossing %.2f s, touchable %.2f s, %.1f craft above the bar (1920x1080: %.2f, %.2f, %.1f)\n",
+                w, h, p.crossing, p.touchable, p.on_screen, reference.crossing, reference.touchable,
+                reference.on_screen);
+    EXPECT_NEAR(p.crossing, reference.crossing, 0.1 * reference.crossing);
+    EXPECT_GE(p.touchable, 0.95 * reference.touchable);
+    EXPECT_NEAR(p.on_screen, reference.on_screen, 0.2 * reference.on_screen);
+  }
+}
 
 // On a small screen of many pixels to the inch the craft grow to a child's
 // target: their lanes still fit the width, the hill still hides them below
@@ -345,7 +411,9 @@ TEST(FlightHill, CraftGrowToAChildsTargetOnASmallDenseScreen) {
       const rect r = world_rect(*o);
       EXPECT_GE(std::min(r.w(), r.h()) * e.pixels_per_unit(), need - 0.5f) << o->path();
       EXPECT_TRUE(r.x0 >= view.x0 && r.x1 <= view.x1) << o->path() << " " << r.x0 << ".." << r.x1;
-      EXPECT_LE(r.y1, f.game().kromka() + 10) << o->path() << " starts behind the hill";
+      // Behind the hill, but for the frame's rise since it started.
+      EXPECT_LE(r.y1, f.game().kromka() + f.game().skorost_pod_ekran() / 60 + 1)
+          << o->path() << " starts behind the hill";
       EXPECT_NEAR(world_rect(*o->child(0)).w() / r.w(), 110.0f / 230, 1e-3) << "its letter grows with it";
       ++seen;
     }
