@@ -114,7 +114,8 @@ class shariki_start : public eng::Controller {
   std::vector<eng::Vec2> mesta_starta() const;
 
  private:
-  static constexpr float kOtstup = 32;  // balloon units: the body reaches this far beyond its collider
+  // Balloon units: the room's margin, more than the body reaches beyond its circle (its tip, 23).
+  static constexpr float kOtstup = 32;
   void pokrasit(eng::Object& o);
   void napisat(eng::Object& o, int n);
   void igrat(const std::shared_ptr<platform::Clip>& clip);

@@ -2,10 +2,12 @@
 // seven balloons with the asked letter), the prompt and the star, the touch
 // with its sounds, shake, burst and burst lock, the end of a task with its
 // praise, fireworks and the next task, and the reset.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -253,12 +255,12 @@ TEST(BalloonTask, StartsAtTheTableOfPlacesWithTheVelocitiesOfTheFiveGroups) {
     EXPECT_FLOAT_EQ(l.y, p.y) << "slot " << s;
     EXPECT_FLOAT_EQ(l.z, 0);
   }
-  // Slot 20's place lies on the star: it starts off it, its body (84 about its collider's centre) clear of it.
+  // Slot 20's place lies on the star: it starts off it, its body (88 about its collider's centre) clear of it.
   const rect zvezda = world_rect(b.run.obj("Zadanie"));
   const eng::Vec3 w20 = b.game().sharik_v_slote(20)->world_position();
   const float dx = std::max({zvezda.x0 - w20.x, 0.0f, w20.x - zvezda.x1});
-  const float dy = std::max({zvezda.y0 - (w20.y + 30), 0.0f, w20.y + 30 - zvezda.y1});
-  EXPECT_GT(std::hypot(dx, dy), 84) << "slot 20 starts off the star";
+  const float dy = std::max({zvezda.y0 - (w20.y + 42), 0.0f, w20.y + 42 - zvezda.y1});
+  EXPECT_GT(std::hypot(dx, dy), 88) << "slot 20 starts off the star";
 }
 
 TEST(BalloonTask, BalloonsDriftWithoutGravityAndStayOnTheScreen) {
@@ -320,7 +322,7 @@ TEST_P(BalloonRoom, NoBalloonEntersTheControlsOrLeavesThePlayArea) {
   Room room(b);
   EXPECT_GE(room.komnata.y0, room.floor - 0.5f) << "the play area ends at the bar's top";
   ASSERT_EQ(g.prepyatstviya().size(), room.controls.size());
-  // The body, down to its knot, lies within 84 units of its collider's centre.
+  // The body, down to its knot, lies within 88 units of its collider's centre.
   const eng::CircleCollider& c = *b.run.scene().template_object("Sharik")->get<eng::CircleCollider>();
   int checked = 0, bursts = 0;
   constexpr int kFrames = 60 * 90;
@@ -353,7 +355,7 @@ TEST_P(BalloonRoom, NoBalloonEntersTheControlsOrLeavesThePlayArea) {
       const eng::Vec2 off = c.def.offset * k;
       const eng::Vec2 centre{p.x + off.x * std::cos(a) - off.y * std::sin(a),
                              p.y + off.x * std::sin(a) + off.y * std::cos(a)};
-      const float body = 84 * k;
+      const float body = 88 * k;
       for (const rect& r : room.controls) {
         const float dx = std::max({r.x0 - centre.x, 0.0f, centre.x - r.x1});
         const float dy = std::max({r.y0 - centre.y, 0.0f, centre.y - r.y1});
@@ -467,6 +469,69 @@ INSTANTIATE_TEST_SUITE_P(Rows, BalloonTouch,
                                            TouchCase{"wrong_while_a_burst_is_pending_still_judged", false, false, false,
                                                      "molodes_rus/nea", 0.2f, "tryaska", 0, 1, 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The alpha of a picture's texel (0 outside it); the picture converted once.
+struct Texels {
+  SDL_Surface* rgba = nullptr;
+  explicit Texels(platform::Sprite& pic) {
+    if (pic.decode() && pic.surface) rgba = SDL_ConvertSurfaceFormat(pic.surface, SDL_PIXELFORMAT_RGBA32, 0);
+  }
+  ~Texels() { SDL_FreeSurface(rgba); }
+  Texels(const Texels&) = delete;
+  Texels& operator=(const Texels&) = delete;
+  bool opaque(float x, float y) const {
+    const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+    if (!rgba || ix < 0 || iy < 0 || ix >= rgba->w || iy >= rgba->h) return false;
+    return static_cast<const std::uint8_t*>(rgba->pixels)[iy * rgba->pitch + ix * 4 + 3] >= 128;
+  }
+};
+
+// The balloon's circle, which it bounces off the others, the screen's edges
+// and the controls with, is the round of the body each picture draws: it lies
+// on the body's opaque texels and reaches its top and both its sides, and what
+// the body has beyond it (its lower tip, above the knot) stays within the
+// room's margin.
+TEST(BalloonBody, ItsCircleIsTheRoundOfTheBodyItsPictureDraws) {
+  Balloons b(1);
+  const eng::Object& shablon = *b.run.scene().template_object("Sharik");
+  const eng::CircleCollider& c = *shablon.get<eng::CircleCollider>();
+  const eng::Vec2 size = shablon.size();
+  shariki_start& g = b.game();
+  for (platform::Sprite* pic :
+       {g.krasnii_sharik.get(), g.jeltii_sharik.get(), g.zelenii_sharik.get(), g.sinii_sharik.get()}) {
+    ASSERT_NE(pic, nullptr);
+    SCOPED_TRACE(pic->path);
+    const Texels t(*pic);
+    ASSERT_NE(t.rgba, nullptr);
+    // The picture fills the balloon's rectangle, its aspect kept: texels per unit.
+    const float k = std::min(static_cast<float>(pic->w) / size.x, static_cast<float>(pic->h) / size.y);
+    const float cx = pic->w / 2.0f + c.def.offset.x * k, cy = pic->h / 2.0f - c.def.offset.y * k;
+    const float r = c.def.radius * k;
+    const auto on_circle = [&](float radius, float deg) {
+      const float a = deg * 3.14159265f / 180.0f;
+      return t.opaque(cx + radius * std::cos(a), cy - radius * std::sin(a));
+    };
+    int off_body = 0;
+    for (int deg = 0; deg < 360; deg += 3) off_body += !on_circle(r - 1.5f, static_cast<float>(deg));
+    EXPECT_EQ(off_body, 0) << "points of the circle off the body";
+    const float beyond = r + 4 * k;  // 4 units further out
+    for (float deg : {0.0f, 90.0f, 180.0f})
+      EXPECT_FALSE(on_circle(beyond, deg)) << "the body reaches past it at " << deg;
+    // The knot: the first row below the body's widest whose opaque run is under a fifth of the widest.
+    std::vector<int> widths(static_cast<std::size_t>(pic->h));
+    for (int y = 0; y < pic->h; ++y)
+      for (int x = 0; x < pic->w; ++x) widths[static_cast<std::size_t>(y)] += t.opaque(x + 0.5f, y + 0.5f);
+    const auto widest = std::max_element(widths.begin(), widths.end());
+    const auto knot = std::find_if(widest, widths.end(), [&](int w) { return w < *widest / 5; });
+    ASSERT_NE(knot, widths.end());
+    float reach = 0;
+    for (int y = 0; y < knot - widths.begin(); ++y)
+      for (int x = 0; x < pic->w; ++x)
+        if (t.opaque(x + 0.5f, y + 0.5f)) reach = std::max(reach, std::hypot(x + 0.5f - cx, y + 0.5f - cy) - r);
+    EXPECT_GT(reach / k, 0.0f);
+    EXPECT_LT(reach / k, g.otstup() / g.masshtab()) << "the body reaches beyond the room's margin";
+  }
+}
 
 // Where on a balloon a finger reaches its letter's button, in the balloon's own
 // units from its centre (the body is 150 x 225 with the letter 34 above the centre).
