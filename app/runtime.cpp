@@ -220,6 +220,11 @@ int Runtime::init() {
   if (!overlap) m_fonts.load(data / "fonts");
   m_renderer = std::make_unique<eng::sdl::Renderer>(m_window->renderer(), m_fonts);
   m_renderer->adopt(std::move(first_texts));
+  // The layout measures labels as they are drawn (the room moving things keep clear of).
+  m_engine->set_text_measure([this](const std::string& text, const eng::DrawItem& it) {
+    const SDL_Point size = m_fonts.measure(text, eng::sdl::text_style(it));
+    return eng::Vec2{static_cast<float>(size.x), static_cast<float>(size.y)};
+  });
   m_engine->device().set_pixels_per_inch(m_window->pixels_per_inch());
   m_engine->set_screen_size(w, h);
 

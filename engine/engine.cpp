@@ -241,6 +241,18 @@ void Engine::refresh_texts() {
   if (mirror_rows(m_scene->root(), platform::messages().right_to_left())) m_relayout = true;
 }
 
+std::optional<Vec2> Engine::drawn_text_size(const Object& o) const {
+  const Text* t = o.get<Text>();
+  if (!t || !m_text_measure) return std::nullopt;
+  if (!t->shown || t->text.empty() || !o.active_in_hierarchy()) return Vec2{};
+  const Vec2 ws = o.world_scale();
+  const ScreenRect box{0, 0, o.size().x * std::abs(ws.x) * m_ppu, o.size().y * std::abs(ws.y) * m_ppu};
+  DrawItem it = DrawList::text_item(box, t->px, std::abs(ws.y), m_ppu, t->align, t->direction());
+  it.bold = t->bold;
+  const Vec2 px = m_text_measure(t->text, it);
+  return Vec2{px.x / m_ppu, px.y / m_ppu};
+}
+
 void Engine::relayout() {
   m_relayout = false;
   // Presses in progress began on the old layout: they reach no control now.

@@ -75,6 +75,15 @@ class Engine {
   /// controls in reading order change sides is laid out again at the start of
   /// the next frame, as after a new screen shape.
   void refresh_texts();
+  /// Measures a text as the renderer draws it: the width and height of its
+  /// block in window pixels, for the item DrawList::text() makes of it.
+  using TextMeasure = std::function<Vec2(const std::string& text, const DrawItem& item)>;
+  /// The app sets it once its fonts are loaded; without one no text is measured.
+  void set_text_measure(TextMeasure m) { m_text_measure = std::move(m); }
+  /// The size of the block an object's text is drawn in, in world units: {0, 0}
+  /// while it shows nothing; none for an object without a text or while no
+  /// measure is set.
+  std::optional<Vec2> drawn_text_size(const Object& o) const;
 
   // Frame clock.
   /// One frame, in this order: controllers not yet started start; queued
@@ -146,6 +155,7 @@ class Engine {
   int m_screen_w = 1920, m_screen_h = 1080;
   bool m_relayout = false;  // the screen or the reading direction changed under a scene that has started
   float m_ppu = 1;
+  TextMeasure m_text_measure;
   std::vector<PointerEvent> m_events;
   PointerTracker m_pointers;  // every pointer event, whatever the scene does with it
   struct Press {

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "engine/animator.h"
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/ui.h"
 #include "shell/canvas_izmenenie.h"
 
 namespace talvesh {
@@ -46,6 +48,21 @@ rect world_rect(const eng::Object& o) {
   const eng::Vec2 s = o.world_scale(), off = o.drawn_offset();
   const float hw = o.size().x * std::abs(s.x) / 2, hh = o.size().y * std::abs(s.y) / 2;
   return {c.x + off.x - hw, c.y + off.y - hh, c.x + off.x + hw, c.y + off.y + hh};
+}
+
+rect drawn_rect(const eng::Engine& e, const eng::Object& o) {
+  const rect box = world_rect(o);
+  const auto* t = o.get<eng::Text>();
+  if (!t || o.get<eng::Image>()) return box;
+  const std::optional<eng::Vec2> size = e.drawn_text_size(o);
+  if (!size) return box;
+  if (!(size->x > 0 && size->y > 0)) return {};
+  // As the renderer sets the block: at the box's side it is aligned to (the
+  // other in a mirrored row), else at its middle; centred across its height.
+  const int side = o.in_mirrored_row() ? -t->align : t->align;
+  const eng::Vec2 c = box.centre();
+  const float x0 = side < 0 ? box.x0 : side > 0 ? box.x1 - size->x : c.x - size->x / 2;
+  return {x0, c.y - size->y / 2, x0 + size->x, c.y + size->y / 2};
 }
 
 screen_frame frame_of(const eng::Engine& e) {
@@ -207,7 +224,11 @@ scene_layout layout_of(const eng::Engine& e) {
   if (!e.has_scene()) return out;
   eng::Object& root = const_cast<eng::Engine&>(e).scene().root();
   const bool up = out.screen.upright;
-  out.hud = hud_rects(root, up);
+  each_object(root, [&](eng::Object& o) {
+    const auto* l = o.get<eng::Layout>();
+    if (!l || l->role_for(up) != eng::Layout::hud || !shows(o)) return;
+    if (const rect r = drawn_rect(e, o); !r.empty()) out.hud.push_back(r);
+  });
   if (const eng::Object* b = find_bar_background(root, up); b && shows(*b)) out.bar = world_rect(*b);
   const areas a = play_areas(out.screen, out.bar, out.hud);
   out.below = a.below;

@@ -82,6 +82,13 @@ struct rect {
 /// An object's rectangle where it is drawn, in world units (its turn left out).
 rect world_rect(const eng::Object& o);
 
+/// Where a HUD control is drawn, in world units: a label (a text without a
+/// picture) where its letters are set, as wide and as tall as they run and
+/// placed in its box as it is aligned, past the box where they overflow it;
+/// empty while it shows nothing. Any other control, and a label while the
+/// engine measures no text, is its rectangle.
+rect drawn_rect(const eng::Engine& e, const eng::Object& o);
+
 /// The screen as the layout sees it, in world units.
 struct screen_frame {
   int w_px = 0, h_px = 0;
@@ -98,7 +105,7 @@ screen_frame frame_of(const eng::Engine& e);
 struct scene_layout {
   screen_frame screen;
   rect bar;               // the bar's background; empty in a scene without one
-  std::vector<rect> hud;  // the HUD controls and the bar, which moving things keep out of
+  std::vector<rect> hud;  // the HUD controls where they are drawn and the bar, which moving things keep out of
   rect below;             // the play area across the width, below the top corners
   rect between;           // the play area between the corner columns, from the top
   /// Of the two play areas, the one in which content of this size grows most.

@@ -19,8 +19,8 @@ const eng::Op kOps[] = {
 constexpr float kSkorost = 30;  // upwards, in units of the scene's masshtab_skorosti
 // The sky a craft crosses on a 16:9 screen (1920 x 1080), from the bar's top to
 // the top controls or the screen's top, over the six lanes, in world units: at
-// the scene's speed, three and a half seconds.
-constexpr float kPutOpornyi = 740;
+// the scene's speed, about three and a half seconds.
+constexpr float kPutOpornyi = 775;
 // The hill's crest dips to this share of its picture's height from the top (ui/zemlya).
 constexpr float kGrebenZemli = 0.25f;
 }  // namespace

@@ -23,6 +23,7 @@
 #include "engine/layout.h"
 #include "games/balloons/shariki_start.h"
 #include "games/flight/start_polet.h"
+#include "tests/engine/engine_rig.h"
 #include "tests/support/app_fixture.h"
 
 namespace talvesh::test {
@@ -48,6 +49,57 @@ TEST(ChildTarget, IsNineMillimetresOfTheScreenOrOfAPhonesShortSide) {
     EXPECT_GE(px, c.at_least) << c.w << "x" << c.h << " at " << c.ppi;
     EXPECT_LE(px, c.at_most) << c.w << "x" << c.h << " at " << c.ppi;
   }
+}
+
+// Where the HUD is drawn: a label is where its letters are set, at the side of
+// its box it is aligned to (the other in a mirrored row), past the box where
+// they run longer, and takes no room while it shows nothing; a control with a
+// picture is its rectangle, and so is every label while no text is measured.
+TEST(DrawnRect, ALabelIsWhereItsLettersAreSet) {
+  eng::test::EngineRig rig;  // one world unit to the pixel
+  rig.load("hud", R"({"format": 1, "scene": "hud", "objects": [
+    {"name": "Left", "pos": [-400, 300], "size": [400, 80], "layout": {"role": "hud"},
+     "text": {"text": "abcd", "align": "left"}},
+    {"name": "Middle", "pos": [0, 300], "size": [400, 80], "layout": {"role": "hud"}, "text": {"text": "abcd"}},
+    {"name": "Long", "pos": [0, 100], "size": [100, 30], "layout": {"role": "hud"}, "text": {"text": "abcdefghijklmnop"}},
+    {"name": "Row", "reading_order": true, "pos": [400, 300], "size": [400, 80], "children": [
+      {"name": "Caption", "size": [400, 80], "layout": {"role": "hud"}, "text": {"text": "abcd", "align": "right"}}]},
+    {"name": "Gear", "pos": [600, 0], "size": [120, 120], "layout": {"role": "hud"}, "image": {"fill": true},
+     "text": {"text": "abcd"}},
+    {"name": "Empty", "pos": [0, -200], "size": [400, 80], "layout": {"role": "hud"}, "text": {"text": ""}}
+  ]})");
+  eng::Engine& e = rig.engine();
+  eng::Scene& scene = rig.scene();
+  const auto rect_of = [&](const char* name) { return drawn_rect(e, *scene.find_any(name)); };
+  EXPECT_NEAR(rect_of("Left").w(), 400, 0.01f) << "no measure: the box";
+  // Ten pixels a letter, a line 40 high.
+  e.set_text_measure([](const std::string& t, const eng::DrawItem&) {
+    return eng::Vec2{10.0f * static_cast<float>(t.size()), 40};
+  });
+  scene.find_any("Row")->set_mirrored(true);
+  const struct {
+    const char* name;
+    rect drawn;
+  } cases[] = {
+      {"Left", {-600, 280, -560, 320}},
+      {"Middle", {-20, 280, 20, 320}},
+      {"Long", {-80, 80, 80, 120}},
+      {"Caption", {200, 280, 240, 320}},  // aligned right, set at the left in the mirrored row
+      {"Gear", {540, -60, 660, 60}},
+      {"Empty", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const rect r = rect_of(c.name);
+    EXPECT_NEAR(r.x0, c.drawn.x0, 0.01f);
+    EXPECT_NEAR(r.y0, c.drawn.y0, 0.01f);
+    EXPECT_NEAR(r.x1, c.drawn.x1, 0.01f);
+    EXPECT_NEAR(r.y1, c.drawn.y1, 0.01f);
+  }
+  // The room moving things keep out of: every label where it is drawn, none for the empty one.
+  const std::vector<rect> hud = layout_of(e).hud;
+  EXPECT_EQ(hud.size(), 5u);
+  for (const rect& r : hud) EXPECT_FALSE(r.empty());
 }
 
 TEST(ScreenShape, ClassesRunFromTallUprightToTheWidestSideways) {

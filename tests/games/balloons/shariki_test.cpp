@@ -17,8 +17,10 @@
 #include "engine/animator.h"
 #include "engine/audio.h"
 #include "engine/circle_collider.h"
+#include "engine/sdl/renderer.h"
 #include "games/balloons/shariki_start.h"
 #include "games/telo.h"
+#include "platform/text_raster.h"
 #include "shell/dlya_save.h"
 #include "tests/support/app_fixture.h"
 #include "tests/support/game_run.h"
@@ -383,6 +385,122 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BalloonRoom,
                                            TurnCase{2379, 1071}, TurnCase{1071, 2379}, TurnCase{768, 1024},
                                            TurnCase{1920, 1080, 1071, 2379}, TurnCase{1071, 2379, 2520, 1080}),
                          [](const auto& info) { return info.param.name(); });
+
+// The balloons keep clear of the level label where its letters are drawn, not
+// of a guess at its room: the measure sets the room from the text as the
+// renderer sets it, so a short label leaves the sky beside it open and one that
+// runs past its box is covered where it runs. The letters' ink is found on the
+// text the fonts rasterise for the frame's draw item, where the renderer puts it.
+class BalloonLabel : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fonts_ = new platform::FontSet;
+    ASSERT_TRUE(fonts_->load(data_dir() + "/fonts"));
+  }
+  static void TearDownTestSuite() {
+    delete fonts_;
+    fonts_ = nullptr;
+  }
+  static void measure_texts(eng::Engine& e) {
+    e.set_text_measure([](const std::string& text, const eng::DrawItem& it) {
+      const SDL_Point size = fonts_->measure(text, eng::sdl::text_style(it));
+      return eng::Vec2{static_cast<float>(size.x), static_cast<float>(size.y)};
+    });
+  }
+  // Where the label's letters are drawn, in world units.
+  static rect ink(eng::Engine& e, const eng::Object& label) {
+    const eng::DrawList& list = e.build_draw_list();
+    const eng::Vec3 c = label.world_position();
+    const eng::Vec2 at = e.world_to_screen({c.x, c.y});
+    for (const eng::DrawItem& it : list.items()) {
+      const eng::ScreenRect& b = it.rect;
+      if (it.type != eng::DrawItem::Type::Text || std::abs(b.x + b.w / 2 - at.x) > 1 ||
+          std::abs(b.y + b.h / 2 - at.y) > 1)
+        continue;
+      SDL_Surface* s = fonts_->render(list.text_of(it), eng::sdl::text_style(it));
+      if (!s) break;
+      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(s);
+      if (!rgba) break;
+      const float x = it.align < 0 ? b.x : it.align > 0 ? b.x + b.w - rgba->w : b.x + b.w / 2 - rgba->w / 2.0f;
+      const float y = b.y + b.h / 2 - rgba->h / 2.0f;
+      int x0 = rgba->w, y0 = rgba->h, x1 = -1, y1 = -1;
+      const auto* px = static_cast<const std::uint8_t*>(rgba->pixels);
+      for (int j = 0; j < rgba->h; ++j)
+        for (int i = 0; i < rgba->w; ++i)
+          if (px[j * rgba->pitch + i * 4 + 3] >= 64) {
+            x0 = std::min(x0, i), y0 = std::min(y0, j), x1 = std::max(x1, i), y1 = std::max(y1, j);
+          }
+      SDL_FreeSurface(rgba);
+      if (x1 < 0) break;
+      const eng::Vec2 a = e.screen_to_world({x + x0, y + y1 + 1}), z = e.screen_to_world({x + x1 + 1, y + y0});
+      return {a.x, a.y, z.x, z.y};
+    }
+    ADD_FAILURE() << "the label is not drawn";
+    return {};
+  }
+  static platform::FontSet* fonts_;
+};
+platform::FontSet* BalloonLabel::fonts_ = nullptr;
+
+TEST_F(BalloonLabel, TheBalloonsKeepClearOfTheLettersDrawnWhereverTheyRun) {
+  struct Case {
+    int level;
+    const char* text;  // set on the label over the level's; "" keeps the level's
+    int w, h;
+    bool past_the_box;  // the letters run past the label's box
+  } cases[] = {
+      {1, "", 1071, 2379, false},
+      {7, "", 2379, 1071, false},
+      {7, "", 1920, 1080, false},
+      {1, "ا ب ت ث ج ح خ د ذ ر ز س ش ص ض ط ظ ع غ ف ق ك ل م ن ه و ي ا ب ت ث ج ح خ د ذ ر ز س ش ص ض ط ظ", 1071, 2379,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+    Balloons b(c.level, true, true, 2, c.w, c.h);
+    eng::Engine& e = b.run.engine();
+    measure_texts(e);
+    eng::Object& label = b.run.obj("Canvas/Uchim");
+    if (*c.text) label.get<eng::Text>()->set_text(c.text);
+    b.game().relayout();
+    const rect letters = ink(e, label), box = world_rect(label);
+    EXPECT_EQ(!letters.inside(box.grown(0.5f)), c.past_the_box);
+    // The room the balloons bounce off holds the letters, and is no guess larger than they need.
+    const rect* room = nullptr;
+    for (const rect& r : b.game().prepyatstviya())
+      if (letters.inside(r.grown(1))) room = &r;
+    ASSERT_NE(room, nullptr) << "no room holds the letters at " << letters.x0 << "," << letters.y0 << ".." << letters.x1
+                             << "," << letters.y1;
+    EXPECT_LT(room->w(), letters.w() + 12);
+    EXPECT_LT(room->h(), letters.h() + 60);
+    if (!c.past_the_box) {
+      EXPECT_LT(room->w(), box.w() * 0.8f) << "the label's box is a guess far wider than its letters";
+    }
+    // A minute of play: no balloon's body reaches into the letters.
+    const eng::CircleCollider& circle = *b.run.scene().template_object("Sharik")->get<eng::CircleCollider>();
+    int checked = 0;
+    for (int f = 0; f < 60 * 60; f += 3) {
+      b.run.frames(3);
+      for (int s = 1; s <= 20; ++s) {
+        eng::Object* o = b.game().sharik_v_slote(s);
+        if (!o) continue;
+        const auto* body = o->get<eng::CircleCollider>();
+        const float k = o->world_scale().x;
+        const float a = o->world_rotation() * 3.14159265f / 180.0f;
+        const eng::Vec3 p = o->world_position();
+        const eng::Vec2 off = body->def.offset * k;
+        const eng::Vec2 centre{p.x + off.x * std::cos(a) - off.y * std::sin(a),
+                               p.y + off.x * std::sin(a) + off.y * std::cos(a)};
+        const float dx = std::max({letters.x0 - centre.x, 0.0f, centre.x - letters.x1});
+        const float dy = std::max({letters.y0 - centre.y, 0.0f, centre.y - letters.y1});
+        ASSERT_GT(std::hypot(dx, dy), circle.def.radius * k) << "slot " << s << " at frame " << f;
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 10000);
+  }
+}
 
 // ---- The prompt ----
 
