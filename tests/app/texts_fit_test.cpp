@@ -100,15 +100,6 @@ bool holds_words(const std::string& s) {
 
 class TextFit : public ::testing::TestWithParam<const char*> {
  protected:
-  static void SetUpTestSuite() {
-    fonts_ = new platform::FontSet;
-    ASSERT_TRUE(fonts_->load(data_dir() + "/fonts"));
-  }
-  static void TearDownTestSuite() {
-    delete fonts_;
-    fonts_ = nullptr;
-  }
-
   // Measures one label as drawn in `box`; a failure names everything needed to find it.
   void measure(const std::string& where, const std::string& text, eng::ScreenRect box, int px_units, float scale,
                float ppu, bool bold, int direction) {
@@ -120,10 +111,11 @@ class TextFit : public ::testing::TestWithParam<const char*> {
                             std::to_string(it.fit_h) + ',' + std::to_string(it.min_px) + (bold ? "b" : "r") +
                             std::to_string(direction);
     if (!m_measured.insert(key).second) return;
-    const SDL_Point size = fonts_->measure(text, style);
+    const SDL_Point size = pack_fonts().measure(text, style);
     EXPECT_TRUE(size.x <= box.w + 1 && size.y <= box.h + 1)
         << where << ": \"" << text << "\" needs " << size.x << "x" << size.y << " px at "
-        << fonts_->fitted_px(text, style) << " px (least " << it.min_px << "), its box is " << box.w << "x" << box.h;
+        << pack_fonts().fitted_px(text, style) << " px (least " << it.min_px << "), its box is " << box.w << "x"
+        << box.h;
   }
 
   static eng::ScreenRect box_of(const eng::Object& o, float ppu) {
@@ -170,12 +162,9 @@ class TextFit : public ::testing::TestWithParam<const char*> {
     }
   }
 
-  static platform::FontSet* fonts_;
   std::set<std::string> m_measured;
   std::map<Language, std::set<std::string>> m_shown;
 };
-
-platform::FontSet* TextFit::fonts_ = nullptr;
 
 TEST_P(TextFit, EveryTextFitsItsBoxInEveryLanguageAndShape) {
   const std::string scene = GetParam();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/sdl/renderer.h"
 #include "platform/log.h"
 #include "platform/messages.h"
 #include "shell/yazik_tekstov.h"
@@ -11,6 +12,20 @@
 namespace talvesh::test {
 
 std::string data_dir() { return TALVESH_DATA_DIR; }
+
+const platform::FontSet& pack_fonts() {
+  static platform::FontSet fonts;
+  static const bool loaded = fonts.load(data_dir() + "/fonts");
+  EXPECT_TRUE(loaded) << "the pack's fonts";
+  return fonts;
+}
+
+void measure_texts(eng::Engine& e) {
+  e.set_text_measure([&fonts = pack_fonts()](const std::string& text, const eng::DrawItem& it) {
+    const SDL_Point size = fonts.measure(text, eng::sdl::text_style(it));
+    return eng::Vec2{static_cast<float>(size.x), static_cast<float>(size.y)};
+  });
+}
 
 void load_texts(platform::Language l) {
   platform::messages().load(data_dir() + "/texts");

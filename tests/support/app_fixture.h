@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "platform/play_record.h"
+#include "platform/text_raster.h"
 #include "shell/dlya_save.h"
 
 namespace talvesh::test {
@@ -71,6 +72,12 @@ class AppRun {
 
 /// The build tree's data directory (scenes, pack).
 std::string data_dir();
+
+/// The pack's fonts, loaded at the first call and kept for the whole run (the
+/// test fails where they cannot be loaded).
+const platform::FontSet& pack_fonts();
+/// Has the engine measure its texts with the pack's fonts, as the app does.
+void measure_texts(eng::Engine& e);
 
 /// What the run's record of play holds for letter n, every day together.
 platform::Tallies recorded(int n);

@@ -393,20 +393,6 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BalloonRoom,
 // text the fonts rasterise for the frame's draw item, where the renderer puts it.
 class BalloonLabel : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    fonts_ = new platform::FontSet;
-    ASSERT_TRUE(fonts_->load(data_dir() + "/fonts"));
-  }
-  static void TearDownTestSuite() {
-    delete fonts_;
-    fonts_ = nullptr;
-  }
-  static void measure_texts(eng::Engine& e) {
-    e.set_text_measure([](const std::string& text, const eng::DrawItem& it) {
-      const SDL_Point size = fonts_->measure(text, eng::sdl::text_style(it));
-      return eng::Vec2{static_cast<float>(size.x), static_cast<float>(size.y)};
-    });
-  }
   // Where the label's letters are drawn, in world units.
   static rect ink(eng::Engine& e, const eng::Object& label) {
     const eng::DrawList& list = e.build_draw_list();
@@ -417,7 +403,7 @@ class BalloonLabel : public ::testing::Test {
       if (it.type != eng::DrawItem::Type::Text || std::abs(b.x + b.w / 2 - at.x) > 1 ||
           std::abs(b.y + b.h / 2 - at.y) > 1)
         continue;
-      SDL_Surface* s = fonts_->render(list.text_of(it), eng::sdl::text_style(it));
+      SDL_Surface* s = pack_fonts().render(list.text_of(it), eng::sdl::text_style(it));
       if (!s) break;
       SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
       SDL_FreeSurface(s);
@@ -439,9 +425,7 @@ class BalloonLabel : public ::testing::Test {
     ADD_FAILURE() << "the label is not drawn";
     return {};
   }
-  static platform::FontSet* fonts_;
 };
-platform::FontSet* BalloonLabel::fonts_ = nullptr;
 
 TEST_F(BalloonLabel, TheBalloonsKeepClearOfTheLettersDrawnWhereverTheyRun) {
   struct Case {
