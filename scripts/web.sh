@@ -30,6 +30,7 @@ next=$site.next
 rm -rf "$next"
 mkdir -p "$next/icons"
 cp -p web/index.html "$next/"
+python3 scripts/web_texts.py "$data/texts" "$next/index.html"
 cp -p "$app/talvesh.js" "$app/talvesh.wasm" "$app/talvesh.data" "$next/"
 
 # The loader names its data package with an id drawn at random at every link;

@@ -729,6 +729,37 @@ for (const lang of LANGUAGES) {
   });
 }
 
+// A browser that cannot start the app (here one without WebAssembly) says so in
+// its language, Arabic right to left.
+const CANNOT_START = [
+  { locale: 'ar-EG', text: 'لا يمكن تشغيل Talvesh في هذا المتصفح.', dir: 'rtl' },
+  { locale: 'ru-RU', text: 'Talvesh не может запуститься в этом браузере.', dir: 'ltr' },
+  { locale: 'de-DE', text: 'Talvesh cannot start in this browser.', dir: 'ltr' },
+];
+for (const lang of CANNOT_START) {
+  await step(`a browser in ${lang.locale} that cannot start the app says so in its language`, async () => {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'talvesh-chromium-'));
+    const broken = await chromium.launchPersistentContext(dir, {
+      executablePath: executable, headless: true, args, locale: lang.locale, serviceWorkers: 'block',
+    });
+    try {
+      // A browser without WebAssembly.
+      await broken.addInitScript(() => { delete window.WebAssembly; });
+      const p = broken.pages()[0] || await broken.newPage();
+      await p.goto(base);
+      const problem = p.locator('#problem');
+      await problem.waitFor({ state: 'visible', timeout: 30000 });
+      const shown = await problem.evaluate((e) => ({ text: e.textContent, dir: e.dir }));
+      check(shown.text === lang.text, `the failure line in ${lang.locale} (${shown.text})`);
+      check(shown.dir === lang.dir, `the failure line reads ${lang.dir} (${shown.dir})`);
+      await p.screenshot({ path: path.join(outDir, `cannot_start_${lang.locale}.png`) });
+    } finally {
+      await broken.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
+}
+
 await step('network cut: the app starts from the service worker\'s copy', async () => {
   await stopServer();
   await context.setOffline(true);

@@ -1,7 +1,7 @@
 """Turns the message catalogues (resources/texts/<code>.po, one a language) into the
 pack's texts/<code>.json, after checking them.
 
-usage: texts.py PO_DIR OUT_DIR SOURCE_DIR...
+usage: texts.py PO_DIR OUT_DIR SOURCE...
 
 Each message is named by its msgctxt; its msgid is the English source text and
 its msgstr the text shown in that language. The check fails, naming every
@@ -9,7 +9,8 @@ problem, on:
   - a message missing in a language, untranslated or marked fuzzy;
   - a translation of another source text than the English catalogue's (stale);
   - placeholders ("{name}") that differ between the languages of a message;
-  - a message that no code or scene file under SOURCE_DIR names (as "name");
+  - a message that no code or scene file under a SOURCE folder, nor a SOURCE
+    file (the web page), names (as "name");
   - a malformed catalogue or message name.
 """
 
@@ -65,6 +66,10 @@ def names_in_sources(roots):
     quoted = re.compile(r'"([a-z][a-z0-9_]*(?:\.[a-z0-9_]+)+)"')
     found = set()
     for root in roots:
+        if os.path.isfile(root):  # a single file (the web page)
+            with open(root, encoding="utf-8", errors="replace") as src:
+                found.update(quoted.findall(src.read()))
+            continue
         for folder, dirs, files in os.walk(root):
             dirs[:] = sorted(d for d in dirs if not d.startswith("."))
             for f in sorted(files):

@@ -215,6 +215,7 @@ class texts_test(unittest.TestCase):
     def test_the_projects_catalogues_pass(self):
         root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
         dirs = [os.path.join(root, d) for d in ("app", "engine", "platform", "shell", "parents", "alphabet", "games")]
+        dirs.append(os.path.join(root, "web", "index.html"))  # the page's own lines
         self.assertGreater(texts.build(os.path.join(root, "resources", "texts"), self.out, dirs), 40)
 
 
