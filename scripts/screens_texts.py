@@ -13,6 +13,7 @@ right answer. Needs Debian's python3-pil.
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile

@@ -23,6 +23,16 @@ screen_shape shape_of(int w, int h) {
   return screen_shape::widest;
 }
 
+// A length in window pixels: of the display's density where it is known, and
+// otherwise as on a phone (see below).
+namespace {
+float mm_px(float mm, int w, int h, float pixels_per_inch) {
+  constexpr float kMmPerInch = 25.4f, kPhoneShortSideMm = 66;
+  if (pixels_per_inch > 0) return mm / kMmPerInch * pixels_per_inch;
+  return mm / kPhoneShortSideMm * static_cast<float>(std::max(0, std::min(w, h)));
+}
+}  // namespace
+
 // 9 mm is what a small child's fingertip hits reliably. Where the display's
 // density is known (a browser on a touch screen, a desktop's reported DPI),
 // that is 9/25.4 of an inch of its pixels. Where it is not (headless runs, a
@@ -31,10 +41,15 @@ screen_shape shape_of(int w, int h) {
 // of 19.5:9), so 9 mm is 9/66 of the short side, 146 pixels at 1071 x 2379 and
 // at 2379 x 1071. A larger screen of unknown density gets the same share of its
 // short side: its targets come out larger than 9 mm, never smaller.
-float child_target_px(int w, int h, float pixels_per_inch) {
-  constexpr float kTargetMm = 9, kMmPerInch = 25.4f, kPhoneShortSideMm = 66;
-  if (pixels_per_inch > 0) return kTargetMm / kMmPerInch * pixels_per_inch;
-  return kTargetMm / kPhoneShortSideMm * static_cast<float>(std::max(0, std::min(w, h)));
+float child_target_px(int w, int h, float pixels_per_inch) { return mm_px(9, w, h, pixels_per_inch); }
+
+// A parent holds the phone at reading distance and touches with a grown finger:
+// 7 mm hits reliably, and capitals 2.2 mm high read without effort. The density is
+// taken as for a child's target.
+float parent_target_px(int w, int h, float pixels_per_inch) { return mm_px(7, w, h, pixels_per_inch); }
+float parent_text_px(int w, int h, float pixels_per_inch) {
+  constexpr float kCapMm = 2.2f, kCapShare = 0.714f;
+  return mm_px(kCapMm / kCapShare, w, h, pixels_per_inch);
 }
 
 rect rect::joined(const rect& o) const {
@@ -74,7 +89,10 @@ screen_frame frame_of(const eng::Engine& e) {
   f.shape = shape_of(f.w_px, f.h_px);
   const float vw = static_cast<float>(f.w_px) / f.ppu, vh = static_cast<float>(f.h_px) / f.ppu;
   f.view = {-vw / 2, -vh / 2, vw / 2, vh / 2};
-  f.target = child_target_px(f.w_px, f.h_px, e.device().pixels_per_inch()) / f.ppu;
+  const float ppi = e.device().pixels_per_inch();
+  f.target = child_target_px(f.w_px, f.h_px, ppi) / f.ppu;
+  f.parent_target = parent_target_px(f.w_px, f.h_px, ppi) / f.ppu;
+  f.parent_text = parent_text_px(f.w_px, f.h_px, ppi) / f.ppu;
   f.grow = std::max(1.0f, std::min(vw, vh) / eng::Engine::kViewH);
   return f;
 }
@@ -122,6 +140,21 @@ void grow_object(eng::Object& o, float k) {
     o.set_size(o.size() * k);
   else
     o.set_local_scale(o.local_scale() * k);
+}
+
+// How much a panel must grow for the controls a parent touches in it to be a
+// parent's target and its texts a parent's least size.
+float panel_need(eng::Object& panel, const screen_frame& f) {
+  float k = 1;
+  each_object(panel, [&](eng::Object& o) {
+    if (!o.active_in_hierarchy()) return;
+    if (o.get<eng::Button>() || o.get<eng::Toggle>() || o.get<eng::Dropdown>())
+      if (const float side = shorter_side(o); side > 0) k = std::max(k, f.parent_target / side);
+    if (const auto* t = o.get<eng::Text>(); t && t->px > 0)
+      if (const float px = static_cast<float>(t->px) * std::abs(o.world_scale().y); px > 0)
+        k = std::max(k, f.parent_text / px);
+  });
+  return k;
 }
 
 struct areas {
@@ -392,15 +425,16 @@ void lay_out_scene(eng::Engine& e, eng::Object& canvas, layout_reference& ref) {
     bar = world_rect(*b);
   }
 
-  // 5. Panels.
+  // 5. Panels: upright as large as the screen's width allows, sideways as large as
+  // their controls and texts need; at least as the scene has them.
   each_object(root, [&](eng::Object& o) {
     const auto* l = o.get<eng::Layout>();
     if (!l || l->role_for(up) != eng::Layout::panel) return;
     const rect r = world_rect(o);
     if (r.empty()) return;
     const float room = std::min((f.view.w() - 2 * kLayoutEdge) / r.w(), (f.view.h() - 2 * kLayoutEdge) / r.h());
-    const float k = std::max(1.0f, std::min(need_of(&o), room));
-    if (k > 1) o.set_local_scale(o.local_scale() * k);
+    const float k = std::max(1.0f, up ? room : std::min(std::max(need_of(&o), panel_need(o, f)), room));
+    if (k > 1) grow_object(o, k);
   });
 
   // 6. The play content.

@@ -22,8 +22,11 @@
 //  4. the bar of the other games ("bar"): it grows until its buttons are a
 //     child's target; upright it stands at the bottom edge across the width,
 //     sideways where the scene has it (kept inside the screen);
-//  5. panels ("panel") grow about their centre until their targets are large
-//     enough, as far as the screen allows;
+//  5. panels ("panel") grow about their centre until their child targets, the
+//     controls a parent touches and their texts are large enough
+//     (parent_target_px, parent_text_px), as far as the screen allows; upright
+//     they grow to use the screen's width (their upright variants are narrow and
+//     tall for it);
 //  6. the play content ("play"): upright it fills the play area; sideways it
 //     stays where the scene has it while it lies clear of the HUD and the bar
 //     with every target large enough, and otherwise grows and moves as little
@@ -35,7 +38,8 @@
 // columns from the top (the one the content fills best). Moving things (balloons,
 // craft) keep out of the HUD rectangles instead.
 //
-// Targets: child_target_px() is the one rule for the size of a child's target.
+// Targets: child_target_px() is the one rule for the size of a child's target;
+// parent_target_px() and parent_text_px() for the parents' panels and the notices.
 #include <cstdint>
 #include <vector>
 
@@ -64,6 +68,11 @@ inline bool upright_screen(int w, int h) { return h > w; }
 
 /// The shorter side, in window pixels, of every control a child touches: 9 mm.
 float child_target_px(int w, int h, float pixels_per_inch);
+/// The shorter side, in window pixels, of every control a parent touches in a panel: 7 mm.
+float parent_target_px(int w, int h, float pixels_per_inch);
+/// The least size, in window pixels, of a panel's text: capitals 2.2 mm high (0.714 of
+/// the Latin face's size, and the Arabic face matches it), about 3.1 mm of type.
+float parent_text_px(int w, int h, float pixels_per_inch);
 
 /// A rectangle in world units, y up.
 struct rect {
@@ -95,9 +104,10 @@ struct screen_frame {
   float ppu = 1;  // window pixels per world unit
   bool upright = false;
   screen_shape shape = screen_shape::wide;
-  rect view;         // the whole screen
-  float target = 0;  // a child's target side
-  float grow = 1;    // how much the anchored controls grow (the view's short side over the reference height)
+  rect view;                                 // the whole screen
+  float target = 0;                          // a child's target side
+  float parent_target = 0, parent_text = 0;  // a parent's target side and least text size
+  float grow = 1;  // how much the anchored controls grow (the view's short side over the reference height)
 };
 screen_frame frame_of(const eng::Engine& e);
 

@@ -213,9 +213,11 @@ TEST(TextFitCoverage, TheScenesShowEveryMessageAndNoTextOfTheirOwn) {
         }
       }
   }
+  // The web page shows its own lines ("web.") itself, before the app starts; the browser check reads them.
   for (Language l : platform::kLanguages)
     for (const std::string& name : platform::messages().names(l))
-      EXPECT_TRUE(shown.count(name)) << name << " (" << platform::language_code(l) << ") is shown by no scene text";
+      EXPECT_TRUE(shown.count(name) || name.starts_with("web."))
+          << name << " (" << platform::language_code(l) << ") is shown by no scene text";
 }
 
 }  // namespace

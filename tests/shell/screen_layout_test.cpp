@@ -102,6 +102,23 @@ TEST(DrawnRect, ALabelIsWhereItsLettersAreSet) {
   for (const rect& r : hud) EXPECT_FALSE(r.empty());
 }
 
+TEST(ParentTarget, IsSevenMillimetresAndTextsCapitalsTwoPointTwo) {
+  const struct {
+    int w, h;
+    float ppi, target, text;  // window pixels
+  } cases[] = {
+      {1071, 2379, 0, 113.6f, 50.0f},  // a phone upright, density unknown: 7 mm and 3.08 mm of its 66 mm
+      {2379, 1071, 0, 113.6f, 50.0f},  // and sideways
+      {720, 1280, 0, 76.4f, 33.6f},   {1071, 2379, 416, 114.6f, 50.5f},  // the phone's browser
+      {1920, 1080, 96, 26.5f, 11.6f},                                    // a desktop that reports its density
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(parent_target_px(c.w, c.h, c.ppi), c.target, 0.3f) << c.w << "x" << c.h << " at " << c.ppi;
+    EXPECT_NEAR(parent_text_px(c.w, c.h, c.ppi), c.text, 0.3f) << c.w << "x" << c.h << " at " << c.ppi;
+    EXPECT_LT(parent_target_px(c.w, c.h, c.ppi), child_target_px(c.w, c.h, c.ppi));
+  }
+}
+
 TEST(ScreenShape, ClassesRunFromTallUprightToTheWidestSideways) {
   const struct {
     int w, h;
@@ -204,6 +221,18 @@ const eng::Object* ancestor_with(const eng::Object& o, int r, bool upright) {
   for (const eng::Object* a = &o; a; a = a->parent())
     if (role(*a, upright) == r) return a;
   return nullptr;
+}
+
+// Whether `o` stands in `group` (or is it).
+bool holds(const eng::Object& group, const eng::Object& o) {
+  for (const eng::Object* a = &o; a; a = a->parent())
+    if (a == &group) return true;
+  return false;
+}
+
+float shorter_side_of(const eng::Object& o) {
+  const rect r = world_rect(o);
+  return std::min(r.w(), r.h());
 }
 
 bool seen(const eng::Object& o) {
@@ -423,6 +452,76 @@ TEST_P(SceneAtSize, PanelsGrowUntilTheirTargetsAreLargeAndFitTheScreen) {
         }
     }
   }
+}
+
+// ---- the parents' panels and the notices ---------------------------------------
+
+// Every panel of the scenes that hold them, at every size: upright it uses the
+// screen's width; its texts and the controls a parent touches are a parent's
+// size (on a phone always, elsewhere as far as the screen allows); it is never
+// smaller than the scene file has it and fits the screen; its texts and controls
+// stay on it, and its controls keep clear of each other (side by side at most).
+TEST(ParentPanels, UseTheScreenReadAtAParentsSizeAndHoldTheirControls) {
+  const bool is_phone[] = {true, true, false, false, false, false, false};  // kSizes' upright phones
+  int panels = 0;
+  for (std::size_t k = 0; k < std::size(kSizes); ++k) {
+    const Size s = kSizes[k];
+    for (const char* scene : {"zastavka", "obuchalka", "ugadaika"}) {
+      SCOPED_TRACE(std::string(scene) + " " + std::to_string(s.w) + "x" + std::to_string(s.h));
+      AppRun run;
+      run.engine().set_screen_size(s.w, s.h);
+      run.load(scene);
+      run.frames(2);
+      const eng::Engine& e = run.engine();
+      const screen_frame f = frame_of(e);
+      const float room_w = f.view.w() - 2 * kLayoutEdge, room_h = f.view.h() - 2 * kLayoutEdge;
+      each(run.scene().root(), [&](eng::Object& p) {
+        if (role(p, s.upright()) != eng::Layout::panel) return;
+        ++panels;
+        const rect r = world_rect(p);
+        const float scale = std::abs(p.world_scale().x);
+        EXPECT_GE(scale, 0.999f) << p.path();
+        EXPECT_LE(r.w(), room_w + 0.5f) << p.path();
+        EXPECT_LE(r.h(), room_h + 0.5f) << p.path();
+        const bool fills = r.w() >= room_w - 0.5f || r.h() >= room_h - 0.5f;
+        if (s.upright()) {
+          EXPECT_TRUE(fills) << p.path() << " is " << r.w() << "x" << r.h() << " of " << room_w << "x" << room_h;
+        }
+        bool read = true;
+        std::vector<eng::Object*> controls;
+        each(p, [&](eng::Object& o) {
+          if (&o == &p || o.name() == "Zaslon") return;
+          if (const auto* t = o.get<eng::Text>()) {
+            const float size = static_cast<float>(t->px) * std::abs(o.world_scale().y);
+            if (size < f.parent_text - 0.01f) {
+              read = false;
+              if (is_phone[k]) ADD_FAILURE() << o.path() << " is set at " << size * f.ppu << " px";
+            }
+          }
+          if (o.get<eng::Button>() || o.get<eng::Toggle>() || o.get<eng::Dropdown>()) {
+            controls.push_back(&o);
+            if (shorter_side_of(o) < f.parent_target - 0.01f) {
+              read = false;
+              if (is_phone[k]) ADD_FAILURE() << o.path() << " is " << shorter_side_of(o) * f.ppu << " px";
+            }
+          }
+          // Its texts and controls (a picture may stand out: the star above a notice).
+          const rect c = world_rect(o);
+          if (!c.empty() &&
+              (o.get<eng::Text>() || o.get<eng::Button>() || o.get<eng::Toggle>() || o.get<eng::Dropdown>())) {
+            EXPECT_TRUE(c.inside(r.grown(0.5f))) << o.path() << " stands out of " << p.path();
+          }
+        });
+        EXPECT_TRUE(read || fills) << p.path() << " could grow for its texts and controls";
+        for (eng::Object* a : controls)
+          for (eng::Object* b : controls)
+            if (a < b && !holds(*a, *b) && !holds(*b, *a)) {
+              EXPECT_FALSE(world_rect(*a).grown(-0.5f).meets(world_rect(*b))) << a->path() << " covers " << b->path();
+            }
+      });
+    }
+  }
+  EXPECT_GE(panels, 7 * 12);
 }
 
 // ---- a new shape while the scene runs ----------------------------------------
