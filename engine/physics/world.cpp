@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -48,6 +49,24 @@ std::uint32_t next_generation(std::uint32_t g) { return g == UINT32_MAX ? 1 : g 
 
 const std::vector<ColliderId> kNoColliders;
 
+// A shape with nothing to pass through anything with (a trigger, or none at all).
+constexpr float kNoCore = std::numeric_limits<float>::infinity();
+
+// Half the least width of a convex piece: the nearest of its edges to its centroid.
+float piece_core(const b2Vec2* pts, int n) {
+  b2Vec2 c{0, 0};
+  for (int i = 0; i < n; ++i) c += pts[i];
+  c *= 1.0f / static_cast<float>(n);
+  float core = kNoCore;
+  for (int i = 0; i < n; ++i) {
+    const b2Vec2 a = pts[i], b = pts[(i + 1) % n];
+    const b2Vec2 edge = b - a;
+    const float len = edge.Length();
+    if (len > 0) core = std::min(core, std::fabs(b2Cross(edge, c - a)) / len);
+  }
+  return core;
+}
+
 }  // namespace
 
 struct World::Impl : b2ContactListener {
@@ -65,6 +84,10 @@ struct World::Impl : b2ContactListener {
     std::uint64_t serial = 0;  // creation order, for query results
     bool enabled = true, trigger = false, polygon = false;
     bool used = false;
+    // Metres: the thinnest of its pieces (half its least width), and how far
+    // they reach from the body's origin; what a step's travel is held against.
+    float core = kNoCore;
+    float reach = 0;
   };
 
   explicit Impl(const WorldDef& d) : def(d), world(to_b2(finite(d.gravity) ? d.gravity : Vec2{})) {
@@ -81,6 +104,7 @@ struct World::Impl : b2ContactListener {
   std::vector<std::uint32_t> free_colliders;
   std::uint64_t serial = 0;
   std::uint64_t step_count = 0;
+  bool continuous = false;  // the last step found times of impact
   std::int64_t accumulated = 0;  // microseconds times steps per second
   bool in_step = false;
   bool delivering = false;
@@ -102,6 +126,39 @@ struct World::Impl : b2ContactListener {
   }
   const ColliderSlot* collider(ColliderId id) const { return const_cast<Impl*>(this)->collider(id); }
   ColliderId collider_id(std::uint32_t index) const { return {index, colliders[index].generation}; }
+
+  // Whether the next step must find times of impact: only when some body could
+  // travel, in one step, half the thinnest of its own shapes or of those it may
+  // hit (the solver finds times of impact only against static and kinematic
+  // bodies). Bodies slower than that (a drifting balloon moves a thirtieth of
+  // its radius a step) collide correctly step by step, and finding times of
+  // impact for each of their touches would cost more than all the rest of the step.
+  bool needs_continuous() const {
+    float fixed = kNoCore;
+    for (const ColliderSlot& c : colliders)
+      if (c.used && bodies[c.body].body->GetType() != b2_dynamicBody) fixed = std::min(fixed, c.core);
+    if (fixed == kNoCore) return false;
+    const float dt = 1.0f / static_cast<float>(def.steps_per_second);
+    auto travel = [&](const BodySlot& b, float& core) {
+      float reach = 0;
+      core = kNoCore;
+      for (ColliderId id : b.colliders) {
+        core = std::min(core, colliders[id.index].core);
+        reach = std::max(reach, colliders[id.index].reach);
+      }
+      reach += b.body->GetLocalCenter().Length();
+      return (b.body->GetLinearVelocity().Length() + std::fabs(b.body->GetAngularVelocity()) * reach) * dt;
+    };
+    float kinematic = 0, core = 0;
+    for (const BodySlot& b : bodies)
+      if (b.body && b.body->GetType() == b2_kinematicBody) kinematic = std::max(kinematic, travel(b, core));
+    for (const BodySlot& b : bodies) {
+      if (!b.body || b.body->GetType() != b2_dynamicBody || !b.body->IsAwake()) continue;
+      const float t = travel(b, core);
+      if (core != kNoCore && t + kinematic > 0.5f * std::min(core, fixed)) return true;
+    }
+    return false;
+  }
 
   static std::uint32_t collider_of(b2Fixture* f) { return static_cast<std::uint32_t>(f->GetUserData().pointer - 1); }
 
@@ -274,6 +331,8 @@ void World::Impl::make_fixtures(ColliderSlot& s, std::uint32_t index, b2Body* b,
   s.enabled = def.enabled;
   s.trigger = def.trigger;
   s.polygon = def.shape == ShapeKind::Polygon;
+  s.core = kNoCore;
+  s.reach = 0;
   b2FixtureDef fd;
   fd.density = finite(def.density) ? std::max(def.density, 0.0f) : 1.0f;
   fd.friction = finite(def.friction) ? std::max(def.friction, 0.0f) : 0.2f;
@@ -290,16 +349,27 @@ void World::Impl::make_fixtures(ColliderSlot& s, std::uint32_t index, b2Body* b,
     c.m_radius = to_metres(def.radius);
     fd.shape = &c;
     s.fixtures.push_back(b->CreateFixture(&fd));
+    s.core = c.m_radius;
+    s.reach = c.m_p.Length() + c.m_radius;
   } else {
     for (const Piece& piece : pieces) {
       b2Vec2 pts[b2_maxPolygonVertices];
       const int n = static_cast<int>(std::min<std::size_t>(piece.size(), b2_maxPolygonVertices));
-      for (int i = 0; i < n; ++i) pts[i] = to_b2(piece[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < n; ++i) {
+        pts[i] = to_b2(piece[static_cast<std::size_t>(i)]);
+        s.reach = std::max(s.reach, pts[i].Length());
+      }
       b2PolygonShape p;
       p.Set(pts, n);
       fd.shape = &p;
       s.fixtures.push_back(b->CreateFixture(&fd));
+      s.core = std::min(s.core, piece_core(pts, n));
     }
+  }
+  // Triggers push nothing and are passed through by design.
+  if (def.trigger) {
+    s.core = kNoCore;
+    s.reach = 0;
   }
   if (def.enabled) wake_around(s);
 }
@@ -413,11 +483,14 @@ int World::advance(std::int64_t dt_us) {
 void World::step() {
   if (m->in_step) return;
   m->in_step = true;
+  m->continuous = m->needs_continuous();
+  m->world.SetContinuousPhysics(m->continuous);
   m->world.Step(step_seconds(), m->def.velocity_iterations, m->def.position_iterations);
   m->in_step = false;
   ++m->step_count;
 }
 std::uint64_t World::steps() const { return m->step_count; }
+bool World::continuous() const { return m->continuous; }
 float World::step_seconds() const { return 1.0f / static_cast<float>(m->def.steps_per_second); }
 
 void World::deliver(const std::function<void(const Contact&)>& handler) {

@@ -95,6 +95,10 @@ class World {
   void step();
   std::uint64_t steps() const;
   float step_seconds() const;
+  /// Whether the last step found times of impact, as it does only while some
+  /// body moves fast enough in a step to pass through a static or kinematic
+  /// shape it may hit (half the thinner of the two a step).
+  bool continuous() const;
 
   // Touches.
   /// Hands out the touches gathered by the steps so far, in the order they

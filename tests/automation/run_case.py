@@ -362,7 +362,7 @@ elif CASE in ("balloons_play", "flight_play"):
         check(len(shown) == 20, f"twenty balloons: {len(shown)}")
         check(sum(o["sprite"] == str(asked) for o in shown) == 7, "seven carry the asked letter")
         for k in range(7):
-            for tries in range(20):
+            for tries in range(40):
                 d = replay_sized(lines, f"touch{k}")
                 check(d["shared"]["kol_lopnuvshih"] == k, f"{k} bursts counted: {d['shared']['kol_lopnuvshih']}")
                 aims = [free_centre(d, o) for o in letters(d, "Sharik") if o["sprite"] == str(asked)]

@@ -427,6 +427,87 @@ TEST(BadValues, NonFiniteNumbersFromCodeAreIgnoredAndOddMaterialsClamped) {
   EXPECT_EQ(w.query_point({110, 50}).size(), 1u);
 }
 
+// Times of impact are found only while something could pass through a shape
+// between two steps; each case flies a body at a wall (20 units thick unless
+// given) and checks the step's choice and that the body stays on its side.
+struct ImpactCase {
+  const char* what;
+  BodyType type;
+  Vec2 velocity;
+  float spin;  // degrees a second
+  ColliderDef shape;
+  float wall_half;  // half the wall's thickness, units
+  bool continuous;
+  friend void PrintTo(const ImpactCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class Impact : public ::testing::TestWithParam<ImpactCase> {};
+
+TEST_P(Impact, FoundOnlyWhereABodyCouldPassThroughAndNothingTunnels) {
+  const ImpactCase& c = GetParam();
+  World w;
+  BodyId wall = w.create_body(body(BodyType::Static), {300, 0}, 0);
+  w.add_collider(wall,
+                 polygon({{-c.wall_half, -4000}, {c.wall_half, -4000}, {c.wall_half, 4000}, {-c.wall_half, 4000}}));
+  BodyDef d = body(c.type, c.velocity);
+  d.gravity_scale = 0;
+  d.spin = c.spin;
+  BodyId b = w.create_body(d, {0, 0}, 0);
+  ColliderDef shape = c.shape;
+  shape.bounce = 1;
+  shape.friction = 0;
+  w.add_collider(b, shape);
+  w.step();
+  EXPECT_EQ(w.continuous(), c.continuous) << c.what;
+  for (int i = 0; i < 30; ++i) w.step();
+  if (c.type == BodyType::Dynamic) {
+    EXPECT_LT(w.position(b).x, 300) << c.what << ": went through the wall";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Impact,
+    ::testing::Values(
+        ImpactCase{"a drifting balloon", BodyType::Dynamic, {100, 0}, 0, circle(58), 150, false},
+        ImpactCase{"a balloon knocked spinning", BodyType::Dynamic, {300, 0}, 720, circle(58), 150, false},
+        ImpactCase{"a flying craft", BodyType::Dynamic, {0, 210}, 0, circle(90), 150, false},
+        ImpactCase{"a dragged letter, still between moves", BodyType::Dynamic, {}, 0, circle(105), 10, false},
+        ImpactCase{"a thrown pebble at a thin wall", BodyType::Dynamic, {30000, 0}, 0, circle(8), 10, true},
+        ImpactCase{"a long stick spinning fast",
+                   BodyType::Dynamic,
+                   {},
+                   20000,
+                   polygon({{-200, -4}, {200, -4}, {200, 4}, {-200, 4}}),
+                   10,
+                   true},
+        ImpactCase{"a fast kinematic body with nothing dynamic to hit",
+                   BodyType::Kinematic,
+                   {30000, 0},
+                   0,
+                   circle(8),
+                   10,
+                   false}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& ch : name)
+        if (ch == ' ' || ch == ',') ch = '_';
+      return name;
+    });
+
+TEST(Impact, AFastKinematicBodyMakesTheStepFindTimesOfImpactForThoseItMayHit) {
+  World w;
+  BodyId paddle = w.create_body(body(BodyType::Kinematic, {20000, 0}), {-400, 0}, 0);
+  w.add_collider(paddle, polygon({{-10, -300}, {10, -300}, {10, 300}, {-10, 300}}));
+  BodyId ball = w.create_body(body(BodyType::Dynamic), {0, 0}, 0);
+  w.add_collider(ball, circle(10));
+  w.step();
+  EXPECT_TRUE(w.continuous());
+  // Once the paddle stops there is nothing fast left.
+  w.set_velocity(paddle, {0, 0});
+  w.step();
+  EXPECT_FALSE(w.continuous());
+}
+
 // Twenty bodies of both shapes falling into a box, one removed and one added midway.
 std::vector<std::uint32_t> simulate() {
   World w({.gravity = {0, -980}});
