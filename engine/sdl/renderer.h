@@ -76,6 +76,7 @@ class Renderer {
   std::size_t rasterised_texts() const { return m_rasterised; }
   /// Pictures kept scaled and turned as drawn (a software renderer's).
   TransformedCache& kept_pictures() { return m_pictures; }
+  const TransformedCache& kept_pictures() const { return m_pictures; }
 
  private:
   void draw_items(const DrawList& list);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/sdl/to_sdl.h"
@@ -13,6 +14,11 @@ namespace {
 
 // SDL's software renderer cuts a copy's rectangle to whole pixels so.
 int whole(float v) { return static_cast<int>(v); }
+
+std::size_t system_memory() {
+  const int mb = SDL_GetSystemRAM();
+  return mb > 0 ? static_cast<std::size_t>(mb) << 20 : std::numeric_limits<std::size_t>::max();
+}
 
 // Rectangles a kept picture is made for: a few thousand pixels across at most,
 // on or near the screen (far off it, the cut to whole pixels would overflow).
@@ -46,6 +52,11 @@ void unpremultiply(std::vector<Uint32>& pixels) {
 
 }  // namespace
 
+TransformedCache::TransformedCache(SDL_Renderer* r) : m_r(r) {
+  SDL_RendererInfo info{};
+  m_software = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 bool plain_copy(const DrawItem& it, int picture_w, int picture_h) {
   return it.angle == 0 && it.flip == 0 && whole(it.rect.w) == picture_w && whole(it.rect.h) == picture_h;
 }
@@ -58,10 +69,17 @@ void TransformedCache::begin_frame(int screen_w, int screen_h) {
   m_steady.clear();
   const std::size_t screen =
       static_cast<std::size_t>(std::max(screen_w, 0)) * static_cast<std::size_t>(std::max(screen_h, 0)) * 4;
-  m_budget = m_fixed_budget ? m_fixed_budget : kBaseBudget + 2 * screen;
+  // Room for twice what the last frame drew (its pictures and the next steps
+  // of those turning), never less than a few MB and two screens, never more
+  // than kMostScreens screens nor an eighth of the machine's memory.
+  const std::size_t least = kBaseBudget + 2 * screen;
+  const std::size_t most = std::max(least, std::min(kBaseBudget + kMostScreens * screen, system_memory() / 8));
+  m_budget = m_fixed_budget ? m_fixed_budget : std::clamp(2 * m_drawn_bytes, least, most);
+  m_drawn_bytes = 0;
   for (auto e = m_entries.begin(); e != m_entries.end();) {
     auto next = std::next(e);
-    if (m_frame - e->second.used > kIdleFrames) drop(e);
+    const bool turned = e->first.steps != 0;
+    if (m_frame - e->second.used > (turned ? kTurnedIdleFrames : kIdleFrames)) drop(e);
     e = next;
   }
   // A smaller screen's budget: the least recently drawn go first.
@@ -84,7 +102,7 @@ void TransformedCache::drop(Entries::iterator e) {
 }
 
 bool TransformedCache::draw(const DrawItem& it, const platform::Sprite& s, SDL_Texture* tex) {
-  if (!tex || !fits(it.rect)) return false;
+  if (!m_software || !tex || !fits(it.rect)) return false;
   const Key k{s.serial, whole(it.rect.w), whole(it.rect.h), static_cast<int>(std::lround(it.angle / kAngleStep)),
               it.flip & 3};
   Key shape = k;
@@ -99,7 +117,9 @@ bool TransformedCache::draw(const DrawItem& it, const platform::Sprite& s, SDL_T
     if (e == m_entries.end()) return false;
   }
   Entry& en = e->second;
+  if (en.used != m_frame) m_drawn_bytes += en.bytes;
   en.used = m_frame;
+  ++m_stats.copied;
   if (en.made < m_frame) m_steady.insert(shape);
   m_lru.splice(m_lru.begin(), m_lru, en.lru);
   // Turned, its corners are clear: an opaque picture copied without blending is blended there.
@@ -124,7 +144,17 @@ TransformedCache::Entries::iterator TransformedCache::make(const Key& k, SDL_Tex
   const int h = turned ? static_cast<int>(std::ceil(k.w * sn + k.h * c)) + 2 * margin : k.h;
   const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   if (bytes > m_budget) return m_entries.end();
-  while (m_bytes + bytes > m_budget && !m_lru.empty()) drop(m_entries.find(m_lru.back()));
+  // Room is made from pictures neither this frame nor the last drew: those
+  // still in use would each have to be made again, every frame, round and round.
+  while (m_bytes + bytes > m_budget && !m_lru.empty()) {
+    auto oldest = m_entries.find(m_lru.back());
+    if (oldest->second.used + 1 >= m_frame) break;
+    drop(oldest);
+  }
+  if (m_bytes + bytes > m_budget) {
+    ++m_stats.full;
+    return m_entries.end();
+  }
 
   Uint32 format = SDL_PIXELFORMAT_ARGB8888;
   SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr);
@@ -138,7 +168,9 @@ TransformedCache::Entries::iterator TransformedCache::make(const Key& k, SDL_Tex
   }
   m_lru.push_front(k);
   m_bytes += bytes;
-  return m_entries.emplace(k, Entry{kept, w, h, ox, oy, bytes, m_frame, m_frame, m_lru.begin()}).first;
+  ++m_stats.made;
+  // Not yet drawn: draw() counts it in this frame's pictures.
+  return m_entries.emplace(k, Entry{kept, w, h, ox, oy, bytes, m_frame, 0, m_lru.begin()}).first;
 }
 
 bool TransformedCache::render(const Key& k, SDL_Texture* tex, SDL_Texture* kept, int ox, int oy) {

@@ -36,13 +36,26 @@ bool plain_copy(const DrawItem& it, int picture_w, int picture_h);
 class TransformedCache {
  public:
   /// Room for a few MB of pictures besides two screens' worth (a background
-  /// scaled to a screen of another size).
+  /// scaled to a screen of another size), at least; more while the frames
+  /// draw more kept pictures, up to this many screens' worth.
   static constexpr std::size_t kBaseBudget = std::size_t{4} << 20;
+  static constexpr std::size_t kMostScreens = 24;
   /// Frames a kept picture may go undrawn before it is let go.
   static constexpr std::uint64_t kIdleFrames = 30;
+  /// Frames a turned one may: by then what showed it has turned on or gone.
+  static constexpr std::uint64_t kTurnedIdleFrames = 2;
 
-  /// Does not own the SDL renderer.
-  explicit TransformedCache(SDL_Renderer* r) : m_r(r) {}
+  /// What the cache did since it was made.
+  struct Stats {
+    std::uint64_t made = 0;    // pictures rendered and kept
+    std::uint64_t copied = 0;  // items drawn from a kept picture
+    std::uint64_t full = 0;    // pictures not kept for want of room beside those in use
+  };
+
+  /// Serves SDL's software renderer only: any other one draws such pictures
+  /// itself as cheaply as it copies them, and would have to read pictures back
+  /// from the graphics processor to keep them. Does not own the SDL renderer.
+  explicit TransformedCache(SDL_Renderer* r);
   ~TransformedCache() { clear(); }
   TransformedCache(const TransformedCache&) = delete;
   TransformedCache& operator=(const TransformedCache&) = delete;
@@ -51,14 +64,19 @@ class TransformedCache {
   /// drawn for kIdleFrames go.
   void begin_frame(int screen_w, int screen_h);
   /// Draws a picture's item (`tex` is the sprite's texture) from the kept
-  /// picture, made now when the frame before asked for the same one. False
-  /// when it is not kept: the caller draws it as it is.
+  /// picture, made now when the frame before asked for the same one and there
+  /// is room for it beside the pictures this frame and the last drew. False
+  /// when it is not kept (always, for a renderer it does not serve): the
+  /// caller draws it as it is.
   bool draw(const DrawItem& it, const platform::Sprite& s, SDL_Texture* tex);
+  /// Whether it keeps pictures for its renderer (a software one).
+  bool serves() const { return m_software; }
+  const Stats& stats() const { return m_stats; }
   /// Lets every kept picture go.
   void clear();
   std::size_t size() const { return m_entries.size(); }
   std::size_t bytes() const { return m_bytes; }
-  /// Bytes the kept pictures may take (0: kBaseBudget and two screens).
+  /// Bytes the kept pictures may take (0: as the frames need, see kBaseBudget).
   void set_budget(std::size_t bytes) { m_fixed_budget = bytes; }
   std::size_t budget() const { return m_budget; }
 
@@ -89,6 +107,8 @@ class TransformedCache {
   void drop(Entries::iterator e);
 
   SDL_Renderer* m_r;
+  bool m_software = false;
+  Stats m_stats;
   Entries m_entries;
   std::list<Key> m_lru;  // most recently drawn first
   // Asked for this frame and the one before.
@@ -97,6 +117,7 @@ class TransformedCache {
   // one turning slowly, whose next step is made at once rather than drawn directly first.
   std::set<Key> m_steady, m_steady_before;
   std::size_t m_bytes = 0;
+  std::size_t m_drawn_bytes = 0;  // of the pictures this frame drew
   std::size_t m_fixed_budget = 0;
   std::size_t m_budget = kBaseBudget;
   std::uint64_t m_frame = 0;

@@ -6,10 +6,14 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -238,6 +242,147 @@ TEST(KeptPictures, StayWithinTheirBudgetAndGoWhenNotDrawn) {
   for (std::uint64_t f = 0; f <= eng::sdl::TransformedCache::kIdleFrames; ++f) cache.begin_frame(kW, kH);
   EXPECT_EQ(cache.size(), 0u);
   EXPECT_EQ(cache.bytes(), 0u);
+}
+
+// Pictures alike but each its own, with their textures for a canvas.
+struct Pictures {
+  std::vector<std::unique_ptr<platform::Sprite>> sprites;
+  std::vector<SDL_Texture*> textures;
+  Pictures(Canvas& c, int n) {
+    for (int k = 0; k < n; ++k) {
+      sprites.push_back(std::make_unique<platform::Sprite>());
+      paint(*sprites.back(), 96, 128);
+      textures.push_back(sprites.back()->texture(c.sdl()));
+    }
+  }
+  // Draws each turned in `rect` through the cache as a frame; how many came from kept pictures.
+  int frame(eng::sdl::TransformedCache& cache, eng::ScreenRect rect, std::size_t count) {
+    cache.begin_frame(kW, kH);
+    int copied = 0;
+    for (std::size_t k = 0; k < count; ++k)
+      if (cache.draw(item(*sprites[k], rect, 10, 0), *sprites[k], textures[k])) ++copied;
+    return copied;
+  }
+};
+
+// Bytes of the kept picture of one item in `rect` turned as Pictures turns them.
+std::size_t kept_bytes(Canvas& c, eng::ScreenRect rect) {
+  Pictures one(c, 1);
+  eng::sdl::TransformedCache cache(c.sdl());
+  for (int f = 0; f < 2; ++f) one.frame(cache, rect, 1);
+  return cache.bytes();
+}
+
+TEST(KeptPictures, MoreThanTheBudgetHoldsAreDrawnDirectlyNotMadeAgainEveryFrame) {
+  Canvas c;
+  // Twenty pictures in use, room for eight of them.
+  const eng::ScreenRect rect{10, 10, 60, 80};
+  const std::size_t each = kept_bytes(c, rect);
+  ASSERT_GT(each, 0u);
+  Pictures pictures(c, 20);
+  eng::sdl::TransformedCache cache(c.sdl());
+  cache.set_budget(8 * each + each / 2);
+  int copied = 0;
+  for (int f = 0; f < 12; ++f) copied = pictures.frame(cache, rect, 20);
+  EXPECT_EQ(cache.stats().made, 8u) << "the pictures in use stay; none is made again";
+  EXPECT_EQ(copied, 8);
+  EXPECT_EQ(cache.stats().full, 11u * 12) << "the others are drawn directly, frame after frame";
+}
+
+TEST(KeptPictures, TheBudgetGrowsWithWhatTheFramesDrawUpToItsMost) {
+  Canvas c;
+  const eng::ScreenRect rect{10, 10, 150, 200};
+  const std::size_t each = kept_bytes(c, rect);
+  const std::size_t screen = std::size_t{kW} * kH * 4;
+  const std::size_t least = eng::sdl::TransformedCache::kBaseBudget + 2 * screen;
+  const std::size_t most = eng::sdl::TransformedCache::kBaseBudget + eng::sdl::TransformedCache::kMostScreens * screen;
+  // More pictures than the least budget holds but fewer than the most; then more than the most.
+  const std::size_t fit = most / each - 1, too_many = 2 * (most / each);
+  ASSERT_GT(fit * each, least);
+  Pictures pictures(c, static_cast<int>(too_many));
+  for (std::size_t count : {fit, too_many}) {
+    eng::sdl::TransformedCache cache(c.sdl());
+    int copied = 0;
+    for (int f = 0; f < 12; ++f) {
+      copied = pictures.frame(cache, rect, count);
+      EXPECT_LE(cache.bytes(), cache.budget());
+      EXPECT_LE(cache.budget(), most);
+    }
+    if (count == fit) {
+      EXPECT_EQ(copied, static_cast<int>(count)) << "all kept once the budget has grown";
+      EXPECT_EQ(cache.stats().made, count);
+    } else {
+      EXPECT_LT(copied, static_cast<int>(count));
+      EXPECT_LE(cache.stats().made, most / each) << "past its most, none is made again";
+    }
+  }
+}
+
+TEST(KeptPictures, ATurningPictureKeepsOnlyItsLatestStepsAndIsMadeOnceAStep) {
+  Canvas c;
+  platform::Sprite s;
+  paint(s, 96, 128);
+  SDL_Texture* tex = s.texture(c.sdl());
+  eng::sdl::TransformedCache cache(c.sdl());
+  // A quarter of a degree a frame from 20 degrees: a new whole degree every four frames, 16 in all.
+  for (int f = 0; f < 60; ++f) {
+    cache.begin_frame(kW, kH);
+    cache.draw(item(s, {10, 10, 60, 80}, 20.0f + 0.25f * static_cast<float>(f), 0), s, tex);
+    EXPECT_LE(cache.size(), 1 + eng::sdl::TransformedCache::kTurnedIdleFrames) << f;
+  }
+  EXPECT_EQ(cache.stats().made, 16u);
+}
+
+// An accelerated renderer where the machine has one (GL drawn in software will do),
+// on an offscreen window; asked for by its driver, whatever a hint names. The
+// GL libraries keep memory to the end, which the leak checker is told to let be.
+struct GlCanvas {
+#if defined(__SANITIZE_ADDRESS__)
+  struct Unchecked {
+    Unchecked() { __lsan_disable(); }
+    ~Unchecked() { __lsan_enable(); }
+  } unchecked;
+#endif
+  bool video = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* sdl = nullptr;
+  GlCanvas() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    int driver = -1;
+    for (int i = 0; video && i < SDL_GetNumRenderDrivers(); ++i) {
+      SDL_RendererInfo info{};
+      if (SDL_GetRenderDriverInfo(i, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0) driver = i;
+    }
+    if (driver >= 0) window = SDL_CreateWindow("kept", 0, 0, kW, kH, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (window) sdl = SDL_CreateRenderer(window, driver, SDL_RENDERER_ACCELERATED);
+  }
+  ~GlCanvas() {
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (window) SDL_DestroyWindow(window);
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+TEST(KeptPictures, AnAcceleratedRendererKeepsNoneAndNeverReadsPixelsBack) {
+  GlCanvas gl;
+  if (!gl.sdl) GTEST_SKIP() << "no accelerated renderer: " << SDL_GetError();
+  platform::Sprite s;
+  paint(s, 96, 128);
+  SDL_Texture* tex = s.texture(gl.sdl);
+  ASSERT_NE(tex, nullptr);
+  eng::sdl::TransformedCache cache(gl.sdl);
+  EXPECT_FALSE(cache.serves());
+  // Still and turned, scaled and flipped: what a software renderer would keep from its second frame.
+  for (int f = 0; f < 4; ++f) {
+    cache.begin_frame(kW, kH);
+    EXPECT_FALSE(cache.draw(item(s, {10, 10, 60, 80}, 17, 0), s, tex));
+    EXPECT_FALSE(cache.draw(item(s, {100, 10, 48, 64}, 0, 1), s, tex));
+  }
+  EXPECT_EQ(cache.size(), 0u);
+  EXPECT_EQ(cache.stats().made, 0u) << "a picture is kept only by rendering it and reading it back";
+  Canvas soft;
+  EXPECT_TRUE(eng::sdl::TransformedCache(soft.sdl()).serves());
 }
 
 TEST(KeptPictures, ASpriteMadeWhereAnotherWasGetsItsOwnPicture) {
