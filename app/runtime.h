@@ -41,6 +41,7 @@ class Runtime : private ScriptHost {
   /// Frames presented so far.
   std::uint64_t presented() const { return m_presented; }
   const Window& window() const { return *m_window; }
+  const eng::sdl::Renderer& renderer() const { return *m_renderer; }
   static constexpr eng::Ticks kFrame = 16667;  // 1/60 s, the headless frame
   /// Decoded pictures and sounds no scene holds that stay for the next scenes.
   static constexpr std::size_t kKeptResourceBytes = std::size_t{24} << 20;

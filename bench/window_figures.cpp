@@ -37,6 +37,7 @@
 
 #include "app/runtime.h"
 #include "app/script_runner.h"
+#include "bench/balloon_crowd.h"
 #include "bench/child_process.h"
 #include "bench/game_rig.h"
 #include "engine/animator.h"
@@ -56,6 +57,9 @@ double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
+
+// Degrees a second every balloon of the scaling runs turns.
+constexpr float kTurning = 15;
 
 void sleep_ms(double ms) { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
 
@@ -221,6 +225,57 @@ int live(const std::string& mode, const fs::path& config, long frames = -1,
   return 0;
 }
 
+// The balloon scene with `count` balloons, each turning slowly as it drifts,
+// `frames` frames on the virtual clock each drawn and presented after a
+// settling second: CPU time a frame.
+int scaling(std::size_t count, const fs::path& config, long frames) {
+  talvesh::Options o;
+  o.data_dir = TALVESH_DATA_DIR;
+  o.config_dir = config;
+  o.width = 1280;
+  o.height = 720;
+  o.seed = 1;
+  o.seed_given = true;
+  o.lang_system = "en";
+  talvesh::Runtime rt(o);
+  if (int code = rt.init()) return code;
+  if (!drive(rt, "wait 0.6\ntap Canvas/Panel_spravki/OK\nwait 1\ntap go2\nwait 3\n") ||
+      !bench::crowd_balloons(rt.engine(), count, 7)) {
+    std::fprintf(stderr, "bench: the start screen led to %s, not the balloons\n", rt.engine().scene_name().c_str());
+    return 2;
+  }
+  auto run = [&](long n) {
+    for (long i = 0; i < n; ++i) {
+      bench::keep_moving(rt.engine(), kTurning);
+      rt.step(talvesh::Runtime::kFrame);
+    }
+  };
+  run(60);
+  const eng::sdl::TransformedCache& kept = rt.renderer().kept_pictures();
+  const eng::sdl::TransformedCache::Stats before = kept.stats();
+  timespec c0{}, c1{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+#ifdef CALLGRIND_START_INSTRUMENTATION
+  CALLGRIND_START_INSTRUMENTATION;
+#endif
+  run(frames);
+#ifdef CALLGRIND_STOP_INSTRUMENTATION
+  CALLGRIND_STOP_INSTRUMENTATION;
+#endif
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+  const double ms =
+      (static_cast<double>(c1.tv_sec - c0.tv_sec) * 1e3 + static_cast<double>(c1.tv_nsec - c0.tv_nsec) / 1e6);
+  const eng::sdl::TransformedCache::Stats after = kept.stats();
+  const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
+  std::printf(
+      "counted: %zu balloons, %ld frames, %.3f ms of CPU a frame; kept pictures a frame: %.1f made, %.1f copied, %.1f "
+      "without room, %.1f MB kept\n",
+      bench::children_named(rt.engine().scene().find("Groop_Sharik"), "Sharik").size(), frames, ms / n,
+      static_cast<double>(after.made - before.made) / n, static_cast<double>(after.copied - before.copied) / n,
+      static_cast<double>(after.full - before.full) / n, static_cast<double>(kept.bytes()) / (1 << 20));
+  return 0;
+}
+
 // ---- The driver ----
 
 struct Load {
@@ -319,6 +374,8 @@ std::string load_average() {
 
 // Frames of each counted run (CPU time a frame on the virtual clock).
 constexpr int kCountedFrames = 300;
+// Balloons of the scaling runs; the first is the game's own count.
+constexpr std::size_t kCrowds[] = {20, 100, 500};
 
 std::string find_program(const char* name) {
   for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
@@ -331,6 +388,8 @@ std::string find_program(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--scaling")
+    return scaling(static_cast<std::size_t>(std::max(1L, std::atol(argv[2]))), argv[3], std::atol(argv[4]));
   if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--live")
     return live(argv[2], argv[3], argc == 5 ? std::atol(argv[4]) : -1);
   if (argc == 6 && std::string(argv[1]) == "--live")
@@ -414,6 +473,10 @@ int main(int argc, char** argv) {
   // The same frames drawn through the display's GL instead, for comparison.
   const bench::Child balloons_gl = bench::run({self.string(), "--live", "balloons", config(), frames, "accelerated"});
   const bench::Child flight_gl = bench::run({self.string(), "--live", "flight", config(), frames, "accelerated"});
+  // The balloon scene crowded, turning and drifting balloons at each count.
+  std::vector<std::pair<std::size_t, bench::Child>> crowds;
+  for (std::size_t n : kCrowds)
+    crowds.emplace_back(n, bench::run({self.string(), "--scaling", std::to_string(n), config(), frames}));
   if (!games_only) {
     bench::Running sw({self.string(), "--live", "switch", config()});
     switched = sw.wait_line("switch:", 120000);
@@ -480,6 +543,14 @@ int main(int argc, char** argv) {
   counted_line("flight at its busiest", flight_counted);
   counted_line("balloons through the display's GL, for comparison", balloons_gl);
   counted_line("flight through the display's GL, for comparison", flight_gl);
+  const double first_crowd = crowds.empty() ? 0 : std::atof(after(crowds.front().second.out, "frames, ").c_str());
+  for (const auto& [n, c] : crowds) {
+    const double ms = std::atof(after(c.out, "frames, ").c_str());
+    const char* target = n == 100 ? "  (target <= 6 times)" : n == 500 ? "  (target <= 30 times)" : "";
+    std::printf(
+        "  scaling %zu sprites: %.2f ms a frame, %.2f times the 20-sprite frame, %.2f times the bare program's%s\n", n,
+        ms, first_crowd > 0 ? ms / first_crowd : 0.0, per_bare > 0 ? ms / per_bare : 0.0, target);
+  }
   if (!games_only) {
     const long app_peak = std::max({ring.peak_kb, cards.peak_kb, switch_peak, app_start.peak_kb});
     std::printf(
