@@ -253,7 +253,7 @@ void Runtime::draw() { present(m_engine->build_draw_list()); }
 void Runtime::present(const eng::DrawList& list) {
   m_renderer->draw(list);
   if (!m_first_presented) m_report.stage("drawn");
-  m_window->present();
+  m_window->present(&m_renderer->damage());
   m_engine->mark_presented();
   ++m_presented;
   if (const eng::Scene* shown = m_engine->has_scene() ? &m_engine->scene() : nullptr; shown != m_trimmed_for) {
@@ -307,6 +307,8 @@ bool Runtime::frame() {
   if (m_engine->device().quit_requested()) m_quit = true;
   // A frame that shows what the last presented one showed is neither drawn nor presented.
   const bool changed = picture_changed(*m_engine);
+  // Uncovered or resized, the window shows none of its last frame until it is drawn whole.
+  if (got.exposed) m_renderer->redraw_whole();
   if (changed || got.exposed || !m_first_presented) {
     present(m_engine->draw_list());
     m_still_frames = 0;

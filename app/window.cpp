@@ -215,8 +215,16 @@ bool Window::wait(int timeout_ms) const {
   return SDL_WaitEventTimeout(nullptr, timeout_ms) == 1;
 }
 
-void Window::present() const {
-  if (m_window) SDL_RenderPresent(m_sdl);
+void Window::present(const eng::sdl::Damage* changed) const {
+  if (!m_window) return;
+  if (!changed || changed->whole) {
+    SDL_RenderPresent(m_sdl);
+    return;
+  }
+  // The software renderer's present shows the window's whole surface; only the changed rectangles need to go.
+  SDL_RenderFlush(m_sdl);
+  if (!changed->rects.empty())
+    SDL_UpdateWindowSurfaceRects(m_window, changed->rects.data(), static_cast<int>(changed->rects.size()));
 }
 
 }  // namespace talvesh

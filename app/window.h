@@ -13,6 +13,7 @@
 
 #include "app/options.h"
 #include "engine/engine.h"
+#include "engine/sdl/damage.h"
 
 namespace talvesh {
 
@@ -56,7 +57,9 @@ class Window {
   bool fullscreen() const;
   /// Sleeps until an event arrives or timeout_ms passes (a window only). True when an event is waiting.
   bool wait(int timeout_ms) const;
-  void present() const;
+  /// Shows what was drawn: all of it, or with `changed` only its rectangles
+  /// (a window drawn in its own pixels keeps the rest as it was).
+  void present(const eng::sdl::Damage* changed = nullptr) const;
 
  private:
   int finger_id(SDL_FingerID f);

@@ -8,6 +8,7 @@ file(GLOB TALVESH_APP_TESTS CONFIGURE_DEPENDS
   ${CMAKE_CURRENT_LIST_DIR}/shell/*_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/app/*_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/engine/*_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/engine/sdl/*_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/alphabet/*_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parents/*_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/games/*/*_test.cpp

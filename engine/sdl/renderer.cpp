@@ -12,7 +12,26 @@ namespace eng::sdl {
 
 namespace {
 constexpr std::size_t kMaxTexts = 256;
+// What the screen shows where nothing is drawn.
+constexpr SDL_Color kClear{250, 244, 228, 255};
+
+// The whole pixels a rectangle of floats touches, a margin wider on each side.
+SDL_Rect pixels_of(float x0, float y0, float x1, float y1, int margin) {
+  const auto clamp = [](float v) { return std::clamp(v, -1.0e6f, 1.0e6f); };
+  const int l = static_cast<int>(std::floor(clamp(x0))) - margin, t = static_cast<int>(std::floor(clamp(y0))) - margin;
+  const int r = static_cast<int>(std::ceil(clamp(x1))) + margin, b = static_cast<int>(std::ceil(clamp(y1))) + margin;
+  return {l, t, std::max(r - l, 0), std::max(b - t, 0)};
 }
+
+bool touches(std::span<const SDL_Rect> rects, const SDL_Rect& clip) {
+  for (const SDL_Rect& r : rects)
+    if (SDL_HasIntersection(&r, &clip)) return true;
+  return false;
+}
+
+// SDL copies a picture turned by a whole number of turns, unflipped, as it copies one not turned.
+bool unturned(const DrawItem& it) { return it.flip == 0 && std::fmod(it.angle, 360.0f) == 0; }
+}  // namespace
 
 platform::TextStyle text_style(const DrawItem& it) {
   platform::TextStyle style;
@@ -43,6 +62,8 @@ bool paints_whole_screen(const DrawItem& it, int screen_w, int screen_h) {
 Renderer::Renderer(SDL_Renderer* r, const platform::FontSet& fonts) : m_r(r), m_fonts(fonts), m_pictures(r) {
   SDL_RendererInfo info{};
   m_trim = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+  // SDL's software renderer on a window draws into the window's own surface, which keeps its pixels.
+  m_window_pixels = r && !m_trim && SDL_RenderGetWindow(r) != nullptr;
 }
 
 Renderer::~Renderer() {
@@ -269,15 +290,20 @@ void Renderer::draw_text(const DrawList& list, const DrawItem& it) {
   SDL_Texture* tex = text_texture(list.text_of(it), it, w, h);
   if (!tex) return;
   SDL_SetTextureAlphaMod(tex, it.opacity);
+  const SDL_FRect dst = text_place(it, w, h);
+  SDL_RenderCopyF(m_r, tex, nullptr, &dst);
+}
+
+SDL_FRect Renderer::text_place(const DrawItem& it, int w, int h) {
   const ScreenRect box = it.rect;
   SDL_FRect dst{0, 0, static_cast<float>(w), static_cast<float>(h)};
   const float cx = box.x + box.w / 2;
   dst.x = it.align < 0 ? box.x : it.align > 0 ? box.x + box.w - w : cx - w / 2.0f;
   dst.y = box.y + box.h / 2 - h / 2.0f;
-  SDL_RenderCopyF(m_r, tex, nullptr, &dst);
+  return dst;
 }
 
-void Renderer::draw_quads(const DrawList& list, std::span<const DrawItem> items) {
+void Renderer::draw_quads(const DrawList& list, std::span<const DrawItem> items, const SDL_Rect* clip) {
   SDL_Texture* tex = items.front().sprite ? items.front().sprite->texture(m_r) : nullptr;
   if (items.front().sprite && !tex) return;
   const SDL_BlendMode blend = to_sdl(items.front().blend);
@@ -299,6 +325,11 @@ void Renderer::draw_quads(const DrawList& list, std::span<const DrawItem> items)
   const float corner[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
   for (const DrawItem& it : items)
     for (const DrawQuad& q : list.quads_of(it)) {
+      if (clip) {
+        const float reach = q.size * 0.7072f;
+        const SDL_Rect r = pixels_of(q.centre.x - reach, q.centre.y - reach, q.centre.x + reach, q.centre.y + reach, 2);
+        if (!SDL_HasIntersection(&r, clip)) continue;
+      }
       // Counter-clockwise on the screen, whose y axis points down.
       const float r = -q.rotation * 3.14159265f / 180.0f;
       const float cs = std::cos(r) * q.size * 0.5f, sn = std::sin(r) * q.size * 0.5f;
@@ -332,7 +363,7 @@ void Renderer::draw(const DrawList& list) {
   int ow = 0, oh = 0, lw = 0, lh = 0;
   SDL_GetRendererOutputSize(m_r, &ow, &oh);
   SDL_RenderGetLogicalSize(m_r, &lw, &lh);
-  SDL_SetRenderDrawColor(m_r, 250, 244, 228, 255);
+  SDL_SetRenderDrawColor(m_r, kClear.r, kClear.g, kClear.b, kClear.a);
   const bool fitted = list.screen_w() > 0 && list.screen_h() > 0 && (ow != list.screen_w() || oh != list.screen_h());
   if (fitted) {
     // Not every renderer clears outside the fitted box: the bars are cleared first.
@@ -359,16 +390,136 @@ void Renderer::draw(const DrawList& list) {
   const bool covered = list.has_scene() && !items.empty() &&
                        paints_whole_screen(items.front(), list.screen_w(), list.screen_h()) &&
                        items.front().sprite->texture(m_r) != nullptr;
-  if (!covered) SDL_RenderClear(m_r);
-  if (list.has_scene()) draw_items(list);
+  m_damage = Damage{};
+  m_damage.whole = true;
+  if (m_window_pixels) {
+    m_next_record.record(
+        list, [this](const DrawList& l, const DrawItem& it, std::vector<SDL_Rect>& out) { item_bounds(l, it, out); });
+    const bool own_pixels = !fitted && SDL_GetRenderTarget(m_r) == nullptr && list.has_scene();
+    if (own_pixels && m_record_valid && ow == m_record_w && oh == m_record_h) {
+      m_damage = damage_between(m_record, m_next_record, ow, oh);
+      if (!m_damage.whole && !draws_clipped_alike(list, m_damage)) {
+        m_damage.rects.clear();
+        m_damage.whole = true;
+      }
+    }
+    std::swap(m_record, m_next_record);
+    m_record_valid = own_pixels;
+    m_record_w = ow;
+    m_record_h = oh;
+  }
+  if (m_damage.whole) {
+    if (!covered) SDL_RenderClear(m_r);
+    if (list.has_scene()) draw_items(list);
+  } else {
+    // Only the rectangles that changed, each clipped: the rest of the window keeps the last frame,
+    // and the kept pictures it shows stay as if drawn.
+    if (m_keep_pictures)
+      for (const DrawItem& it : items)
+        if (it.type == DrawItem::Type::Sprite && !plain_copy(it, it.sprite->w, it.sprite->h))
+          m_pictures.touch(it, *it.sprite);
+    for (const SDL_Rect& r : m_damage.rects) {
+      SDL_RenderSetClipRect(m_r, &r);
+      if (!covered) {
+        SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m_r, kClear.r, kClear.g, kClear.b, kClear.a);
+        SDL_RenderFillRect(m_r, &r);
+      }
+      draw_items(list, &r);
+    }
+    SDL_RenderSetClipRect(m_r, nullptr);
+  }
   // Texts prepared for this frame that it did not show are not kept.
   m_prepared.clear();
 }
 
-void Renderer::draw_items(const DrawList& list) {
+void Renderer::item_bounds(const DrawList& list, const DrawItem& it, std::vector<SDL_Rect>& out) {
+  // Margins for a filtered edge, for SDL cutting positions to whole pixels and for a turned picture's border.
+  switch (it.type) {
+    case DrawItem::Type::Sprite: {
+      const ScreenRect r = it.rect;
+      const double rad = static_cast<double>(it.angle) * 3.14159265358979323846 / 180.0;
+      const auto c = static_cast<float>(std::fabs(std::cos(rad))), sn = static_cast<float>(std::fabs(std::sin(rad)));
+      const float hw = (r.w * c + r.h * sn) / 2, hh = (r.w * sn + r.h * c) / 2;
+      const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+      out.push_back(pixels_of(cx - hw, cy - hh, cx + hw, cy + hh, unturned(it) ? 2 : 4));
+      if (it.fallback) {
+        const ScreenRect f = it.fallback_rect;
+        out.push_back(pixels_of(f.x, f.y, f.x + f.w, f.y + f.h, 2));
+      }
+      break;
+    }
+    case DrawItem::Type::Fill:
+      out.push_back(pixels_of(it.rect.x, it.rect.y, it.rect.x + it.rect.w, it.rect.y + it.rect.h, 2));
+      break;
+    case DrawItem::Type::Text: {
+      int w = 0, h = 0;
+      if (!text_texture(list.text_of(it), it, w, h)) break;
+      const SDL_FRect d = text_place(it, w, h);
+      out.push_back(pixels_of(d.x, d.y, d.x + d.w, d.y + d.h, 2));
+      break;
+    }
+    case DrawItem::Type::Quads:
+      for (const DrawQuad& q : list.quads_of(it)) {
+        const float reach = q.size * 0.7072f;  // a turned square's half diagonal
+        out.push_back(pixels_of(q.centre.x - reach, q.centre.y - reach, q.centre.x + reach, q.centre.y + reach, 2));
+      }
+      break;
+    case DrawItem::Type::Triangles: {
+      float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      bool any = false;
+      for (const DrawVertex& v : list.vertices_of(it)) {
+        x0 = any ? std::min(x0, v.position.x) : v.position.x;
+        y0 = any ? std::min(y0, v.position.y) : v.position.y;
+        x1 = any ? std::max(x1, v.position.x) : v.position.x;
+        y1 = any ? std::max(y1, v.position.y) : v.position.y;
+        any = true;
+      }
+      if (any) out.push_back(pixels_of(x0, y0, x1, y1, 2));
+      break;
+    }
+  }
+}
+
+bool Renderer::draws_clipped_alike(const DrawList& list, const Damage& d) const {
+  // SDL scales a picture it copies unturned to the part of its rectangle the
+  // clip leaves, sampling it a little differently: such a copy is drawn whole,
+  // unless it comes from a kept picture (copied as it is). So are squares of
+  // particles not turned at all, which SDL's software renderer copies so.
+  const std::vector<DrawItem>& items = list.items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& it = items[i];
+    if (it.type == DrawItem::Type::Quads && it.sprite) {
+      // SDL copies a textured square that is not turned at all as a picture, scaled.
+      const std::span<const SDL_Rect> rects = m_record.rects(i);
+      std::size_t k = 0;
+      for (const DrawQuad& q : list.quads_of(it)) {
+        if (q.rotation == 0)
+          for (const SDL_Rect& r : d.rects)
+            if (SDL_HasIntersection(&rects[k], &r)) return false;
+        ++k;
+      }
+      continue;
+    }
+    if (it.type != DrawItem::Type::Sprite || !unturned(it) || plain_copy(it, it.sprite->w, it.sprite->h)) continue;
+    if (m_keep_pictures && m_pictures.holds(it, *it.sprite)) continue;
+    for (const SDL_Rect& r : d.rects)
+      if (touches(m_record.rects(i), r)) return false;
+  }
+  return true;
+}
+
+void Renderer::draw_items(const DrawList& list, const SDL_Rect* clip) {
   const std::vector<DrawItem>& items = list.items();
   for (const DrawList::Batch& b : list.batches()) {
-    const std::span<const DrawItem> run(items.data() + b.begin, b.end - b.begin);
+    std::span<const DrawItem> run(items.data() + b.begin, b.end - b.begin);
+    if (clip) {
+      m_run.clear();
+      for (std::size_t i = b.begin; i < b.end; ++i)
+        if (touches(m_record.rects(i), *clip)) m_run.push_back(items[i]);
+      if (m_run.empty()) continue;
+      run = m_run;
+    }
     switch (run.front().type) {
       case DrawItem::Type::Sprite:
         draw_sprites(run);
@@ -380,7 +531,7 @@ void Renderer::draw_items(const DrawList& list) {
         for (const DrawItem& it : run) draw_text(list, it);
         break;
       case DrawItem::Type::Quads:
-        draw_quads(list, run);
+        draw_quads(list, run, clip);
         break;
       case DrawItem::Type::Triangles:
         draw_meshes(list, run);

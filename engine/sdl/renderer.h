@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/draw_list.h"
+#include "engine/sdl/damage.h"
 #include "engine/sdl/transformed_cache.h"
 #include "platform/text_raster.h"
 
@@ -64,7 +65,9 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  /// Clears and draws the whole frame (does not present).
+  /// Draws the frame (does not present). Drawing into a window's own pixels
+  /// with the software renderer, where those still hold the frame it drew
+  /// last, it draws again only what changed (damage()).
   void draw(const DrawList& list);
   /// Builds the engine's draw list of the scene as it is now and draws it.
   void draw(Engine& e);
@@ -74,12 +77,21 @@ class Renderer {
   void adopt(PreparedTexts texts) { m_prepared = std::move(texts); }
   /// Texts rasterised here rather than taken from prepared ones.
   std::size_t rasterised_texts() const { return m_rasterised; }
+  /// What the last draw() drew: the whole screen, or only these rectangles.
+  const Damage& damage() const { return m_damage; }
+  /// The next draw() draws the whole screen (its pixels were lost or shown elsewhere).
+  void redraw_whole() { m_record_valid = false; }
   /// Pictures kept scaled and turned as drawn (a software renderer's).
   TransformedCache& kept_pictures() { return m_pictures; }
   const TransformedCache& kept_pictures() const { return m_pictures; }
 
  private:
-  void draw_items(const DrawList& list);
+  /// Draws the items of the list, or only those that touch `clip` (clipped to it).
+  void draw_items(const DrawList& list, const SDL_Rect* clip = nullptr);
+  /// The pixels an item can touch (with a margin for filtering and rounding).
+  void item_bounds(const DrawList& list, const DrawItem& it, std::vector<SDL_Rect>& out);
+  /// Whether each item the damage touches draws the same pixels clipped as whole.
+  bool draws_clipped_alike(const DrawList& list, const Damage& d) const;
   void draw_sprites(std::span<const DrawItem> items);
   /// Sets how a texture is sampled, after the drawing queued with it so far.
   void set_scale_mode(SDL_Texture* tex, SDL_ScaleMode mode);
@@ -87,12 +99,14 @@ class Renderer {
   void add_picture(const DrawItem& it, const platform::Sprite& s);
   void draw_fills(std::span<const DrawItem> items);
   void draw_text(const DrawList& list, const DrawItem& it);
-  void draw_quads(const DrawList& list, std::span<const DrawItem> items);
+  void draw_quads(const DrawList& list, std::span<const DrawItem> items, const SDL_Rect* clip = nullptr);
   void draw_meshes(const DrawList& list, std::span<const DrawItem> items);
   /// Adds a rounded rectangle's triangles to the pending geometry.
   void add_rounded(ScreenRect r, Color c, float radius_px);
   void flush_geometry(SDL_Texture* tex);
   SDL_Texture* text_texture(const std::string& text, const DrawItem& it, int& w, int& h);
+  /// Where a label w x h pixels large goes in its item's box.
+  static SDL_FRect text_place(const DrawItem& it, int w, int h);
 
   SDL_Renderer* m_r;
   const platform::FontSet& m_fonts;
@@ -106,6 +120,13 @@ class Renderer {
   TransformedCache m_pictures;
   bool m_keep_pictures = false;
   std::string m_scene;  // the scene whose pictures are kept
+  // Drawing into a window's own pixels, which keep the last frame: only what changed is drawn again.
+  bool m_window_pixels = false;
+  FrameRecord m_record, m_next_record;  // the last frame drawn, and the one being drawn
+  bool m_record_valid = false;          // the window's pixels hold m_record's frame
+  int m_record_w = 0, m_record_h = 0;
+  Damage m_damage;
+  std::vector<DrawItem> m_run;  // scratch: the items of a batch that touch a rectangle
   struct TextEntry {
     SDL_Texture* tex;
     int w, h;

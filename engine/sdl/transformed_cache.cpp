@@ -101,10 +101,20 @@ void TransformedCache::drop(Entries::iterator e) {
   m_entries.erase(e);
 }
 
+TransformedCache::Key TransformedCache::key_of(const DrawItem& it, const platform::Sprite& s) {
+  return Key{s.serial, whole(it.rect.w), whole(it.rect.h), static_cast<int>(std::lround(it.angle / kAngleStep)),
+             it.flip & 3};
+}
+
+bool TransformedCache::holds(const DrawItem& it, const platform::Sprite& s) const {
+  if (!m_software || !fits(it.rect)) return false;
+  const auto e = m_entries.find(key_of(it, s));
+  return e != m_entries.end() && e->second.used + 1 >= m_frame;
+}
+
 bool TransformedCache::draw(const DrawItem& it, const platform::Sprite& s, SDL_Texture* tex) {
   if (!m_software || !tex || !fits(it.rect)) return false;
-  const Key k{s.serial, whole(it.rect.w), whole(it.rect.h), static_cast<int>(std::lround(it.angle / kAngleStep)),
-              it.flip & 3};
+  const Key k = key_of(it, s);
   Key shape = k;
   shape.steps = 0;
   m_asked.insert(k);
@@ -116,12 +126,9 @@ bool TransformedCache::draw(const DrawItem& it, const platform::Sprite& s, SDL_T
     e = make(k, tex);
     if (e == m_entries.end()) return false;
   }
-  Entry& en = e->second;
-  if (en.used != m_frame) m_drawn_bytes += en.bytes;
-  en.used = m_frame;
+  use(e);
   ++m_stats.copied;
-  if (en.made < m_frame) m_steady.insert(shape);
-  m_lru.splice(m_lru.begin(), m_lru, en.lru);
+  Entry& en = e->second;
   // Turned, its corners are clear: an opaque picture copied without blending is blended there.
   const bool turned = k.steps != 0;
   SDL_SetTextureBlendMode(en.tex, it.blend == DrawBlend::None && turned ? SDL_BLENDMODE_BLEND : to_sdl(it.blend));
@@ -130,6 +137,25 @@ bool TransformedCache::draw(const DrawItem& it, const platform::Sprite& s, SDL_T
   const SDL_Rect dst{whole(it.rect.x) - en.ox, whole(it.rect.y) - en.oy, en.w, en.h};
   SDL_RenderCopy(m_r, en.tex, nullptr, &dst);
   return true;
+}
+
+void TransformedCache::use(Entries::iterator e) {
+  Entry& en = e->second;
+  if (en.used != m_frame) m_drawn_bytes += en.bytes;
+  en.used = m_frame;
+  if (en.made < m_frame) {
+    Key shape = e->first;
+    shape.steps = 0;
+    m_steady.insert(shape);
+  }
+  m_lru.splice(m_lru.begin(), m_lru, en.lru);
+}
+
+void TransformedCache::touch(const DrawItem& it, const platform::Sprite& s) {
+  if (!m_software || !fits(it.rect)) return;
+  const Key k = key_of(it, s);
+  m_asked.insert(k);
+  if (auto e = m_entries.find(k); e != m_entries.end()) use(e);
 }
 
 TransformedCache::Entries::iterator TransformedCache::make(const Key& k, SDL_Texture* tex) {

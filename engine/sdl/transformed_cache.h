@@ -69,6 +69,13 @@ class TransformedCache {
   /// when it is not kept (always, for a renderer it does not serve): the
   /// caller draws it as it is.
   bool draw(const DrawItem& it, const platform::Sprite& s, SDL_Texture* tex);
+  /// Counts the item as shown this frame without drawing it (a frame that
+  /// draws only what changed leaves it on the screen as it was): its kept
+  /// picture stays as if drawn.
+  void touch(const DrawItem& it, const platform::Sprite& s);
+  /// Whether the item is copied from a kept picture this frame that also drew
+  /// the last frame (so that nothing this frame makes pushes it out).
+  bool holds(const DrawItem& it, const platform::Sprite& s) const;
   /// Whether it keeps pictures for its renderer (a software one).
   bool serves() const { return m_software; }
   const Stats& stats() const { return m_stats; }
@@ -101,6 +108,9 @@ class TransformedCache {
   };
   using Entries = std::map<Key, Entry>;
 
+  static Key key_of(const DrawItem& it, const platform::Sprite& s);
+  /// The item's kept picture counted as shown this frame.
+  void use(Entries::iterator e);
   Entries::iterator make(const Key& k, SDL_Texture* tex);
   /// Renders the picture into `kept` (the current target), straight alpha.
   bool render(const Key& k, SDL_Texture* tex, SDL_Texture* kept, int ox, int oy);
