@@ -196,9 +196,12 @@ int live(const std::string& mode, const fs::path& config, long frames = -1,
     std::fflush(stdout);
     return 0;
   }
-  if (game && frames >= 0) {
+  if ((game || mode == "start") && frames >= 0) {
     timespec c0{}, c1{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+    // The start screen once its help has closed and its pictures are kept.
+    if (!game)
+      for (int i = 0; i < 120; ++i) rt.step(talvesh::Runtime::kFrame);
     const long busy = counted_frames(rt, mode, frames);
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
     const double ms =
