@@ -160,7 +160,16 @@ SDL_Texture* Sprite::texture(SDL_Renderer* r) {
       texture_format(software && window ? SDL_GetWindowPixelFormat(window) : Uint32{SDL_PIXELFORMAT_UNKNOWN}, opaque,
                      surface->format->format);
   SDL_Surface* laid = want == surface->format->format ? surface : SDL_ConvertSurfaceFormat(surface, want, 0);
-  m_texture = SDL_CreateTextureFromSurface(r, laid ? laid : surface);
+  SDL_Surface* from = laid ? laid : surface;
+  if (software && SDL_ISPIXELFORMAT_ALPHA(from->format->format)) {
+    // Its pixels stay readable, for drawing from them directly (the same texture otherwise).
+    m_texture = SDL_CreateTexture(r, from->format->format, SDL_TEXTUREACCESS_STREAMING, from->w, from->h);
+    if (m_texture && SDL_UpdateTexture(m_texture, nullptr, from->pixels, from->pitch) != 0) {
+      SDL_DestroyTexture(m_texture);
+      m_texture = nullptr;
+    }
+  }
+  if (!m_texture) m_texture = SDL_CreateTextureFromSurface(r, from);
   if (laid && laid != surface) SDL_FreeSurface(laid);
   if (m_texture) {
     SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_BLEND);

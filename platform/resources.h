@@ -62,7 +62,8 @@ struct Sprite {
 
   /// The texture for a renderer, made on first use and kept with the sprite.
   /// The decoded pixels are let go once the texture holds them (they are read
-  /// again should another renderer ask).
+  /// again should another renderer ask). A software renderer's texture of a
+  /// picture with transparency can be locked to read its pixels.
   SDL_Texture* texture(SDL_Renderer* r);
   /// Decodes the pixels now unless they are at hand (a picture read when drawn,
   /// decoded ahead by the thread that prepares the first frame). False when

@@ -34,8 +34,8 @@ class FrameRecord {
 
  private:
   struct Item {
-    DrawItem item;             // where its squares or texts start left out: those are compared by content
-    std::uint64_t serial = 0;  // of its picture: another picture at the same address is another picture
+    DrawItem item;              // where its squares or texts start left out: those are compared by content
+    std::uint64_t serial = 0;   // of its picture: another picture at the same address is another picture
     std::uint64_t content = 0;  // a hash of its text, squares or mesh
     std::uint32_t first_rect = 0, rect_count = 0;
   };
@@ -45,7 +45,7 @@ class FrameRecord {
 
 /// Rectangles of the screen to draw again, no two overlapping.
 struct Damage {
-  bool whole = false;          // the whole screen
+  bool whole = false;           // the whole screen
   std::vector<SDL_Rect> rects;  // otherwise these (none: nothing changed)
   /// Pixels to draw again, of a screen of w x h.
   std::int64_t area(int w, int h) const;

@@ -1,10 +1,12 @@
 #include "engine/sdl/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/sdl/soft_triangles.h"
 #include "engine/sdl/to_sdl.h"
 #include "platform/resources.h"
 
@@ -31,6 +33,43 @@ bool touches(std::span<const SDL_Rect> rects, const SDL_Rect& clip) {
 
 // SDL copies a picture turned by a whole number of turns, unflipped, as it copies one not turned.
 bool unturned(const DrawItem& it) { return it.flip == 0 && std::fmod(it.angle, 360.0f) == 0; }
+
+// Whether SDL's software renderer takes a square's two triangles (corners 0 1 2
+// and 0 2 3) for an upright rectangle and copies its picture as one, scaled:
+// its own test, on the corners as given.
+bool square_as_rect(const SDL_Vertex v[4]) {
+  const int tri[3] = {0, 2, 3}, prev[3] = {0, 1, 2};
+  const auto x = [&](int k) { return v[k].position.x; };
+  const auto y = [&](int k) { return v[k].position.y; };
+  const int k0 = tri[0], k1 = tri[1], k2 = tri[2];
+  int a = 0, b = 0;
+  if (x(k0) <= x(k1) && y(k0) <= y(k1))
+    a = x(k0) <= x(k2) && y(k0) <= y(k2) ? k0 : k2;
+  else
+    a = x(k1) <= x(k2) && y(k1) <= y(k2) ? k1 : k2;
+  if (x(k0) >= x(k1) && y(k0) >= y(k1))
+    b = x(k0) >= x(k2) && y(k0) >= y(k2) ? k0 : k2;
+  else
+    b = x(k1) >= x(k2) && y(k1) >= y(k2) ? k1 : k2;
+  const auto other = [&](const int(&t)[3]) {
+    return t[0] != a && t[0] != b ? t[0] : t[1] != a && t[1] != b ? t[1] : t[2];
+  };
+  const auto rectangle = [&](int c) { return (x(a) == x(c) && y(b) == y(c)) || (y(a) == y(c) && x(b) == x(c)); };
+  return rectangle(other(tri)) && rectangle(other(prev));
+}
+
+// A square of particles as the renderer hands it to SDL, counter-clockwise on the screen (y down).
+void square_corners(const DrawQuad& q, const float (&corner)[4][2], SDL_Vertex out[4]) {
+  const float r = -q.rotation * 3.14159265f / 180.0f;
+  const float cs = std::cos(r) * q.size * 0.5f, sn = std::sin(r) * q.size * 0.5f;
+  const SDL_Color col{q.color.r, q.color.g, q.color.b, q.color.a};
+  for (int i = 0; i < 4; ++i) {
+    const float x = corner[i][0] * 2 - 1, y = corner[i][1] * 2 - 1;
+    out[i] = {{q.centre.x + x * cs - y * sn, q.centre.y + x * sn + y * cs}, col, {corner[i][0], corner[i][1]}};
+  }
+}
+
+constexpr float kWholeTexture[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 }  // namespace
 
 platform::TextStyle text_style(const DrawItem& it) {
@@ -323,6 +362,12 @@ void Renderer::draw_quads(const DrawList& list, std::span<const DrawItem> items,
     v1 = static_cast<float>(b.y + b.h) / static_cast<float>(sprite->h);
   }
   const float corner[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  // Into a window's own pixels, turned textured squares are blended straight
+  // into them as SDL would blend them (SDL draws the rest, in turn).
+  TexelSource texels;
+  SDL_Surface* surface = tex ? direct_surface(tex, blend, texels) : nullptr;
+  const SDL_Rect bounds = surface ? (clip ? *clip : SDL_Rect{0, 0, surface->w, surface->h}) : SDL_Rect{};
+  bool queued = true;  // SDL may still hold drawing to do before these pixels
   for (const DrawItem& it : items)
     for (const DrawQuad& q : list.quads_of(it)) {
       if (clip) {
@@ -330,18 +375,47 @@ void Renderer::draw_quads(const DrawList& list, std::span<const DrawItem> items,
         const SDL_Rect r = pixels_of(q.centre.x - reach, q.centre.y - reach, q.centre.x + reach, q.centre.y + reach, 2);
         if (!SDL_HasIntersection(&r, clip)) continue;
       }
-      // Counter-clockwise on the screen, whose y axis points down.
-      const float r = -q.rotation * 3.14159265f / 180.0f;
-      const float cs = std::cos(r) * q.size * 0.5f, sn = std::sin(r) * q.size * 0.5f;
-      const SDL_Color col{q.color.r, q.color.g, q.color.b, q.color.a};
-      const int base = static_cast<int>(m_vertices.size());
-      for (const auto& uv : corner) {
-        const float x = uv[0] * 2 - 1, y = uv[1] * 2 - 1;
-        m_vertices.push_back({{q.centre.x + x * cs - y * sn, q.centre.y + x * sn + y * cs}, col, {uv[0], uv[1]}});
+      SDL_Vertex v[4];
+      square_corners(q, corner, v);
+      if (surface && !square_as_rect(v)) {
+        if (queued) {
+          flush_geometry(tex);
+          SDL_RenderFlush(m_r);
+          queued = false;
+        }
+        for (const auto& t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+          const SDL_FPoint xy[3] = {v[t[0]].position, v[t[1]].position, v[t[2]].position};
+          const SDL_FPoint uv[3] = {v[t[0]].tex_coord, v[t[1]].tex_coord, v[t[2]].tex_coord};
+          blit_triangle(texels, surface, bounds, xy, uv, v[0].color, blend);
+        }
+        continue;
       }
+      const int base = static_cast<int>(m_vertices.size());
+      m_vertices.insert(m_vertices.end(), v, v + 4);
       for (int k : {0, 1, 2, 0, 2, 3}) m_indices.push_back(base + k);
+      queued = true;
     }
   flush_geometry(tex);
+}
+
+SDL_Surface* Renderer::direct_surface(SDL_Texture* tex, SDL_BlendMode blend, TexelSource& texels) {
+  if (!m_window_pixels || SDL_GetRenderTarget(m_r) != nullptr) return nullptr;
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(m_r, &sx, &sy);
+  int lw = 0, lh = 0;
+  SDL_RenderGetLogicalSize(m_r, &lw, &lh);
+  if (sx != 1 || sy != 1 || lw != 0 || lh != 0) return nullptr;
+  SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(m_r));
+  int access = 0;
+  if (!surface || SDL_QueryTexture(tex, &texels.format, &access, &texels.w, &texels.h) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING || !soft_triangles_draw(texels.format, surface->format->format, blend))
+    return nullptr;
+  // A software renderer's texture is a surface of its own: its pixels stay where locking finds them.
+  void* pixels = nullptr;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &texels.pitch) != 0) return nullptr;
+  SDL_UnlockTexture(tex);
+  texels.pixels = pixels;
+  return surface;
 }
 
 void Renderer::draw_meshes(const DrawList& list, std::span<const DrawItem> items) {
@@ -398,7 +472,7 @@ void Renderer::draw(const DrawList& list) {
     const bool own_pixels = !fitted && SDL_GetRenderTarget(m_r) == nullptr && list.has_scene();
     if (own_pixels && m_record_valid && ow == m_record_w && oh == m_record_h) {
       m_damage = damage_between(m_record, m_next_record, ow, oh);
-      if (!m_damage.whole && !draws_clipped_alike(list, m_damage)) {
+      if (!m_damage.whole && !draws_clipped_alike(list, m_next_record, m_damage)) {
         m_damage.rects.clear();
         m_damage.whole = true;
       }
@@ -481,7 +555,7 @@ void Renderer::item_bounds(const DrawList& list, const DrawItem& it, std::vector
   }
 }
 
-bool Renderer::draws_clipped_alike(const DrawList& list, const Damage& d) const {
+bool Renderer::draws_clipped_alike(const DrawList& list, const FrameRecord& drawn, const Damage& d) const {
   // SDL scales a picture it copies unturned to the part of its rectangle the
   // clip leaves, sampling it a little differently: such a copy is drawn whole,
   // unless it comes from a kept picture (copied as it is). So are squares of
@@ -491,10 +565,12 @@ bool Renderer::draws_clipped_alike(const DrawList& list, const Damage& d) const 
     const DrawItem& it = items[i];
     if (it.type == DrawItem::Type::Quads && it.sprite) {
       // SDL copies a textured square that is not turned at all as a picture, scaled.
-      const std::span<const SDL_Rect> rects = m_record.rects(i);
+      const std::span<const SDL_Rect> rects = drawn.rects(i);
       std::size_t k = 0;
       for (const DrawQuad& q : list.quads_of(it)) {
-        if (q.rotation == 0)
+        SDL_Vertex v[4];
+        square_corners(q, kWholeTexture, v);
+        if (square_as_rect(v))
           for (const SDL_Rect& r : d.rects)
             if (SDL_HasIntersection(&rects[k], &r)) return false;
         ++k;
@@ -504,7 +580,7 @@ bool Renderer::draws_clipped_alike(const DrawList& list, const Damage& d) const 
     if (it.type != DrawItem::Type::Sprite || !unturned(it) || plain_copy(it, it.sprite->w, it.sprite->h)) continue;
     if (m_keep_pictures && m_pictures.holds(it, *it.sprite)) continue;
     for (const SDL_Rect& r : d.rects)
-      if (touches(m_record.rects(i), r)) return false;
+      if (touches(drawn.rects(i), r)) return false;
   }
   return true;
 }

@@ -12,6 +12,7 @@
 
 #include "engine/draw_list.h"
 #include "engine/sdl/damage.h"
+#include "engine/sdl/soft_triangles.h"
 #include "engine/sdl/transformed_cache.h"
 #include "platform/text_raster.h"
 
@@ -90,8 +91,9 @@ class Renderer {
   void draw_items(const DrawList& list, const SDL_Rect* clip = nullptr);
   /// The pixels an item can touch (with a margin for filtering and rounding).
   void item_bounds(const DrawList& list, const DrawItem& it, std::vector<SDL_Rect>& out);
-  /// Whether each item the damage touches draws the same pixels clipped as whole.
-  bool draws_clipped_alike(const DrawList& list, const Damage& d) const;
+  /// Whether each item the damage touches draws the same pixels clipped as whole
+  /// (`drawn` records the list's items).
+  bool draws_clipped_alike(const DrawList& list, const FrameRecord& drawn, const Damage& d) const;
   void draw_sprites(std::span<const DrawItem> items);
   /// Sets how a texture is sampled, after the drawing queued with it so far.
   void set_scale_mode(SDL_Texture* tex, SDL_ScaleMode mode);
@@ -100,6 +102,9 @@ class Renderer {
   void draw_fills(std::span<const DrawItem> items);
   void draw_text(const DrawList& list, const DrawItem& it);
   void draw_quads(const DrawList& list, std::span<const DrawItem> items, const SDL_Rect* clip = nullptr);
+  /// The window's own pixels and the texture's, where squares of it can be blended straight into
+  /// them (a window drawn by the software renderer at its own scale, a texture that can be read).
+  SDL_Surface* direct_surface(SDL_Texture* tex, SDL_BlendMode blend, TexelSource& texels);
   void draw_meshes(const DrawList& list, std::span<const DrawItem> items);
   /// Adds a rounded rectangle's triangles to the pending geometry.
   void add_rounded(ScreenRect r, Color c, float radius_px);

@@ -1,0 +1,242 @@
+#include "engine/sdl/soft_triangles.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+namespace eng::sdl {
+
+namespace {
+
+// Corners are kept in half pixels, as SDL keeps them.
+struct Point {
+  int x, y;
+};
+
+// The cross product AB x AC, as SDL forms it (in int).
+int cross(Point a, Point b, int cx, int cy) { return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x); }
+
+// Whether the edge a-b is a top or left edge (the pixels on it are drawn).
+bool top_left(Point a, Point b, bool clockwise) {
+  if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+  return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+// Where each 8-bit channel of a 32-bit layout lies.
+struct Layout {
+  int r = 0, g = 0, b = 0, a = 0;
+  bool alpha = false;
+};
+
+bool layout_of(Uint32 format, Layout& out) {
+  int bpp = 0;
+  Uint32 rm = 0, gm = 0, bm = 0, am = 0;
+  if (!SDL_PixelFormatEnumToMasks(format, &bpp, &rm, &gm, &bm, &am) || bpp != 32) return false;
+  auto shift = [](Uint32 mask, int& s) {
+    s = std::countr_zero(mask);
+    return mask != 0 && (mask >> s) == 0xff;
+  };
+  out.alpha = am != 0;
+  return shift(rm, out.r) && shift(gm, out.g) && shift(bm, out.b) && (!out.alpha || shift(am, out.a));
+}
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {  // b > 0
+  const std::int64_t q = a / b;
+  return q * b > a ? q - 1 : q;
+}
+
+// A quotient kept with its remainder, 0 <= r < d, stepped by a fixed amount.
+struct Stepper {
+  std::int64_t q = 0, r = 0, dq = 0, dr = 0, d = 1;
+  Stepper(std::int64_t n, std::int64_t step, std::int64_t divisor) : d(divisor) {
+    q = floor_div(n, d);
+    r = n - q * d;
+    dq = floor_div(step, d);
+    dr = step - dq * d;
+  }
+  void next() {
+    q += dq;
+    r += dr;
+    if (r >= d) {
+      r -= d;
+      ++q;
+    }
+  }
+};
+
+bool fits_int(std::int64_t v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); }
+
+// The layouts the screen and the pictures come in, known when compiled.
+template <int R, int G, int B, int A>
+struct Fixed {
+  static constexpr int r = R, g = G, b = B, a = A < 0 ? 0 : A;
+  static constexpr bool alpha = A >= 0;
+};
+using Argb = Fixed<16, 8, 0, 24>;
+using Abgr = Fixed<0, 8, 16, 24>;
+using Xrgb = Fixed<16, 8, 0, -1>;
+using Xbgr = Fixed<0, 8, 16, -1>;
+
+// What one run of a row's pixels needs.
+struct Span {
+  Uint32* out;
+  std::int64_t count;
+  Stepper tx, ty;
+  const Uint8* texels;
+  int pitch;
+  SDL_Color color;
+};
+
+// Blends a run of pixels, each step as SDL's generic blitter takes it
+// (tint, then alpha premultiplied, then blended or added), whatever the layouts.
+template <bool Add, class S, class D>
+void blend_span(const S& sl, const D& dl, Span& sp) {
+  const Uint32 mr = sp.color.r, mg = sp.color.g, mb = sp.color.b, ma = sp.color.a;
+  const bool mod_color = mr != 255 || mg != 255 || mb != 255, mod_alpha = ma != 255;
+  for (std::int64_t x = 0; x < sp.count; ++x, ++sp.out, sp.tx.next(), sp.ty.next()) {
+    const Uint32 t = *reinterpret_cast<const Uint32*>(sp.texels + sp.ty.q * sp.pitch + sp.tx.q * 4);
+    Uint32 sa = sl.alpha ? (t >> sl.a) & 0xff : 0xff;
+    if (mod_alpha) sa = sa * ma / 255;
+    // A clear texel leaves the pixel as it was, blended or added.
+    if (sa == 0) continue;
+    Uint32 sr = (t >> sl.r) & 0xff, sg = (t >> sl.g) & 0xff, sb = (t >> sl.b) & 0xff;
+    if (mod_color) {
+      sr = sr * mr / 255;
+      sg = sg * mg / 255;
+      sb = sb * mb / 255;
+    }
+    if (sa < 255) {
+      sr = sr * sa / 255;
+      sg = sg * sa / 255;
+      sb = sb * sa / 255;
+    }
+    const Uint32 p = *sp.out;
+    Uint32 dr = (p >> dl.r) & 0xff, dg = (p >> dl.g) & 0xff, db = (p >> dl.b) & 0xff;
+    Uint32 da = dl.alpha ? (p >> dl.a) & 0xff : 0xff;
+    if constexpr (Add) {
+      dr = std::min<Uint32>(sr + dr, 255);
+      dg = std::min<Uint32>(sg + dg, 255);
+      db = std::min<Uint32>(sb + db, 255);
+    } else {
+      dr = sr + (255 - sa) * dr / 255;
+      dg = sg + (255 - sa) * dg / 255;
+      db = sb + (255 - sa) * db / 255;
+      if (dl.alpha) da = sa + (255 - sa) * da / 255;
+    }
+    *sp.out = dr << dl.r | dg << dl.g | db << dl.b | (dl.alpha ? da << dl.a : 0);
+  }
+}
+
+template <class S, class D>
+void blend_span(bool add, const S& sl, const D& dl, Span& sp) {
+  if (add)
+    blend_span<true>(sl, dl, sp);
+  else
+    blend_span<false>(sl, dl, sp);
+}
+
+// The common layouts, known when compiled; any other, read at run time.
+void blend_span(bool add, const Layout& sl, Uint32 src_format, const Layout& dl, Uint32 dst_format, Span& sp) {
+  const bool argb = src_format == SDL_PIXELFORMAT_ARGB8888, abgr = src_format == SDL_PIXELFORMAT_ABGR8888;
+  if (argb && dst_format == SDL_PIXELFORMAT_RGB888) return blend_span(add, Argb{}, Xrgb{}, sp);
+  if (argb && dst_format == SDL_PIXELFORMAT_ARGB8888) return blend_span(add, Argb{}, Argb{}, sp);
+  if (abgr && dst_format == SDL_PIXELFORMAT_BGR888) return blend_span(add, Abgr{}, Xbgr{}, sp);
+  if (abgr && dst_format == SDL_PIXELFORMAT_ABGR8888) return blend_span(add, Abgr{}, Abgr{}, sp);
+  blend_span(add, sl, dl, sp);
+}
+
+}  // namespace
+
+bool soft_triangles_draw(Uint32 src_format, Uint32 dst_format, SDL_BlendMode blend) {
+  Layout s, d;
+  return (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD) && layout_of(src_format, s) &&
+         layout_of(dst_format, d);
+}
+
+void blit_triangle(const TexelSource& src, SDL_Surface* dst, const SDL_Rect& clip, const SDL_FPoint xy[3],
+                   const SDL_FPoint uv[3], SDL_Color color, SDL_BlendMode blend) {
+  Layout sl, dl;
+  if (!dst || !src.pixels || !layout_of(src.format, sl) || !layout_of(dst->format->format, dl)) return;
+  // Corners cut to whole pixels, then in half pixels; texels of the corners.
+  Point d[3], s[3];
+  for (int i = 0; i < 3; ++i) {
+    d[i] = {static_cast<int>(xy[i].x) * 2, static_cast<int>(xy[i].y) * 2};
+    s[i] = {static_cast<int>(uv[i].x * static_cast<float>(src.w)),
+            static_cast<int>(uv[i].y * static_cast<float>(src.h))};
+  }
+  const int signed_area = cross(d[0], d[1], d[2].x, d[2].y);
+  if (signed_area == 0) return;
+  const int min_x = std::min({d[0].x, d[1].x, d[2].x}), max_x = std::max({d[0].x, d[1].x, d[2].x});
+  const int min_y = std::min({d[0].y, d[1].y, d[2].y}), max_y = std::max({d[0].y, d[1].y, d[2].y});
+  // The last texel a corner at the texture's far edge takes.
+  {
+    const int sx = std::min({s[0].x, s[1].x, s[2].x}), ex = std::max({s[0].x, s[1].x, s[2].x});
+    const int sy = std::min({s[0].y, s[1].y, s[2].y}), ey = std::max({s[0].y, s[1].y, s[2].y});
+    for (Point& p : s) {
+      if (ex > sx && p.x == ex) --p.x;
+      if (ey > sy && p.y == ey) --p.y;
+    }
+  }
+  // The corners' pixels, within the surface and the clip.
+  int rx = min_x >> 1, ry = min_y >> 1;
+  int rw = (max_x - min_x) >> 1, rh = (max_y - min_y) >> 1;
+  {
+    const int x0 = std::max({rx, 0, clip.x}), y0 = std::max({ry, 0, clip.y});
+    const int x1 = std::min({rx + rw, dst->w, clip.x + clip.w}), y1 = std::min({ry + rh, dst->h, clip.y + clip.h});
+    if (rw <= 0 || rh <= 0 || x1 <= x0 || y1 <= y0) return;
+    rx = x0;
+    ry = y0;
+    rw = x1 - x0;
+    rh = y1 - y0;
+  }
+  const bool clockwise = signed_area > 0;
+  const int area = std::abs(signed_area);
+  const int sign = clockwise ? 1 : -1;
+  // The three edge functions at the first pixel's centre, and their steps.
+  const int dx[3] = {sign * (d[1].y - d[2].y) * 2, sign * (d[2].y - d[0].y) * 2, sign * (d[0].y - d[1].y) * 2};
+  const int dy[3] = {sign * (d[2].x - d[1].x) * 2, sign * (d[0].x - d[2].x) * 2, sign * (d[1].x - d[0].x) * 2};
+  const int px = rx * 2 + 1, py = ry * 2 + 1;
+  int row[3] = {sign * cross(d[1], d[2], px, py), sign * cross(d[2], d[0], px, py), sign * cross(d[0], d[1], px, py)};
+  const int bias[3] = {top_left(d[1], d[2], clockwise) ? 0 : -1, top_left(d[2], d[0], clockwise) ? 0 : -1,
+                       top_left(d[0], d[1], clockwise) ? 0 : -1};
+  const std::int64_t s2x_area = std::int64_t{s[2].x} * area, s2y_area = std::int64_t{s[2].y} * area;
+  if (!fits_int(s2x_area) || !fits_int(s2y_area)) return;
+  const int s20x = s[0].x - s[2].x, s21x = s[1].x - s[2].x, s20y = s[0].y - s[2].y, s21y = s[1].y - s[2].y;
+  // A texel's coordinate from the first two edge functions, and its step along a row.
+  const std::int64_t step_x = std::int64_t{dx[0]} * s20x + std::int64_t{dx[1]} * s21x;
+  const std::int64_t step_y = std::int64_t{dx[0]} * s20y + std::int64_t{dx[1]} * s21y;
+
+  const bool add = blend == SDL_BLENDMODE_ADD;
+  auto* dst_row = static_cast<Uint8*>(dst->pixels) + static_cast<std::ptrdiff_t>(ry) * dst->pitch;
+  const auto* texels = static_cast<const Uint8*>(src.pixels);
+
+  for (int y = 0; y < rh; ++y, dst_row += dst->pitch) {
+    // The pixels of the row inside all three edges.
+    std::int64_t lo = 0, hi = rw - 1;
+    for (int k = 0; k < 3 && lo <= hi; ++k) {
+      const std::int64_t c = std::int64_t{row[k]} + bias[k];
+      if (dx[k] > 0)
+        lo = std::max(lo, -floor_div(c, dx[k]));
+      else if (dx[k] < 0)
+        hi = std::min(hi, floor_div(c, -dx[k]));
+      else if (c < 0)
+        hi = -1;
+    }
+    if (lo <= hi) {
+      const std::int64_t w0 = row[0] + lo * dx[0], w1 = row[1] + lo * dx[1];
+      Span sp{reinterpret_cast<Uint32*>(dst_row) + rx + lo,
+              hi - lo + 1,
+              Stepper(w0 * s20x + w1 * s21x + s2x_area, step_x, area),
+              Stepper(w0 * s20y + w1 * s21y + s2y_area, step_y, area),
+              texels,
+              src.pitch,
+              color};
+      blend_span(add, sl, src.format, dl, dst->format->format, sp);
+    }
+    for (int k = 0; k < 3; ++k) row[k] += dy[k];
+  }
+}
+
+}  // namespace eng::sdl
