@@ -67,7 +67,7 @@ void DrawList::build(Engine& e) {
       shake = {amp * std::sin(static_cast<float>(e.time()) * 90.0f), 0};
       m_shake_stamp = static_cast<std::uint64_t>(e.now()) + 1;
     }
-    walk(e.scene().root(), shake, 1, false);
+    walk(e.scene().root(), shake, 1, false, nullptr);
     add_effects(e);
   }
   finish();
@@ -91,15 +91,17 @@ void DrawList::add_effects(Engine& e) {
   m_layer = 0;
 }
 
-void DrawList::walk(const Object& o, Vec2 offset, float alpha, bool collapsed) {
+void DrawList::walk(const Object& o, Vec2 offset, float alpha, bool collapsed, const Placement* parent) {
   if (!o.active_self()) return;
   // A panel shrunk to nothing (a closing animation's end) draws nothing in its
   // rectangle, children included; only what hangs outside rectangles (open lists) still shows.
   if (std::abs(o.local_scale().x) < 0.01f || std::abs(o.local_scale().y) < 0.01f) collapsed = true;
   alpha *= o.alpha();
   offset = offset + o.anim_offset;
-  const Vec3 wp = o.world_position();
-  const Vec2 ws = o.world_scale();
+  // Each object's place from its parent's, rather than each asking up the tree again.
+  const Placement placed = o.placed_in(parent);
+  const Vec3 wp = placed.position;
+  const Vec2 ws = placed.scale;
   const Vec2 centre = m_engine->world_to_screen({wp.x + offset.x, wp.y + offset.y});
   const float ppu = m_ppu;
   const ScreenRect box{centre.x - o.size().x * std::abs(ws.x) * ppu / 2,
@@ -110,13 +112,13 @@ void DrawList::walk(const Object& o, Vec2 offset, float alpha, bool collapsed) {
       box.w > 0 && box.h > 0 && (box.x > m_screen_w || box.y > m_screen_h || box.x + box.w < 0 || box.y + box.h < 0);
   const auto& components = o.components();
   if (!components.empty()) {
-    m_frame = DrawFrame{&o, centre, box, ws, o.world_rotation(), alpha, !collapsed && !off_screen};
+    m_frame = DrawFrame{&o, centre, box, ws, placed.rotation, alpha, !collapsed && !off_screen};
     for (const auto& c : components) {
       m_layer = 0;
       c->draw(*this);
     }
   }
-  for (std::size_t i = 0; i < o.child_count(); ++i) walk(*o.child(i), offset, alpha, collapsed);
+  for (std::size_t i = 0; i < o.child_count(); ++i) walk(*o.child(i), offset, alpha, collapsed, &placed);
 }
 
 DrawItem& DrawList::add(DrawItem::Type t) {

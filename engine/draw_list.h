@@ -169,7 +169,8 @@ class DrawList {
   std::uint64_t hash() const;
 
  private:
-  void walk(const Object& o, Vec2 offset, float alpha, bool collapsed);
+  /// `parent`: where o's parent is in the world (null for the root).
+  void walk(const Object& o, Vec2 offset, float alpha, bool collapsed, const Placement* parent);
   void add_effects(Engine& e);
   DrawItem& add(DrawItem::Type t);
   void finish();

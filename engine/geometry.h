@@ -18,6 +18,13 @@ struct Vec3 {
 };
 
 /// RGBA with 8-bit channels.
+/// Where an object is in the world: its position, scale and rotation (degrees, counter-clockwise).
+struct Placement {
+  Vec3 position;
+  Vec2 scale;
+  float rotation = 0;
+};
+
 struct Color {
   std::uint8_t r = 255, g = 255, b = 255, a = 255;
   friend bool operator==(Color, Color) = default;

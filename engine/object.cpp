@@ -34,15 +34,22 @@ Vec2 rotate(Vec2 v, float deg) {
 }
 }  // namespace
 
-Vec3 Object::world_position() const {
+Placement Object::placed_in(const Placement* parent) const {
   Vec2 a = anchor_point();
   Vec2 local{a.x + m_pos.x, a.y + m_pos.y};
   if (in_mirrored_row()) local.x = -local.x;
-  if (!m_parent) return {local.x, local.y, m_pos.z};
-  Vec3 pw = m_parent->world_position();
-  Vec2 s = m_parent->world_scale();
-  Vec2 v = rotate({local.x * s.x, local.y * s.y}, m_parent->world_rotation());
-  return {pw.x + v.x, pw.y + v.y, m_pos.z};
+  if (!m_parent || !parent) return {{local.x, local.y, m_pos.z}, m_scale, m_rot};
+  const Vec2 s = parent->scale;
+  const Vec2 v = rotate({local.x * s.x, local.y * s.y}, parent->rotation);
+  return {{parent->position.x + v.x, parent->position.y + v.y, m_pos.z},
+          {s.x * m_scale.x, s.y * m_scale.y},
+          parent->rotation + m_rot};
+}
+
+Vec3 Object::world_position() const {
+  if (!m_parent) return placed_in(nullptr).position;
+  const Placement parent{m_parent->world_position(), m_parent->world_scale(), m_parent->world_rotation()};
+  return placed_in(&parent).position;
 }
 
 void Object::set_world_position(Vec3 p) {

@@ -44,6 +44,10 @@ class Object {
   void set_world_position(Vec3 p);
   float world_rotation() const;
   Vec2 world_scale() const;
+  /// Where the object is in the world, from where its parent is (the parent's
+  /// world position, scale and rotation, as those give them; null for none):
+  /// the same values, for a walk down the tree that has its parent's at hand.
+  Placement placed_in(const Placement* parent) const;
 
   /// Anchor inside the parent's rectangle, each axis -1 (left/bottom) .. 1 (right/top).
   Vec2 anchor() const { return m_anchor; }
