@@ -278,6 +278,7 @@ void Runtime::present(const eng::DrawList& list) {
 
 bool Runtime::frame() {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  int slept_ms = 0;  // the browser calls each frame itself: this loop never sleeps there
 #ifndef __EMSCRIPTEN__
   // Nothing has shown a change for a few frames and nothing moves: sleep until
   // input arrives or a routine or a sound's end is due. Controllers that look
@@ -286,8 +287,8 @@ bool Runtime::frame() {
     const Activity a = activity(*m_engine);
     if (!a.moving) {
       const eng::Ticks until = a.next_due - std::min(a.next_due, m_engine->now());
-      const auto ms = static_cast<int>(std::min<eng::Ticks>(until / 1000, kMaxSleepMs));
-      if (ms > 0) m_window->wait(ms);
+      slept_ms = static_cast<int>(std::min<eng::Ticks>(until / 1000, kMaxSleepMs));
+      if (slept_ms > 0) m_window->wait(slept_ms);
     }
   }
   // Where the display gives no vertical sync, keep to about 60 frames a second rather than spin.
@@ -298,7 +299,9 @@ bool Runtime::frame() {
 #endif
   const Uint64 now = SDL_GetPerformanceCounter();
   if (m_last_counter == 0) m_last_counter = now;
-  const double dt = std::min(0.1, static_cast<double>(now - m_last_counter) / freq);
+  // A stall gives the games a tenth of a second at most; a sleep chosen while nothing moved
+  // is given whole, so that what waits on the clock comes due on time.
+  const double dt = std::min(0.1 + slept_ms / 1000.0, static_cast<double>(now - m_last_counter) / freq);
   m_last_counter = now;
 
   const Window::Pumped got = m_window->pump(*m_engine);

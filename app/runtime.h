@@ -76,7 +76,7 @@ class Runtime : private ScriptHost {
   std::uint64_t m_last_counter = 0;
   // The interactive loop's drawing and sleeping.
   static constexpr int kStillFrames = 3;      // unchanged frames before the loop may sleep
-  static constexpr int kMaxSleepMs = 50;      // longest sleep without input or anything due
+  static constexpr int kMaxSleepMs = 200;     // longest sleep without input or anything due
   int m_still_frames = 0;                     // frames since the picture last changed
   const eng::Scene* m_trimmed_for = nullptr;  // the scene whose first presented frame last gave memory back
 };

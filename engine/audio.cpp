@@ -17,6 +17,11 @@ namespace {
 // decoded in the mixer's format, which with two channels would take twice
 // the memory for the same sound.
 constexpr int kMixChannels = 1;
+// Samples the mixer fills at a time: 46 ms of sound, heard within a few frames
+// of the touch that plays it. The mixer wakes for each, and while the app rests
+// waking to decode the melody is most of what it does: smaller would wake it
+// twice as often for no gain a child could hear.
+constexpr int kMixSamples = 2048;
 AudioSystem* g_current = nullptr;
 // Called only once audio has been opened (or a channel taken), so the mixer is loaded.
 const platform::Mixer& mix() { return *platform::mixer(); }
@@ -27,7 +32,7 @@ void AudioSystem::set_current(AudioSystem* a) { g_current = a; }
 bool AudioSystem::open() {
   if (m_open) return true;
   if (!platform::mixer()) return false;  // logged where it failed to load
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || mix().OpenAudio(44100, AUDIO_S16SYS, kMixChannels, 1024) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || mix().OpenAudio(44100, AUDIO_S16SYS, kMixChannels, kMixSamples) != 0) {
     platform::log_line(std::string("audio: no audio output (") + SDL_GetError() + "), running silently");
     return false;
   }
