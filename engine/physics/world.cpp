@@ -104,7 +104,9 @@ struct World::Impl : b2ContactListener {
   std::vector<std::uint32_t> free_colliders;
   std::uint64_t serial = 0;
   std::uint64_t step_count = 0;
-  bool continuous = false;  // the last step found times of impact
+  bool continuous = false;       // the last step found times of impact
+  bool placed = false;           // a body was placed since the last step
+  int settling = 0;              // steps still to find times of impact after a placement
   std::int64_t accumulated = 0;  // microseconds times steps per second
   bool in_step = false;
   bool delivering = false;
@@ -152,10 +154,11 @@ struct World::Impl : b2ContactListener {
     float kinematic = 0, core = 0;
     for (const BodySlot& b : bodies)
       if (b.body && b.body->GetType() == b2_kinematicBody) kinematic = std::max(kinematic, travel(b, core));
+    // A sleeping body does not move, but a kinematic one may come at it.
     for (const BodySlot& b : bodies) {
-      if (!b.body || b.body->GetType() != b2_dynamicBody || !b.body->IsAwake()) continue;
+      if (!b.body || b.body->GetType() != b2_dynamicBody) continue;
       const float t = travel(b, core);
-      if (core != kNoCore && t + kinematic > 0.5f * std::min(core, fixed)) return true;
+      if (core != kNoCore && (b.body->IsAwake() ? t : 0) + kinematic > 0.5f * std::min(core, fixed)) return true;
     }
     return false;
   }
@@ -279,6 +282,7 @@ void World::set_transform(BodyId id, Vec2 position, float rotation) {
   if (auto* s = m->body(id)) {
     s->body->SetTransform(to_b2(position), to_radians(rotation));
     s->body->SetAwake(true);
+    m->placed = true;
   }
 }
 Vec2 World::velocity(BodyId id) const {
@@ -333,6 +337,7 @@ void World::Impl::make_fixtures(ColliderSlot& s, std::uint32_t index, b2Body* b,
   s.polygon = def.shape == ShapeKind::Polygon;
   s.core = kNoCore;
   s.reach = 0;
+  placed = true;
   b2FixtureDef fd;
   fd.density = finite(def.density) ? std::max(def.density, 0.0f) : 1.0f;
   fd.friction = finite(def.friction) ? std::max(def.friction, 0.0f) : 0.2f;
@@ -451,6 +456,7 @@ void World::set_enabled(ColliderId id, bool on) {
   b2Body* b = s->fixtures.front()->GetBody();
   b->SetTransform(b->GetPosition(), b->GetAngle());
   m->wake_around(*s);
+  m->placed = true;
 }
 bool World::enabled(ColliderId id) const {
   auto* s = m->collider(id);
@@ -483,7 +489,13 @@ int World::advance(std::int64_t dt_us) {
 void World::step() {
   if (m->in_step) return;
   m->in_step = true;
-  m->continuous = m->needs_continuous();
+  // A body just placed (made, moved by code, its shape switched on or changed)
+  // may lie partly in a shape it must stay out of; the time-of-impact pass
+  // pushes it out within a few steps, where touches alone take many frames.
+  if (m->placed) m->settling = m->def.steps_per_second / 2;
+  m->placed = false;
+  m->continuous = m->settling > 0 || m->needs_continuous();
+  if (m->settling > 0) --m->settling;
   m->world.SetContinuousPhysics(m->continuous);
   m->world.Step(step_seconds(), m->def.velocity_iterations, m->def.position_iterations);
   m->in_step = false;

@@ -97,7 +97,9 @@ class World {
   float step_seconds() const;
   /// Whether the last step found times of impact, as it does only while some
   /// body moves fast enough in a step to pass through a static or kinematic
-  /// shape it may hit (half the thinner of the two a step).
+  /// shape it may hit (half the thinner of the two a step), and for half a
+  /// second after a body was placed (made, moved by code, its shape switched on
+  /// or changed), which pushes one placed partly in another out at once.
   bool continuous() const;
 
   // Touches.

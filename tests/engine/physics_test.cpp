@@ -457,9 +457,11 @@ TEST_P(Impact, FoundOnlyWhereABodyCouldPassThroughAndNothingTunnels) {
   shape.bounce = 1;
   shape.friction = 0;
   w.add_collider(b, shape);
+  // Just placed, then as it flies on.
   w.step();
-  EXPECT_EQ(w.continuous(), c.continuous) << c.what;
+  EXPECT_TRUE(w.continuous()) << c.what;
   for (int i = 0; i < 30; ++i) w.step();
+  EXPECT_EQ(w.continuous(), c.continuous) << c.what;
   if (c.type == BodyType::Dynamic) {
     EXPECT_LT(w.position(b).x, 300) << c.what << ": went through the wall";
   }
@@ -496,16 +498,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Impact, AFastKinematicBodyMakesTheStepFindTimesOfImpactForThoseItMayHit) {
   World w;
-  BodyId paddle = w.create_body(body(BodyType::Kinematic, {20000, 0}), {-400, 0}, 0);
+  // Moving away from the ball, so that only its speed counts.
+  BodyId paddle = w.create_body(body(BodyType::Kinematic, {-20000, 0}), {-400, 0}, 0);
   w.add_collider(paddle, polygon({{-10, -300}, {10, -300}, {10, 300}, {-10, 300}}));
   BodyId ball = w.create_body(body(BodyType::Dynamic), {0, 0}, 0);
   w.add_collider(ball, circle(10));
-  w.step();
+  for (int i = 0; i < 40; ++i) w.step();
   EXPECT_TRUE(w.continuous());
   // Once the paddle stops there is nothing fast left.
   w.set_velocity(paddle, {0, 0});
   w.step();
   EXPECT_FALSE(w.continuous());
+}
+
+TEST(Impact, ABodyPlacedInAWallIsPushedOutWithinAFewSteps) {
+  // A slow ball put by code partly inside a wall: out of it within a sixth of a second.
+  World w;
+  BodyId wall = w.create_body(body(BodyType::Static), {0, 0}, 0);
+  w.add_collider(wall, polygon({{-10, -500}, {10, -500}, {10, 500}, {-10, 500}}));
+  BodyId ball = w.create_body(body(BodyType::Dynamic), {-400, 0}, 0);
+  w.add_collider(ball, circle(58));
+  for (int i = 0; i < 60; ++i) w.step();
+  EXPECT_FALSE(w.continuous()) << "nothing placed for a second, nothing fast";
+  w.set_transform(ball, {-60, 0}, 0);  // 8 units into the wall's face
+  for (int i = 0; i < 10; ++i) {
+    w.step();
+    EXPECT_TRUE(w.continuous());
+  }
+  EXPECT_LE(w.position(ball).x, -68 + 1);
 }
 
 // Twenty bodies of both shapes falling into a box, one removed and one added midway.
