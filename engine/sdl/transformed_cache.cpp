@@ -82,12 +82,18 @@ void TransformedCache::begin_frame(int screen_w, int screen_h) {
     if (m_frame - e->second.used > (turned ? kTurnedIdleFrames : kIdleFrames)) drop(e);
     e = next;
   }
+  for (auto c = m_scaled.begin(); c != m_scaled.end();) {
+    auto next = std::next(c);
+    if (m_frame - c->second.used > kIdleFrames || m_bytes > m_budget) drop_scaled(c);
+    c = next;
+  }
   // A smaller screen's budget: the least recently drawn go first.
-  while (m_bytes > m_budget) drop(m_entries.find(m_lru.back()));
+  while (m_bytes > m_budget && !m_lru.empty()) drop(m_entries.find(m_lru.back()));
 }
 
 void TransformedCache::clear() {
   while (!m_entries.empty()) drop(m_entries.begin());
+  while (!m_scaled.empty()) drop_scaled(m_scaled.begin());
   m_asked.clear();
   m_asked_before.clear();
   m_steady.clear();
@@ -99,6 +105,12 @@ void TransformedCache::drop(Entries::iterator e) {
   m_bytes -= e->second.bytes;
   m_lru.erase(e->second.lru);
   m_entries.erase(e);
+}
+
+void TransformedCache::drop_scaled(std::map<Key, Scaled>::iterator c) {
+  SDL_DestroyTexture(c->second.tex);
+  m_bytes -= c->second.bytes;
+  m_scaled.erase(c);
 }
 
 TransformedCache::Key TransformedCache::key_of(const DrawItem& it, const platform::Sprite& s) {
@@ -170,6 +182,9 @@ TransformedCache::Entries::iterator TransformedCache::make(const Key& k, SDL_Tex
   const int h = turned ? static_cast<int>(std::ceil(k.w * sn + k.h * c)) + 2 * margin : k.h;
   const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   if (bytes > m_budget) return m_entries.end();
+  // A turned picture of another size is turned from its scaled copy, which SDL
+  // would otherwise make again from the whole picture for each step it turns.
+  SDL_Texture* src = turned || k.flip != 0 ? scaled(k, tex) : nullptr;
   // Room is made from pictures neither this frame nor the last drew: those
   // still in use would each have to be made again, every frame, round and round.
   while (m_bytes + bytes > m_budget && !m_lru.empty()) {
@@ -188,7 +203,7 @@ TransformedCache::Entries::iterator TransformedCache::make(const Key& k, SDL_Tex
   if (!kept) return m_entries.end();
   const int ox = (w - k.w) / 2, oy = (h - k.h) / 2;
 
-  if (!render(k, tex, kept, ox, oy)) {
+  if (!render(k, tex, src, kept, ox, oy)) {
     SDL_DestroyTexture(kept);
     return m_entries.end();
   }
@@ -199,7 +214,57 @@ TransformedCache::Entries::iterator TransformedCache::make(const Key& k, SDL_Tex
   return m_entries.emplace(k, Entry{kept, w, h, ox, oy, bytes, m_frame, 0, m_lru.begin()}).first;
 }
 
-bool TransformedCache::render(const Key& k, SDL_Texture* tex, SDL_Texture* kept, int ox, int oy) {
+SDL_Texture* TransformedCache::scaled(const Key& k, SDL_Texture* tex) {
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  if (tw == k.w && th == k.h) return nullptr;  // SDL turns such a picture as it is
+  const Key shape{k.sprite, k.w, k.h, 0, 0};
+  if (auto c = m_scaled.find(shape); c != m_scaled.end()) {
+    c->second.used = m_frame;
+    return c->second.tex;
+  }
+  const std::size_t bytes = static_cast<std::size_t>(k.w) * static_cast<std::size_t>(k.h) * 4;
+  if (m_bytes + bytes > m_budget) return nullptr;
+  SDL_Texture* copy = SDL_CreateTexture(m_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, k.w, k.h);
+  if (!copy) return nullptr;
+  // As SDL's software renderer scales a picture before it turns it: copied, not
+  // blended, into a surface of this layout. The picture's state is given back after.
+  SDL_Texture* target = SDL_GetRenderTarget(m_r);
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_ScaleMode scale = SDL_ScaleModeLinear;
+  Uint8 r = 255, g = 255, b = 255, a = 255, dr = 0, dg = 0, db = 0, da = 0;
+  SDL_GetTextureBlendMode(tex, &blend);
+  SDL_GetTextureScaleMode(tex, &scale);
+  SDL_GetTextureColorMod(tex, &r, &g, &b);
+  SDL_GetTextureAlphaMod(tex, &a);
+  SDL_GetRenderDrawColor(m_r, &dr, &dg, &db, &da);
+  bool ok = SDL_SetRenderTarget(m_r, copy) == 0;
+  if (ok) {
+    SDL_SetRenderDrawColor(m_r, 0, 0, 0, 0);
+    SDL_RenderClear(m_r);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    const SDL_FRect dst{0, 0, static_cast<float>(k.w), static_cast<float>(k.h)};
+    ok = SDL_RenderCopyF(m_r, tex, nullptr, &dst) == 0;
+  }
+  ok = SDL_SetRenderTarget(m_r, target) == 0 && ok;
+  SDL_SetTextureBlendMode(tex, blend);
+  SDL_SetTextureScaleMode(tex, scale);
+  SDL_SetTextureColorMod(tex, r, g, b);
+  SDL_SetTextureAlphaMod(tex, a);
+  SDL_SetRenderDrawColor(m_r, dr, dg, db, da);
+  if (!ok) {
+    SDL_DestroyTexture(copy);
+    return nullptr;
+  }
+  m_bytes += bytes;
+  m_scaled.emplace(shape, Scaled{copy, bytes, m_frame});
+  return copy;
+}
+
+bool TransformedCache::render(const Key& k, SDL_Texture* tex, SDL_Texture* src, SDL_Texture* kept, int ox, int oy) {
   // The picture's own state, given back once it has been drawn.
   SDL_Texture* target = SDL_GetRenderTarget(m_r);
   SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -215,6 +280,7 @@ bool TransformedCache::render(const Key& k, SDL_Texture* tex, SDL_Texture* kept,
   int w = 0, h = 0;
   Uint32 format = 0;
   SDL_QueryTexture(kept, &format, nullptr, &w, &h);
+  if (!src) src = tex;
 
   // Switching targets sends what is queued first: the picture's state changes after that.
   bool ok = SDL_SetRenderTarget(m_r, kept) == 0;
@@ -226,25 +292,25 @@ bool TransformedCache::render(const Key& k, SDL_Texture* tex, SDL_Texture* kept,
     // alpha kept. SDL's software renderer copies a turned picture without blending
     // through a mask, at three times the work of blending it: that one is blended
     // over the clear texture, which darkens its colours by its alpha (made whole below).
-    SDL_SetTextureBlendMode(tex, turned ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(src, turned ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(src, SDL_ScaleModeLinear);
+    SDL_SetTextureColorMod(src, 255, 255, 255);
+    SDL_SetTextureAlphaMod(src, 255);
     const SDL_FRect dst{static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(k.w),
                         static_cast<float>(k.h)};
     const double angle = k.steps * static_cast<double>(kAngleStep);
     ok =
-        SDL_RenderCopyExF(m_r, tex, nullptr, &dst, angle, nullptr, to_sdl_flip(static_cast<std::uint8_t>(k.flip))) == 0;
+        SDL_RenderCopyExF(m_r, src, nullptr, &dst, angle, nullptr, to_sdl_flip(static_cast<std::uint8_t>(k.flip))) == 0;
     if (ok && turned) {
       pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
       ok = SDL_RenderReadPixels(m_r, nullptr, format, pixels.data(), w * 4) == 0;
     }
     ok = SDL_SetRenderTarget(m_r, target) == 0 && ok;
-    SDL_SetTextureBlendMode(tex, blend);
-    SDL_SetTextureScaleMode(tex, scale);
-    SDL_SetTextureColorMod(tex, r, g, b);
-    SDL_SetTextureAlphaMod(tex, a);
   }
+  SDL_SetTextureBlendMode(tex, blend);
+  SDL_SetTextureScaleMode(tex, scale);
+  SDL_SetTextureColorMod(tex, r, g, b);
+  SDL_SetTextureAlphaMod(tex, a);
   SDL_SetRenderDrawColor(m_r, dr, dg, db, da);
   if (!ok) {
     SDL_SetRenderTarget(m_r, target);

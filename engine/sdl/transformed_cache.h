@@ -112,14 +112,26 @@ class TransformedCache {
   /// The item's kept picture counted as shown this frame.
   void use(Entries::iterator e);
   Entries::iterator make(const Key& k, SDL_Texture* tex);
-  /// Renders the picture into `kept` (the current target), straight alpha.
-  bool render(const Key& k, SDL_Texture* tex, SDL_Texture* kept, int ox, int oy);
+  /// The picture scaled to the key's size, unturned, as SDL scales it before
+  /// turning it; null where SDL turns the picture as it is, or without room.
+  SDL_Texture* scaled(const Key& k, SDL_Texture* tex);
+  /// Renders the picture (`tex`, or its scaled copy `src` where not null) into
+  /// `kept`, straight alpha.
+  bool render(const Key& k, SDL_Texture* tex, SDL_Texture* src, SDL_Texture* kept, int ox, int oy);
   void drop(Entries::iterator e);
+  struct Scaled {
+    SDL_Texture* tex = nullptr;
+    std::size_t bytes = 0;
+    std::uint64_t used = 0;  // the frame that last turned it
+  };
+  void drop_scaled(std::map<Key, Scaled>::iterator c);
 
   SDL_Renderer* m_r;
   bool m_software = false;
   Stats m_stats;
   Entries m_entries;
+  // Pictures scaled to a turned item's size, each turned step made from (by sprite and size).
+  std::map<Key, Scaled> m_scaled;
   std::list<Key> m_lru;  // most recently drawn first
   // Asked for this frame and the one before.
   std::set<Key> m_asked, m_asked_before;
