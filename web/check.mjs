@@ -67,6 +67,36 @@ if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: executable, headless: true, args, hasTouch: true, viewport: { width: WIDTH, height: HEIGHT },
 });
+// Counts the page's reads of pixels back from WebGL, which stall the graphics
+// processor: the app never reads back what it drew through an accelerated renderer.
+const COUNT_READBACKS = () => {
+  window.talveshReadbacks = { webgl: false, reads: 0 };
+  for (const C of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!C) continue;
+    const read = C.prototype.readPixels;
+    C.prototype.readPixels = function (...a) { ++window.talveshReadbacks.reads; return read.apply(this, a); };
+  }
+  const get = HTMLCanvasElement.prototype.getContext;
+  HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+    const c = get.call(this, type, ...rest);
+    if (c && /webgl/.test(type)) window.talveshReadbacks.webgl = true;
+    return c;
+  };
+};
+async function noReadbacks(p, where) {
+  const r = await p.evaluate(() => {
+    const seen = { ...window.talveshReadbacks };
+    // The count's own check: a read on a canvas of its own is counted.
+    const gl = document.createElement('canvas').getContext('webgl');
+    if (gl) gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+    seen.counts = !gl || window.talveshReadbacks.reads === seen.reads + 1;
+    return seen;
+  });
+  console.log(`  ${where}: drawn through ${r.webgl ? 'WebGL' : 'a canvas without WebGL'}, ${r.reads} pixel reads back`);
+  check(r.counts, `${where}: reads back from WebGL are counted`);
+  check(r.reads === 0, `${where}: no pixels read back from WebGL (${r.reads})`);
+}
+await context.addInitScript(COUNT_READBACKS);
 const page = context.pages()[0] || await context.newPage();
 // The page is asked through the protocol, not as a user's gesture (as playwright's
 // evaluate is), so that sound is started by the touches alone.
@@ -653,6 +683,7 @@ await step('a phone held upright: each game played with a finger', async () => {
     viewport: { width: PHONE.width, height: PHONE.height }, deviceScaleFactor: PHONE.scale,
   });
   try {
+    await phone.addInitScript(COUNT_READBACKS);
     const p = phone.pages()[0] || await phone.newPage();
     p.on('console', (m) => { if (m.type() === 'error') errors.push(`phone: ${m.text()}`); });
     p.on('pageerror', (e) => errors.push(`phone: ${e}`));
@@ -674,6 +705,7 @@ await step('a phone held upright: each game played with a finger', async () => {
         fail(`${name}: ${e.message.split('\n')[0]}`);
       }
     }
+    await noReadbacks(p, 'every game played on the phone');
   } finally {
     await phone.close();
     fs.rmSync(dir, { recursive: true, force: true });
