@@ -134,14 +134,18 @@ bool keep_busy(eng::Engine& e, const std::string& mode) {
 
 // The counted frames on their own, so that callgrind counts only them (run it
 // with --instr-atstart=no: the frames before go at nearly full speed).
-[[gnu::noinline]] long counted_frames(talvesh::Runtime& rt, const std::string& mode, long frames) {
+// `drawn` adds up the pixels each frame drew again.
+[[gnu::noinline]] long counted_frames(talvesh::Runtime& rt, const std::string& mode, long frames, double& drawn) {
 #ifdef CALLGRIND_START_INSTRUMENTATION
   CALLGRIND_START_INSTRUMENTATION;
 #endif
   long busy = 0;
+  int w = 0, h = 0;
+  rt.window().output_size(w, h);
   for (long i = 0; i < frames; ++i) {
     if (keep_busy(rt.engine(), mode)) ++busy;
     rt.step(talvesh::Runtime::kFrame);
+    drawn += static_cast<double>(rt.renderer().damage().area(w, h)) / (static_cast<double>(w) * h);
   }
 #ifdef CALLGRIND_STOP_INSTRUMENTATION
   CALLGRIND_STOP_INSTRUMENTATION;
@@ -202,13 +206,20 @@ int live(const std::string& mode, const fs::path& config, long frames = -1,
     // The start screen once its help has closed and its pictures are kept.
     if (!game)
       for (int i = 0; i < 120; ++i) rt.step(talvesh::Runtime::kFrame);
-    const long busy = counted_frames(rt, mode, frames);
+    const eng::sdl::TransformedCache::Stats kept = rt.renderer().kept_pictures().stats();
+    double drawn = 0;
+    const long busy = counted_frames(rt, mode, frames, drawn);
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
     const double ms =
         (static_cast<double>(c1.tv_sec - c0.tv_sec) * 1e3 + static_cast<double>(c1.tv_nsec - c0.tv_nsec) / 1e6);
-    std::printf("counted: %ld frames, %ld at the busiest, %.2f ms of CPU a frame, %s renderer\n", frames, busy,
-                frames > 0 ? ms / static_cast<double>(frames) : 0.0,
-                rt.window().software() ? "software" : "accelerated");
+    const eng::sdl::TransformedCache::Stats now = rt.renderer().kept_pictures().stats();
+    const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
+    std::printf(
+        "counted: %ld frames, %ld at the busiest, %.2f ms of CPU a frame, %s renderer; %.1f %% of the window drawn "
+        "a frame; kept pictures a frame: %.1f made, %.1f copied, %.1f without room\n",
+        frames, busy, ms / n, rt.window().software() ? "software" : "accelerated", 100 * drawn / n,
+        static_cast<double>(now.made - kept.made) / n, static_cast<double>(now.copied - kept.copied) / n,
+        static_cast<double>(now.full - kept.full) / n);
     return 0;
   }
   const std::uint64_t before = rt.presented();
@@ -516,9 +527,9 @@ int main(int argc, char** argv) {
   if (!games_only) {
     std::printf(
         "  CPU, start screen with its turning ring: %.1f %% of a core, %.2f times the bare program, %s frames "
-        "presented a second  (target <= 1.3 times)\n",
+        "presented a second  (target <= 2 %% of a core)\n",
         ring.cpu_percent, times_bare(ring), after(ring.output, "presented: ").c_str());
-    std::printf("  CPU, learning cards at rest: %.2f %% of a core, %s frames presented a second  (target <= 2 %%)\n",
+    std::printf("  CPU, learning cards at rest: %.2f %% of a core, %s frames presented a second  (target <= 0.5 %%)\n",
                 cards.cpu_percent, after(cards.output, "presented: ").c_str());
   }
   std::printf(
@@ -533,19 +544,20 @@ int main(int argc, char** argv) {
       after(flight.output, "busiest: ").c_str(), flight.cpu_percent, times_bare(flight),
       after(flight.output, "presented: ").c_str());
   const double per_bare = std::atof(after(bare_counted.out, "frames, ").c_str());
-  auto counted_line = [&](const char* what, const bench::Child& c) {
+  auto counted_line = [&](const char* what, const bench::Child& c, const char* target) {
     const double ms = std::atof(after(c.out, "busiest, ").c_str());
     std::printf(
         "  CPU a frame, %s (%s of %d frames at the busiest): %.2f ms, %.2f times the bare program's %.2f ms  "
-        "(target <= 1.5 times)\n",
-        what, after(c.out, "frames, ").c_str(), kCountedFrames, ms, per_bare > 0 ? ms / per_bare : 0.0, per_bare);
+        "(target <= %s times)\n",
+        what, after(c.out, "frames, ").c_str(), kCountedFrames, ms, per_bare > 0 ? ms / per_bare : 0.0, per_bare,
+        target);
   };
   std::printf("  the app draws with the %s renderer (its own choice on this display)\n",
               after(balloons_counted.out, "frame, ").c_str());
-  counted_line("balloons at their busiest", balloons_counted);
-  counted_line("flight at its busiest", flight_counted);
-  counted_line("balloons through the display's GL, for comparison", balloons_gl);
-  counted_line("flight through the display's GL, for comparison", flight_gl);
+  counted_line("balloons at their busiest", balloons_counted, "0.15");
+  counted_line("flight at its busiest", flight_counted, "1.5");
+  counted_line("balloons through the display's GL, for comparison", balloons_gl, "1.5");
+  counted_line("flight through the display's GL, for comparison", flight_gl, "1.5");
   const double first_crowd = crowds.empty() ? 0 : std::atof(after(crowds.front().second.out, "frames, ").c_str());
   for (const auto& [n, c] : crowds) {
     const double ms = std::atof(after(c.out, "frames, ").c_str());
