@@ -50,6 +50,43 @@ void unpremultiply(std::vector<Uint32>& pixels) {
   }
 }
 
+// A picture's own drawing state and the renderer's draw colour, given back
+// once the picture has been drawn into a kept one.
+class SavedState {
+ public:
+  SavedState(SDL_Renderer* r, SDL_Texture* tex) : m_r(r), m_tex(tex) {
+    SDL_GetTextureBlendMode(tex, &m_blend);
+    SDL_GetTextureScaleMode(tex, &m_scale);
+    SDL_GetTextureColorMod(tex, &m_cr, &m_cg, &m_cb);
+    SDL_GetTextureAlphaMod(tex, &m_ca);
+    SDL_GetRenderDrawColor(r, &m_dr, &m_dg, &m_db, &m_da);
+  }
+  void restore() const {
+    SDL_SetTextureBlendMode(m_tex, m_blend);
+    SDL_SetTextureScaleMode(m_tex, m_scale);
+    SDL_SetTextureColorMod(m_tex, m_cr, m_cg, m_cb);
+    SDL_SetTextureAlphaMod(m_tex, m_ca);
+    SDL_SetRenderDrawColor(m_r, m_dr, m_dg, m_db, m_da);
+  }
+
+ private:
+  SDL_Renderer* m_r;
+  SDL_Texture* m_tex;
+  SDL_BlendMode m_blend = SDL_BLENDMODE_BLEND;
+  SDL_ScaleMode m_scale = SDL_ScaleModeLinear;
+  Uint8 m_cr = 255, m_cg = 255, m_cb = 255, m_ca = 255, m_dr = 0, m_dg = 0, m_db = 0, m_da = 0;
+};
+
+// Clears the current target and sets the picture to be drawn into it as it is, filtered.
+void start_copy(SDL_Renderer* r, SDL_Texture* tex, SDL_BlendMode blend) {
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  SDL_RenderClear(r);
+  SDL_SetTextureBlendMode(tex, blend);
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+}
+
 }  // namespace
 
 TransformedCache::TransformedCache(SDL_Renderer* r) : m_r(r) {
@@ -230,31 +267,15 @@ SDL_Texture* TransformedCache::scaled(const Key& k, SDL_Texture* tex) {
   // As SDL's software renderer scales a picture before it turns it: copied, not
   // blended, into a surface of this layout. The picture's state is given back after.
   SDL_Texture* target = SDL_GetRenderTarget(m_r);
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  SDL_ScaleMode scale = SDL_ScaleModeLinear;
-  Uint8 r = 255, g = 255, b = 255, a = 255, dr = 0, dg = 0, db = 0, da = 0;
-  SDL_GetTextureBlendMode(tex, &blend);
-  SDL_GetTextureScaleMode(tex, &scale);
-  SDL_GetTextureColorMod(tex, &r, &g, &b);
-  SDL_GetTextureAlphaMod(tex, &a);
-  SDL_GetRenderDrawColor(m_r, &dr, &dg, &db, &da);
+  const SavedState saved(m_r, tex);
   bool ok = SDL_SetRenderTarget(m_r, copy) == 0;
   if (ok) {
-    SDL_SetRenderDrawColor(m_r, 0, 0, 0, 0);
-    SDL_RenderClear(m_r);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
+    start_copy(m_r, tex, SDL_BLENDMODE_NONE);
     const SDL_FRect dst{0, 0, static_cast<float>(k.w), static_cast<float>(k.h)};
     ok = SDL_RenderCopyF(m_r, tex, nullptr, &dst) == 0;
   }
   ok = SDL_SetRenderTarget(m_r, target) == 0 && ok;
-  SDL_SetTextureBlendMode(tex, blend);
-  SDL_SetTextureScaleMode(tex, scale);
-  SDL_SetTextureColorMod(tex, r, g, b);
-  SDL_SetTextureAlphaMod(tex, a);
-  SDL_SetRenderDrawColor(m_r, dr, dg, db, da);
+  saved.restore();
   if (!ok) {
     SDL_DestroyTexture(copy);
     return nullptr;
@@ -267,14 +288,7 @@ SDL_Texture* TransformedCache::scaled(const Key& k, SDL_Texture* tex) {
 bool TransformedCache::render(const Key& k, SDL_Texture* tex, SDL_Texture* src, SDL_Texture* kept, int ox, int oy) {
   // The picture's own state, given back once it has been drawn.
   SDL_Texture* target = SDL_GetRenderTarget(m_r);
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  SDL_ScaleMode scale = SDL_ScaleModeLinear;
-  Uint8 r = 255, g = 255, b = 255, a = 255, dr = 0, dg = 0, db = 0, da = 0;
-  SDL_GetTextureBlendMode(tex, &blend);
-  SDL_GetTextureScaleMode(tex, &scale);
-  SDL_GetTextureColorMod(tex, &r, &g, &b);
-  SDL_GetTextureAlphaMod(tex, &a);
-  SDL_GetRenderDrawColor(m_r, &dr, &dg, &db, &da);
+  const SavedState saved(m_r, tex);
   // Turned or flipped, SDL's software renderer goes the way that scales and turns.
   const bool turned = k.steps != 0 || k.flip != 0;
   int w = 0, h = 0;
@@ -286,16 +300,11 @@ bool TransformedCache::render(const Key& k, SDL_Texture* tex, SDL_Texture* src, 
   bool ok = SDL_SetRenderTarget(m_r, kept) == 0;
   std::vector<Uint32> pixels;
   if (ok) {
-    SDL_SetRenderDrawColor(m_r, 0, 0, 0, 0);
-    SDL_RenderClear(m_r);
     // Scaled only, it is copied as it is over the clear texture, its colours and
     // alpha kept. SDL's software renderer copies a turned picture without blending
     // through a mask, at three times the work of blending it: that one is blended
     // over the clear texture, which darkens its colours by its alpha (made whole below).
-    SDL_SetTextureBlendMode(src, turned ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(src, SDL_ScaleModeLinear);
-    SDL_SetTextureColorMod(src, 255, 255, 255);
-    SDL_SetTextureAlphaMod(src, 255);
+    start_copy(m_r, src, turned ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     const SDL_FRect dst{static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(k.w),
                         static_cast<float>(k.h)};
     const double angle = k.steps * static_cast<double>(kAngleStep);
@@ -307,11 +316,7 @@ bool TransformedCache::render(const Key& k, SDL_Texture* tex, SDL_Texture* src, 
     }
     ok = SDL_SetRenderTarget(m_r, target) == 0 && ok;
   }
-  SDL_SetTextureBlendMode(tex, blend);
-  SDL_SetTextureScaleMode(tex, scale);
-  SDL_SetTextureColorMod(tex, r, g, b);
-  SDL_SetTextureAlphaMod(tex, a);
-  SDL_SetRenderDrawColor(m_r, dr, dg, db, da);
+  saved.restore();
   if (!ok) {
     SDL_SetRenderTarget(m_r, target);
     return false;
