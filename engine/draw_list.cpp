@@ -43,6 +43,38 @@ class Hash {
   std::uint64_t m_h = 0xcbf29ce484222325ull;
 };
 
+// What an item draws beyond its own fields: its text, squares or mesh.
+void add_content(Hash& h, const DrawList& list, const DrawItem& it) {
+  switch (it.type) {
+    case DrawItem::Type::Text: {
+      const std::string& s = list.text_of(it);
+      h.add(s.size());
+      h.bytes(s.data(), s.size());
+      break;
+    }
+    case DrawItem::Type::Quads:
+      for (const DrawQuad& q : list.quads_of(it)) {
+        h.add(q.centre.x);
+        h.add(q.centre.y);
+        h.add(q.size);
+        h.add(q.rotation);
+        h.add(q.color);
+      }
+      break;
+    case DrawItem::Type::Triangles:
+      for (const DrawVertex& v : list.vertices_of(it)) {
+        h.add(v.position.x);
+        h.add(v.position.y);
+        h.add(v.color);
+      }
+      for (int i : list.indices_of(it)) h.add(i);
+      break;
+    case DrawItem::Type::Sprite:
+    case DrawItem::Type::Fill:
+      break;
+  }
+}
+
 }  // namespace
 
 void DrawList::build(Engine& e) {
@@ -275,28 +307,14 @@ std::uint64_t DrawList::hash() const {
     h.add(it.opacity);
     h.add(it.count);
     h.add(it.index_count);
-    if (it.type == DrawItem::Type::Triangles) {
-      for (const DrawVertex& v : vertices_of(it)) {
-        h.add(v.position.x);
-        h.add(v.position.y);
-        h.add(v.color);
-      }
-      for (int i : indices_of(it)) h.add(i);
-    }
-    if (it.type == DrawItem::Type::Text) {
-      const std::string& s = m_texts[it.first];
-      h.add(s.size());
-      h.bytes(s.data(), s.size());
-    }
-    if (it.type != DrawItem::Type::Quads) continue;
-    for (const DrawQuad& q : quads_of(it)) {
-      h.add(q.centre.x);
-      h.add(q.centre.y);
-      h.add(q.size);
-      h.add(q.rotation);
-      h.add(q.color);
-    }
+    add_content(h, *this, it);
   }
+  return h.value();
+}
+
+std::uint64_t DrawList::content_hash(const DrawItem& it) const {
+  Hash h;
+  add_content(h, *this, it);
   return h.value();
 }
 

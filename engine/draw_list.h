@@ -167,6 +167,8 @@ class DrawList {
   bool same_picture(const DrawList& other) const;
   /// A hash of the picture: equal for lists that draw the same.
   std::uint64_t hash() const;
+  /// A hash of what an item draws beyond its own fields: its text, squares or mesh.
+  std::uint64_t content_hash(const DrawItem& it) const;
 
  private:
   /// `parent`: where o's parent is in the world (null for the root).

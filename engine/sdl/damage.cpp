@@ -9,64 +9,6 @@
 
 namespace eng::sdl {
 
-namespace {
-
-// FNV-1a, 64 bits, over values one by one (no padding bytes).
-class Hash {
- public:
-  template <class T>
-  void add(const T& v) {
-    const auto* b = reinterpret_cast<const unsigned char*>(&v);
-    for (std::size_t i = 0; i < sizeof v; ++i) m_h = (m_h ^ b[i]) * 0x100000001b3ull;
-  }
-  void add(const std::string& s) {
-    add(s.size());
-    for (char c : s) add(c);
-  }
-  void add(Color c) {
-    add(c.r);
-    add(c.g);
-    add(c.b);
-    add(c.a);
-  }
-  std::uint64_t value() const { return m_h; }
-
- private:
-  std::uint64_t m_h = 0xcbf29ce484222325ull;
-};
-
-std::uint64_t content_of(const DrawList& list, const DrawItem& it) {
-  Hash h;
-  switch (it.type) {
-    case DrawItem::Type::Text:
-      h.add(list.text_of(it));
-      break;
-    case DrawItem::Type::Quads:
-      for (const DrawQuad& q : list.quads_of(it)) {
-        h.add(q.centre.x);
-        h.add(q.centre.y);
-        h.add(q.size);
-        h.add(q.rotation);
-        h.add(q.color);
-      }
-      break;
-    case DrawItem::Type::Triangles:
-      for (const DrawVertex& v : list.vertices_of(it)) {
-        h.add(v.position.x);
-        h.add(v.position.y);
-        h.add(v.color);
-      }
-      for (int i : list.indices_of(it)) h.add(i);
-      break;
-    case DrawItem::Type::Sprite:
-    case DrawItem::Type::Fill:
-      break;
-  }
-  return h.value();
-}
-
-}  // namespace
-
 void FrameRecord::clear() {
   m_items.clear();
   m_rects.clear();
@@ -80,7 +22,7 @@ void FrameRecord::record(const DrawList& list, const ItemBounds& bounds) {
     r.item.first = 0;
     r.item.first_index = 0;
     r.serial = it.sprite ? it.sprite->serial : 0;
-    r.content = content_of(list, it);
+    r.content = list.content_hash(it);
     r.first_rect = static_cast<std::uint32_t>(m_rects.size());
     bounds(list, it, m_rects);
     r.rect_count = static_cast<std::uint32_t>(m_rects.size() - r.first_rect);
