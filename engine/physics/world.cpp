@@ -67,6 +67,18 @@ float piece_core(const b2Vec2* pts, int n) {
   return core;
 }
 
+// A slot for a new body or collider: the last one freed, or a new one at the end.
+template <class Slots>
+std::uint32_t take_slot(std::vector<std::uint32_t>& free, Slots& slots) {
+  if (free.empty()) {
+    slots.emplace_back();
+    return static_cast<std::uint32_t>(slots.size() - 1);
+  }
+  const std::uint32_t index = free.back();
+  free.pop_back();
+  return index;
+}
+
 }  // namespace
 
 struct World::Impl : b2ContactListener {
@@ -221,14 +233,7 @@ World::~World() {
 }
 
 BodyId World::create_body(const BodyDef& def, Vec2 position, float rotation, std::uint64_t user) {
-  std::uint32_t index;
-  if (!m->free_bodies.empty()) {
-    index = m->free_bodies.back();
-    m->free_bodies.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(m->bodies.size());
-    m->bodies.emplace_back();
-  }
+  const std::uint32_t index = take_slot(m->free_bodies, m->bodies);
   b2BodyDef bd;
   bd.type = to_b2(def.type);
   bd.position = to_b2(finite(position) ? position : Vec2{});
@@ -390,14 +395,7 @@ ColliderId World::add_collider(BodyId body, const ColliderDef& def, std::uint64_
   std::vector<Piece> pieces;
   if (std::string why; !shape_pieces(def, pieces, why)) return fail(why);
 
-  std::uint32_t index;
-  if (!m->free_colliders.empty()) {
-    index = m->free_colliders.back();
-    m->free_colliders.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(m->colliders.size());
-    m->colliders.emplace_back();
-  }
+  const std::uint32_t index = take_slot(m->free_colliders, m->colliders);
   Impl::ColliderSlot& s = m->colliders[index];
   s.used = true;
   s.body = body.index;
