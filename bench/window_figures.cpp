@@ -153,13 +153,10 @@ bool keep_busy(eng::Engine& e, const std::string& mode) {
   return busy;
 }
 
-// mode: "start" (the start screen, help closed), "cards" (the learning cards
-// once the card is spoken), "balloons" or "flight" (the game kept at its
-// busiest) or "switch" (scene switches, measured here).
-// With `frames` (>= 0) a game runs that many frames on the virtual clock, each
-// drawn and presented, and ends: the same work every run, for instruction counts.
-int live(const std::string& mode, const fs::path& config, long frames = -1,
-         talvesh::RendererChoice renderer = talvesh::RendererChoice::automatic) {
+// The app as the window figures run it: a 1280x720 window, the first seed,
+// English texts, its settings in `config`.
+talvesh::Options window_options(const fs::path& config,
+                                talvesh::RendererChoice renderer = talvesh::RendererChoice::automatic) {
   talvesh::Options o;
   o.renderer = renderer;
   o.data_dir = TALVESH_DATA_DIR;
@@ -169,7 +166,17 @@ int live(const std::string& mode, const fs::path& config, long frames = -1,
   o.seed = 1;
   o.seed_given = true;
   o.lang_system = "en";
-  talvesh::Runtime rt(o);
+  return o;
+}
+
+// mode: "start" (the start screen, help closed), "cards" (the learning cards
+// once the card is spoken), "balloons" or "flight" (the game kept at its
+// busiest) or "switch" (scene switches, measured here).
+// With `frames` (>= 0) a game runs that many frames on the virtual clock, each
+// drawn and presented, and ends: the same work every run, for instruction counts.
+int live(const std::string& mode, const fs::path& config, long frames = -1,
+         talvesh::RendererChoice renderer = talvesh::RendererChoice::automatic) {
+  talvesh::Runtime rt(window_options(config, renderer));
   if (int code = rt.init()) return code;
   std::string script = "wait 0.6\ntap Canvas/Panel_spravki/OK\nwait 1\n";
   if (mode == "cards") script += "tap go3\nwait 5\n";
@@ -243,15 +250,7 @@ int live(const std::string& mode, const fs::path& config, long frames = -1,
 // `frames` frames on the virtual clock each drawn and presented after a
 // settling second: CPU time a frame.
 int scaling(std::size_t count, const fs::path& config, long frames) {
-  talvesh::Options o;
-  o.data_dir = TALVESH_DATA_DIR;
-  o.config_dir = config;
-  o.width = 1280;
-  o.height = 720;
-  o.seed = 1;
-  o.seed_given = true;
-  o.lang_system = "en";
-  talvesh::Runtime rt(o);
+  talvesh::Runtime rt(window_options(config));
   if (int code = rt.init()) return code;
   if (!drive(rt, "wait 0.6\ntap Canvas/Panel_spravki/OK\nwait 1\ntap go2\nwait 3\n") ||
       !bench::crowd_balloons(rt.engine(), count, 7)) {
