@@ -13,6 +13,7 @@
 #include "games/cards/obuchalka_start.h"
 #include "shell/dlya_save.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/game_run.h"
 
 namespace talvesh::test {
 namespace {
@@ -163,15 +164,13 @@ TEST(CardsTouch, TouchingTheLetterOrThePictureSpeaksIt) {
 // the edge of an arrow, of the letter, of the picture and of the notice's
 // buttons reaches it: each is where it is drawn.
 TEST(CardsShapes, AFingerNearTheEdgeOfEachControlReachesIt) {
-  struct Case {
-    int w, h;
-    int turn_w, turn_h;  // 0: no turn
-  } cases[] = {{1071, 2379, 0, 0}, {768, 1024, 0, 0}, {2379, 1071, 0, 0}, {1024, 768, 0, 0}, {2379, 1071, 1071, 2379}};
-  for (const Case& k : cases) {
-    SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h) + (k.turn_w ? " turned" : ""));
+  const TurnCase cases[] = {
+      {1071, 2379, 0, 0}, {768, 1024, 0, 0}, {2379, 1071, 0, 0}, {1024, 768, 0, 0}, {2379, 1071, 1071, 2379}};
+  for (const TurnCase& k : cases) {
+    SCOPED_TRACE(k.name());
     Cards c(1, false, false, platform::SettingsStore::in_memory(), k.w, k.h);
-    if (k.turn_w) {
-      c.run.engine().set_screen_size(k.turn_w, k.turn_h);
+    if (k.turned_w) {
+      c.run.engine().set_screen_size(k.turned_w, k.turned_h);
       c.run.frames(1);
     }
     c.run.tap_in("Strelka_prav", 0.8f, -0.8f);

@@ -18,6 +18,7 @@
 #include "parents/dlya_menu.h"
 #include "shell/dlya_save.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/game_run.h"
 
 namespace talvesh::test {
 namespace {
@@ -270,12 +271,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, GuessTouch,
 // edge of a letter is judged as that letter: the asked one right, another
 // opened one wrong; and the notice's OK answers there too.
 TEST(GuessShapes, AFingerNearTheEdgeOfALetterIsJudgedAsThatLetter) {
-  struct Case {
-    int w, h;
-    int turn_w, turn_h;  // 0: no turn
-  } cases[] = {{1071, 2379, 0, 0}, {768, 1024, 0, 0}, {2379, 1071, 0, 0}, {1024, 768, 0, 0}, {1920, 1080, 1071, 2379}};
-  for (const Case& k : cases) {
-    SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h) + (k.turn_w ? " turned" : ""));
+  const TurnCase cases[] = {
+      {1071, 2379, 0, 0}, {768, 1024, 0, 0}, {2379, 1071, 0, 0}, {1024, 768, 0, 0}, {1920, 1080, 1071, 2379}};
+  for (const TurnCase& k : cases) {
+    SCOPED_TRACE(k.name());
     Guess g(2, false, false, "en", k.w, k.h);
     ASSERT_TRUE(g.notice());
     g.run.seconds(1);  // slid in
@@ -283,8 +282,8 @@ TEST(GuessShapes, AFingerNearTheEdgeOfALetterIsJudgedAsThatLetter) {
     g.run.seconds(0.6);
     EXPECT_FALSE(g.notice());
     g.until_ready();
-    if (k.turn_w) {
-      g.run.engine().set_screen_size(k.turn_w, k.turn_h);
+    if (k.turned_w) {
+      g.run.engine().set_screen_size(k.turned_w, k.turned_h);
       g.run.frames(1);
     }
     const int task = d::ugadaika_tsifra_zadanie, wrong = g.wrong_letter();

@@ -23,6 +23,7 @@
 #include "games/memory/stolknovenie.h"
 #include "shell/dlya_save.h"
 #include "tests/support/app_fixture.h"
+#include "tests/support/game_run.h"
 
 namespace talvesh::test {
 namespace {
@@ -232,17 +233,15 @@ TEST(Memory, AFullBoardFilledByDraggingThenPraiseAndANewBoard) {
 // ends the drag and puts the letter at its home in the new layout, where the
 // next drag fills its place.
 TEST(MemoryShapes, TheLetterDraggedOntoItsPlaceFillsItOnEveryScreenAndAfterATurn) {
-  struct Case {
-    int w, h;
-    int turn_w, turn_h;  // 0: no turn
-  } cases[] = {{1071, 2379, 0, 0}, {768, 1024, 0, 0}, {2379, 1071, 0, 0}, {1024, 768, 0, 0}, {2379, 1071, 1071, 2379}};
-  for (const Case& k : cases) {
-    SCOPED_TRACE(std::to_string(k.w) + "x" + std::to_string(k.h) + (k.turn_w ? " turned" : ""));
+  const TurnCase cases[] = {
+      {1071, 2379, 0, 0}, {768, 1024, 0, 0}, {2379, 1071, 0, 0}, {1024, 768, 0, 0}, {2379, 1071, 1071, 2379}};
+  for (const TurnCase& k : cases) {
+    SCOPED_TRACE(k.name());
     Memory m(1, false, false, 1, k.w, k.h);
-    if (k.turn_w) {
+    if (k.turned_w) {
       m.down(m.screen_of(m.x()));
       m.move_to(m.screen_of(m.place(m.wrong_place())), 10);
-      m.run.engine().set_screen_size(k.turn_w, k.turn_h);
+      m.run.engine().set_screen_size(k.turned_w, k.turned_h);
       m.run.frames(1);
       m.move_to({10, 10}, 5);  // the rest of that touch moves nothing
       m.up();
