@@ -6,6 +6,7 @@
 namespace eng {
 
 std::uint64_t Object::s_next_id = 1;
+std::atomic<std::uint64_t> Object::s_structure{0};
 
 Object::~Object() {
   // Children first, so components of children never see a half-destroyed parent.
@@ -91,6 +92,7 @@ Object* Object::find_child(std::string_view name) const {
 Object* Object::add_child(std::unique_ptr<Object> child) {
   child->m_parent = this;
   m_children.push_back(std::move(child));
+  structure_changed();
   return m_children.back().get();
 }
 
@@ -100,6 +102,7 @@ std::unique_ptr<Object> Object::detach_child(Object* child) {
   std::unique_ptr<Object> out = std::move(*it);
   m_children.erase(it);
   out->m_parent = nullptr;
+  structure_changed();
   return out;
 }
 
@@ -120,6 +123,7 @@ void Object::set_sibling_index(std::size_t i) {
   std::unique_ptr<Object> me = std::move(sib[cur]);
   sib.erase(sib.begin() + static_cast<std::ptrdiff_t>(cur));
   sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(i), std::move(me));
+  structure_changed();
 }
 
 bool drawn_over(const Object& a, const Object& b) {
@@ -144,6 +148,7 @@ std::string Object::path() const {
 Component* Object::add_component(std::unique_ptr<Component> c) {
   c->m_owner = this;
   m_components.push_back(std::move(c));
+  structure_changed();
   return m_components.back().get();
 }
 

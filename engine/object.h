@@ -2,6 +2,7 @@
 // Scene objects: a tree of named nodes with a local transform, a rectangle size
 // (for images, texts and hit tests) and components. Children are drawn after
 // their parent, in sibling order.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -89,6 +90,10 @@ class Object {
   /// Position among siblings = drawing order (0 drawn first).
   std::size_t sibling_index() const;
   void set_sibling_index(std::size_t i);
+  /// Moves on whenever any object gains or loses a child or a component, or a
+  /// child changes its place among its siblings: what was gathered from a tree
+  /// at one count (its controllers, in order) still holds at the same count.
+  static std::uint64_t structure_count() { return s_structure.load(std::memory_order_relaxed); }
   /// "Canvas/go1" style path from the scene root.
   std::string path() const;
 
@@ -162,6 +167,8 @@ class Object {
   std::vector<std::unique_ptr<Component>> m_components;
 
   static std::uint64_t s_next_id;
+  static std::atomic<std::uint64_t> s_structure;  // objects are built on loader threads too
+  static void structure_changed() { s_structure.fetch_add(1, std::memory_order_relaxed); }
 };
 
 /// Whether `a` is drawn after `b`, over it: later in the tree's order, where children

@@ -141,9 +141,15 @@ std::size_t Scene::apply_removals(Ticks t) {
 }
 
 std::vector<Controller*> Scene::controllers() const {
-  std::vector<Controller*> out;
-  collect_controllers(*m_root, out);
-  return out;
+  const std::uint64_t now_count = Object::structure_count();
+  if (!m_controllers_known || m_controllers_at != now_count) {
+    m_controllers.clear();
+    collect_controllers(*m_root, m_controllers);
+    m_controllers_at = now_count;
+    m_controllers_known = true;
+  }
+  // A copy: what a controller adds or removes while the list is walked changes the next one.
+  return m_controllers;
 }
 
 }  // namespace eng

@@ -47,7 +47,9 @@ class Scene {
   std::size_t apply_removals(Ticks now);
   bool removals_pending() const { return !m_removals.empty(); }
 
-  /// Every controller of the scene tree in hierarchy order (templates excluded).
+  /// Every controller of the scene tree in hierarchy order (templates excluded):
+  /// gathered again only once the tree's structure has changed, since the
+  /// engine asks for them several times a frame.
   std::vector<Controller*> controllers() const;
   /// Registers an object tree's ids and makes its bodies and colliders (loader and instantiate).
   void register_tree(Object& o);
@@ -70,6 +72,9 @@ class Scene {
     Ticks due;
   };
   std::vector<PendingRemoval> m_removals;
+  mutable std::vector<Controller*> m_controllers;
+  mutable std::uint64_t m_controllers_at = 0;  // Object::structure_count() they were gathered at
+  mutable bool m_controllers_known = false;
 };
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 // The frame function: controller steps, scene changes, copies and removals.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,42 @@ TEST(Engine, UpdatesActiveObjectsEveryFrameInHierarchyOrder) {
   rig.scene().find_any("Off")->set_active(true);
   rig.frames();
   EXPECT_EQ(spy_calls(), (std::vector<std::string>{"off.update", "c.update"}));
+}
+
+// The controllers a frame updates are kept between frames: each change to the
+// tree's structure must show in the next frame's updates, in hierarchy order.
+TEST(Engine, UpdatesFollowEveryChangeToTheTreesStructure) {
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> change;
+    std::vector<std::string> updates;
+  };
+  const auto added = [](const char* label) {
+    auto o = std::make_unique<Object>(label);
+    o->add<spy>()->label = label;
+    return o;
+  };
+  const std::vector<Case> cases{
+      {"a child added", [&](Scene& sc) { sc.find_any("B")->add_child(added("d")); },
+       {"a.update", "b.update", "d.update", "c.update"}},
+      {"a controller added to an object",
+       [](Scene& sc) { sc.find_any("C")->add<spy>()->label = "c2"; },
+       {"a.update", "b.update", "c.update", "c2.update"}},
+      {"an object removed", [](Scene& sc) { sc.remove(sc.find_any("A")); }, {"c.update"}},
+      {"siblings reordered", [](Scene& sc) { sc.find_any("C")->set_sibling_index(0); },
+       {"c.update", "a.update", "b.update"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EngineRig rig;
+    rig.load("main", spies());
+    rig.frames();  // the list is gathered once before the change
+    c.change(rig.scene());
+    rig.frames();  // a controller added is started here, then updated
+    spy_calls().clear();
+    rig.frames();
+    EXPECT_EQ(spy_calls(), c.updates);
+  }
 }
 
 TEST(Engine, LoadSceneAppliesAtTheEndOfTheFrameAfterTheOpRanToItsEnd) {
