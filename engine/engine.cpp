@@ -290,9 +290,9 @@ void Engine::frame(Ticks dt) {
   m_routines.tick(m_now);
 
   const float fdt = static_cast<float>(dt) / 1e6f;
-  for (Animator* a : m_scene->root().get_in_children<Animator>())
+  for (Animator* a : m_scene->all<Animator>())
     if (a->owner()->active_in_hierarchy()) a->advance(fdt);
-  m_effects.step(m_scene->root(), fdt);
+  m_effects.step(m_scene->all<ParticleEffect>(), fdt);
 
   // Physics after everything that moves objects this frame, so the steps see
   // where controllers, routines and animations put them; its trigger touches

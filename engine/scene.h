@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +52,23 @@ class Scene {
   /// gathered again only once the tree's structure has changed, since the
   /// engine asks for them several times a frame.
   std::vector<Controller*> controllers() const;
+  /// Every component of kind T in the scene tree in hierarchy order, active or
+  /// not (templates excluded): kept like the controllers, for what the engine
+  /// looks through every frame.
+  template <class T>
+  std::vector<T*> all() const {
+    Gathered& g = m_gathered[std::type_index(typeid(T))];
+    if (const std::uint64_t now_count = Object::structure_count(); !g.known || g.at != now_count) {
+      g.at = now_count;
+      g.known = true;
+      g.list.clear();
+      for (T* t : m_root->get_in_children<T>()) g.list.push_back(t);
+    }
+    std::vector<T*> out;
+    out.reserve(g.list.size());
+    for (Component* c : g.list) out.push_back(static_cast<T*>(c));
+    return out;
+  }
   /// Registers an object tree's ids and makes its bodies and colliders (loader and instantiate).
   void register_tree(Object& o);
   /// The scene's bodies and colliders; they go with their objects and with the scene.
@@ -75,6 +93,12 @@ class Scene {
   mutable std::vector<Controller*> m_controllers;
   mutable std::uint64_t m_controllers_at = 0;  // Object::structure_count() they were gathered at
   mutable bool m_controllers_known = false;
+  struct Gathered {
+    std::vector<Component*> list;
+    std::uint64_t at = 0;
+    bool known = false;
+  };
+  mutable std::unordered_map<std::type_index, Gathered> m_gathered;  // all<T>(), by T
 };
 
 }  // namespace eng

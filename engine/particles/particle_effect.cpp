@@ -10,11 +10,11 @@ namespace eng {
 namespace {
 const std::string_view kSummary[] = {"effect"};
 
-void collect(Object& o, std::vector<ParticleEffect*>& out) {
-  if (!o.active_self() || o.pending_removal()) return;
-  for (const auto& c : o.components())
-    if (c->kind() == ParticleEffect::kind_name) out.push_back(static_cast<ParticleEffect*>(c.get()));
-  for (std::size_t i = 0; i < o.child_count(); ++i) collect(*o.child(i), out);
+// Whether the object and every one above it are active and stay.
+bool shown(const Object& o) {
+  for (const Object* p = &o; p; p = p->parent())
+    if (!p->active_self() || p->pending_removal()) return false;
+  return true;
 }
 }  // namespace
 
@@ -36,11 +36,12 @@ const particles::TemplateLibrary& ParticleEffects::library() {
   return m_library;
 }
 
-void ParticleEffects::step(Object& root, float dt) {
+void ParticleEffects::step(Object& root, float dt) { step(root.get_in_children<ParticleEffect>(), dt); }
+
+void ParticleEffects::step(const std::vector<ParticleEffect*>& all, float dt) {
   for (Tracked& t : m_tracked) t.seen = false;
-  std::vector<ParticleEffect*> active;
-  collect(root, active);
-  for (ParticleEffect* pe : active) {
+  for (ParticleEffect* pe : all) {
+    if (!shown(*pe->owner())) continue;
     const Vec3 w = pe->owner()->world_position();
     const Vec2 at{w.x, w.y};
     const float rot = pe->owner()->world_rotation();

@@ -54,6 +54,10 @@ class ParticleEffects {
   /// their objects, ends the emission of those whose object is gone, then
   /// advances every particle by dt seconds.
   void step(Object& root, float dt);
+  /// As above, over the scene's effect components gathered beforehand (in
+  /// hierarchy order, active or not): those under an inactive object or one
+  /// about to be removed count as gone.
+  void step(const std::vector<ParticleEffect*>& all, float dt);
   /// Ends every effect at once (the scene goes).
   void clear();
 

@@ -48,7 +48,7 @@ TEST(Engine, UpdatesActiveObjectsEveryFrameInHierarchyOrder) {
   EXPECT_EQ(spy_calls(), (std::vector<std::string>{"off.update", "c.update"}));
 }
 
-// The controllers a frame updates are kept between frames: each change to the
+// The controllers a frame updates (and the components it looks through) are kept between frames: each change to the
 // tree's structure must show in the next frame's updates, in hierarchy order.
 TEST(Engine, UpdatesFollowEveryChangeToTheTreesStructure) {
   struct Case {
@@ -62,13 +62,15 @@ TEST(Engine, UpdatesFollowEveryChangeToTheTreesStructure) {
     return o;
   };
   const std::vector<Case> cases{
-      {"a child added", [&](Scene& sc) { sc.find_any("B")->add_child(added("d")); },
+      {"a child added",
+       [&](Scene& sc) { sc.find_any("B")->add_child(added("d")); },
        {"a.update", "b.update", "d.update", "c.update"}},
       {"a controller added to an object",
        [](Scene& sc) { sc.find_any("C")->add<spy>()->label = "c2"; },
        {"a.update", "b.update", "c.update", "c2.update"}},
       {"an object removed", [](Scene& sc) { sc.remove(sc.find_any("A")); }, {"c.update"}},
-      {"siblings reordered", [](Scene& sc) { sc.find_any("C")->set_sibling_index(0); },
+      {"siblings reordered",
+       [](Scene& sc) { sc.find_any("C")->set_sibling_index(0); },
        {"c.update", "a.update", "b.update"}},
   };
   for (const Case& c : cases) {
@@ -76,7 +78,9 @@ TEST(Engine, UpdatesFollowEveryChangeToTheTreesStructure) {
     EngineRig rig;
     rig.load("main", spies());
     rig.frames();  // the list is gathered once before the change
+    EXPECT_EQ(rig.scene().all<spy>().size(), 4u);
     c.change(rig.scene());
+    EXPECT_EQ(rig.scene().all<spy>(), rig.scene().root().get_in_children<spy>());
     rig.frames();  // a controller added is started here, then updated
     spy_calls().clear();
     rig.frames();
