@@ -223,10 +223,10 @@ int live(const std::string& mode, const fs::path& config, long frames = -1,
     const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
     std::printf(
         "counted: %ld frames, %ld at the busiest, %.2f ms of CPU a frame, %s renderer; %.1f %% of the window drawn "
-        "a frame; kept pictures a frame: %.1f made, %.1f copied, %.1f without room\n",
+        "a frame; kept pictures a frame: %.1f made (%.1f turned by the engine), %.1f copied, %.1f without room\n",
         frames, busy, ms / n, rt.window().software() ? "software" : "accelerated", 100 * drawn / n,
-        static_cast<double>(now.made - kept.made) / n, static_cast<double>(now.copied - kept.copied) / n,
-        static_cast<double>(now.full - kept.full) / n);
+        static_cast<double>(now.made - kept.made) / n, static_cast<double>(now.turned - kept.turned) / n,
+        static_cast<double>(now.copied - kept.copied) / n, static_cast<double>(now.full - kept.full) / n);
     return 0;
   }
   const std::uint64_t before = rt.presented();
@@ -281,11 +281,12 @@ int scaling(std::size_t count, const fs::path& config, long frames) {
   const eng::sdl::TransformedCache::Stats after = kept.stats();
   const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
   std::printf(
-      "counted: %zu balloons, %ld frames, %.3f ms of CPU a frame; kept pictures a frame: %.1f made, %.1f copied, %.1f "
-      "without room, %.1f MB kept\n",
+      "counted: %zu balloons, %ld frames, %.3f ms of CPU a frame; kept pictures a frame: %.1f made (%.1f turned by "
+      "the engine), %.1f copied, %.1f without room, %.1f MB kept\n",
       bench::children_named(rt.engine().scene().find("Groop_Sharik"), "Sharik").size(), frames, ms / n,
-      static_cast<double>(after.made - before.made) / n, static_cast<double>(after.copied - before.copied) / n,
-      static_cast<double>(after.full - before.full) / n, static_cast<double>(kept.bytes()) / (1 << 20));
+      static_cast<double>(after.made - before.made) / n, static_cast<double>(after.turned - before.turned) / n,
+      static_cast<double>(after.copied - before.copied) / n, static_cast<double>(after.full - before.full) / n,
+      static_cast<double>(kept.bytes()) / (1 << 20));
   return 0;
 }
 

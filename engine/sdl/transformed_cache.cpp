@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/sdl/soft_rotate.h"
 #include "engine/sdl/to_sdl.h"
 #include "platform/resources.h"
 
@@ -221,7 +222,7 @@ TransformedCache::Entries::iterator TransformedCache::make(const Key& k, SDL_Tex
   if (bytes > m_budget) return m_entries.end();
   // A turned picture of another size is turned from its scaled copy, which SDL
   // would otherwise make again from the whole picture for each step it turns.
-  SDL_Texture* src = turned || k.flip != 0 ? scaled(k, tex) : nullptr;
+  const Scaled* src = turned || k.flip != 0 ? scaled(k, tex) : nullptr;
   // Room is made from pictures neither this frame nor the last drew: those
   // still in use would each have to be made again, every frame, round and round.
   while (m_bytes + bytes > m_budget && !m_lru.empty()) {
@@ -234,15 +235,17 @@ TransformedCache::Entries::iterator TransformedCache::make(const Key& k, SDL_Tex
     return m_entries.end();
   }
 
-  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
-  SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr);
-  SDL_Texture* kept = SDL_CreateTexture(m_r, with_alpha(format), SDL_TEXTUREACCESS_TARGET, w, h);
-  if (!kept) return m_entries.end();
   const int ox = (w - k.w) / 2, oy = (h - k.h) / 2;
-
-  if (!render(k, tex, src, kept, ox, oy)) {
-    SDL_DestroyTexture(kept);
-    return m_entries.end();
+  SDL_Texture* kept = turned || k.flip != 0 ? turn(k, tex, src, w, h, ox, oy) : nullptr;
+  if (!kept) {
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr);
+    kept = SDL_CreateTexture(m_r, with_alpha(format), SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!kept) return m_entries.end();
+    if (!render(k, tex, src ? src->tex : nullptr, kept, ox, oy)) {
+      SDL_DestroyTexture(kept);
+      return m_entries.end();
+    }
   }
   m_lru.push_front(k);
   m_bytes += bytes;
@@ -251,14 +254,14 @@ TransformedCache::Entries::iterator TransformedCache::make(const Key& k, SDL_Tex
   return m_entries.emplace(k, Entry{kept, w, h, ox, oy, bytes, m_frame, 0, m_lru.begin()}).first;
 }
 
-SDL_Texture* TransformedCache::scaled(const Key& k, SDL_Texture* tex) {
+const TransformedCache::Scaled* TransformedCache::scaled(const Key& k, SDL_Texture* tex) {
   int tw = 0, th = 0;
   SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   if (tw == k.w && th == k.h) return nullptr;  // SDL turns such a picture as it is
   const Key shape{k.sprite, k.w, k.h, 0, 0};
   if (auto c = m_scaled.find(shape); c != m_scaled.end()) {
     c->second.used = m_frame;
-    return c->second.tex;
+    return &c->second;
   }
   const std::size_t bytes = static_cast<std::size_t>(k.w) * static_cast<std::size_t>(k.h) * 4;
   if (m_bytes + bytes > m_budget) return nullptr;
@@ -269,10 +272,13 @@ SDL_Texture* TransformedCache::scaled(const Key& k, SDL_Texture* tex) {
   SDL_Texture* target = SDL_GetRenderTarget(m_r);
   const SavedState saved(m_r, tex);
   bool ok = SDL_SetRenderTarget(m_r, copy) == 0;
+  // Its pixels are read back once, for the steps turned from them.
+  std::vector<Uint32> texels(static_cast<std::size_t>(k.w) * static_cast<std::size_t>(k.h));
   if (ok) {
     start_copy(m_r, tex, SDL_BLENDMODE_NONE);
     const SDL_FRect dst{0, 0, static_cast<float>(k.w), static_cast<float>(k.h)};
     ok = SDL_RenderCopyF(m_r, tex, nullptr, &dst) == 0;
+    if (ok && SDL_RenderReadPixels(m_r, nullptr, SDL_PIXELFORMAT_ARGB8888, texels.data(), k.w * 4) != 0) texels.clear();
   }
   ok = SDL_SetRenderTarget(m_r, target) == 0 && ok;
   saved.restore();
@@ -281,8 +287,41 @@ SDL_Texture* TransformedCache::scaled(const Key& k, SDL_Texture* tex) {
     return nullptr;
   }
   m_bytes += bytes;
-  m_scaled.emplace(shape, Scaled{copy, bytes, m_frame});
-  return copy;
+  return &m_scaled.emplace(shape, Scaled{copy, std::move(texels), bytes, m_frame}).first->second;
+}
+
+SDL_Texture* TransformedCache::turn(const Key& k, SDL_Texture* tex, const Scaled* src, int w, int h, int ox, int oy) {
+  if (!m_own_turning || k.w > kMostTurnedSide || k.h > kMostTurnedSide) return nullptr;
+  Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+  int access = 0, tw = 0, th = 0;
+  if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0) return nullptr;
+  TexelSource texels{nullptr, 0, k.w, k.h, with_alpha(format)};
+  if (src) {
+    // The scaled copy's layout; SDL would convert it for a kept picture of another.
+    if (src->texels.empty() || texels.format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+    texels.pixels = src->texels.data();
+    texels.pitch = k.w * 4;
+  } else {
+    // Turned as it is: a picture whose pixels can be read, at the item's size
+    // (else SDL scales it first, with no copy of it kept).
+    if (access != SDL_TEXTUREACCESS_STREAMING || format != texels.format || tw != k.w || th != k.h) return nullptr;
+    void* pixels = nullptr;
+    if (SDL_LockTexture(tex, nullptr, &pixels, &texels.pitch) != 0) return nullptr;
+    SDL_UnlockTexture(tex);  // a software renderer's texture keeps its pixels where they are
+    texels.pixels = pixels;
+  }
+  if (!soft_rotate_takes(texels.format)) return nullptr;
+  SDL_Texture* kept = SDL_CreateTexture(m_r, texels.format, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (!kept) return nullptr;
+  TurnTarget out{nullptr, 0, w, h};
+  if (SDL_LockTexture(kept, nullptr, &out.pixels, &out.pitch) != 0) {
+    SDL_DestroyTexture(kept);
+    return nullptr;
+  }
+  turn_picture(texels, k.steps * static_cast<double>(kAngleStep), k.flip, ox, oy, out);
+  SDL_UnlockTexture(kept);
+  ++m_stats.turned;
+  return kept;
 }
 
 bool TransformedCache::render(const Key& k, SDL_Texture* tex, SDL_Texture* src, SDL_Texture* kept, int ox, int oy) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "engine/draw_list.h"
 
@@ -50,6 +51,7 @@ class TransformedCache {
     std::uint64_t made = 0;    // pictures rendered and kept
     std::uint64_t copied = 0;  // items drawn from a kept picture
     std::uint64_t full = 0;    // pictures not kept for want of room beside those in use
+    std::uint64_t turned = 0;  // of those made, turned or flipped by the engine's own code
   };
 
   /// Serves SDL's software renderer only: any other one draws such pictures
@@ -86,6 +88,9 @@ class TransformedCache {
   /// Bytes the kept pictures may take (0: as the frames need, see kBaseBudget).
   void set_budget(std::size_t bytes) { m_fixed_budget = bytes; }
   std::size_t budget() const { return m_budget; }
+  /// Whether pictures are turned and flipped by the engine's own code where it
+  /// takes them, as SDL would (the default), or all by SDL.
+  void set_own_turning(bool on) { m_own_turning = on; }
 
  private:
   struct Key {
@@ -112,15 +117,21 @@ class TransformedCache {
   /// The item's kept picture counted as shown this frame.
   void use(Entries::iterator e);
   Entries::iterator make(const Key& k, SDL_Texture* tex);
+  struct Scaled;
   /// The picture scaled to the key's size, unturned, as SDL scales it before
   /// turning it; null where SDL turns the picture as it is, or without room.
-  SDL_Texture* scaled(const Key& k, SDL_Texture* tex);
+  const Scaled* scaled(const Key& k, SDL_Texture* tex);
+  /// A kept picture turned by the engine's own code from the picture's pixels
+  /// (its scaled copy's where not null), as SDL would turn it; null where that
+  /// code does not take the picture, which SDL then turns.
+  SDL_Texture* turn(const Key& k, SDL_Texture* tex, const Scaled* src, int w, int h, int ox, int oy);
   /// Renders the picture (`tex`, or its scaled copy `src` where not null) into
   /// `kept`, straight alpha.
   bool render(const Key& k, SDL_Texture* tex, SDL_Texture* src, SDL_Texture* kept, int ox, int oy);
   void drop(Entries::iterator e);
   struct Scaled {
     SDL_Texture* tex = nullptr;
+    std::vector<Uint32> texels;  // its pixels, read back once (empty when that failed)
     std::size_t bytes = 0;
     std::uint64_t used = 0;  // the frame that last turned it
   };
@@ -143,6 +154,7 @@ class TransformedCache {
   std::size_t m_fixed_budget = 0;
   std::size_t m_budget = kBaseBudget;
   std::uint64_t m_frame = 0;
+  bool m_own_turning = true;
 };
 
 }  // namespace eng::sdl
