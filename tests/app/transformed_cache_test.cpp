@@ -33,8 +33,9 @@ struct Canvas : SoftCanvas {
 // A picture of w x h texels: an ellipse of `rgb` (or of colours changing across
 // it), more opaque towards its bottom right, with an edge fading out over a few
 // texels, clear around it.
-void paint(platform::Sprite& s, int w, int h, std::optional<SDL_Color> rgb = std::nullopt) {
-  s.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+void paint(platform::Sprite& s, int w, int h, std::optional<SDL_Color> rgb = std::nullopt,
+           Uint32 format = SDL_PIXELFORMAT_RGBA32) {
+  s.surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
   s.w = w;
   s.h = h;
   auto* px = static_cast<std::uint8_t*>(s.surface->pixels);
@@ -164,6 +165,40 @@ TEST_P(KeptPicture, SoftEdgesKeepTheirColour) {
   }
   const std::vector<std::uint8_t> got = kept.pixels();
   EXPECT_GE(*std::min_element(got.begin(), got.end()), 250) << row.what;
+}
+
+TEST_P(KeptPicture, TurnedByTheEngineAsBySdl) {
+  // Kept pictures turned by the engine's own code and by SDL's renderer give the
+  // same screen, every byte, tinted and faded, for pictures in either layout.
+  const Shape& row = GetParam();
+  for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+    std::vector<std::uint8_t> screens[2];
+    std::uint64_t turned[2] = {};
+    for (int own = 0; own < 2; ++own) {
+      Canvas c;
+      platform::Sprite s;
+      paint(s, 96, 128, std::nullopt, format);
+      SDL_Texture* tex = s.texture(c.sdl());
+      ASSERT_NE(tex, nullptr);
+      eng::sdl::TransformedCache cache(c.sdl());
+      cache.set_own_turning(own == 1);
+      eng::DrawItem it = item(s, row.rect, row.angle, row.flip);
+      it.color = {250, 180, 90, 200};
+      for (int frame = 0; frame < 2; ++frame) {
+        cache.begin_frame(kW, kH);
+        c.clear({30, 90, 160, 255});
+        ASSERT_EQ(cache.draw(it, s, tex), frame == 1) << row.what;
+      }
+      screens[own] = c.pixels();
+      turned[own] = cache.stats().turned;
+    }
+    EXPECT_EQ(turned[0], 0u) << row.what;
+    EXPECT_TRUE(screens[0] == screens[1]) << row.what << " in layout " << SDL_GetPixelFormatName(format);
+    // The engine turns what is turned or flipped, from a scaled copy of the same layout.
+    const bool scaled = row.rect.w != 96 || row.rect.h != 128;
+    const bool takes = (row.angle != 0 || row.flip != 0) && (!scaled || format == SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_EQ(turned[1], takes ? 1u : 0u) << row.what << " in layout " << SDL_GetPixelFormatName(format);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, KeptPicture,

@@ -114,9 +114,9 @@ TEST_P(SoftRotate, TurnsExactlyAsSdlDoes) {
   const Uint32 format = GetParam();
   ASSERT_TRUE(soft_rotate_takes(format));
   std::mt19937 rng(24);
-  const double angles[] = {1,   2,   3,   5,    7,   10,  17,  30,  44,  45,  46,   60,   89,   90,  91, 120,
-                           135, 179, 180, 181,  270, 300, 359, 360, 450, -1,  -2,   -45,  -89,  -90, -179,
-                           -180, -270, 0, 0.25, 12.5, 33.3, -0.7};
+  const double angles[] = {1,  2,   3,   5,   7,    10,   17,   30,  44,   45,   46,   60,  89,
+                           90, 91,  120, 135, 179,  180,  181,  270, 300,  359,  360,  450, -1,
+                           -2, -45, -89, -90, -179, -180, -270, 0,   0.25, 12.5, 33.3, -0.7};
   const int flips[] = {SDL_FLIP_NONE, SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL, SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL};
   const Size sizes[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {3, 5}, {13, 9}, {40, 40}, {97, 23}, {17, 88}, {75, 74}};
   int compared = 0;
@@ -132,8 +132,8 @@ TEST_P(SoftRotate, TurnsExactlyAsSdlDoes) {
             const std::string d =
                 difference(by_sdl(p, format, angle, flip, place), by_hand(p, format, angle, flip, place), place.w);
             ASSERT_EQ(d, "") << size.w << "x" << size.h << (kind ? " soft" : " noise") << " at " << angle
-                             << " degrees, flip " << flip << ", at " << place.x << "," << place.y << " in "
-                             << place.w << "x" << place.h;
+                             << " degrees, flip " << flip << ", at " << place.x << "," << place.y << " in " << place.w
+                             << "x" << place.h;
             ++compared;
           }
         }
