@@ -71,7 +71,8 @@ struct Straight {
     for (int a = 2; a < 255; ++a)
       for (int c = 0; c < 256; ++c) {
         const int dark = (c * a) >> 8, kept = a - 1;
-        v[static_cast<std::size_t>(a * 256 + c)] = static_cast<std::uint8_t>(std::min(255, (dark * 255 + kept / 2) / kept));
+        v[static_cast<std::size_t>(a * 256 + c)] =
+            static_cast<std::uint8_t>(std::min(255, (dark * 255 + kept / 2) / kept));
       }
   }
 };
@@ -220,7 +221,8 @@ bool soft_rotate_takes(Uint32 format) {
 }
 
 void turn_picture(const TexelSource& src, double angle, int flip, int x, int y, const TurnTarget& out) {
-  for (int row = 0; row < out.h; ++row) std::memset(row_of(out, row), 0, static_cast<std::size_t>(out.w) * 4);
+  if (!out.clear)
+    for (int row = 0; row < out.h; ++row) std::memset(row_of(out, row), 0, static_cast<std::size_t>(out.w) * 4);
   // SDL turns about the rectangle's centre, given in floats.
   const double cx = static_cast<float>(src.w) / 2.0f, cy = static_cast<float>(src.h) / 2.0f;
   const Turn t = turn_of(src.w, src.h, angle, cx, cy);

@@ -22,6 +22,7 @@ struct TurnTarget {
   void* pixels = nullptr;
   int pitch = 0;
   int w = 0, h = 0;
+  bool clear = false;  // all its pixels are 0 already (a texture just made)
 };
 
 /// Writes into `out` what SDL's software renderer leaves in a target cleared
@@ -29,8 +30,8 @@ struct TurnTarget {
 /// most 255), after copying `src` blended, filtered and unmodulated into the
 /// rectangle (x, y, src.w, src.h) turned by `angle` degrees about its centre
 /// and flipped by `flip` (SDL_RendererFlip bits). Every pixel of `out` is
-/// written. The layout must be one soft_rotate_takes() accepts, `src` at most
-/// kMostTurnedSide pixels a side.
+/// written (those left clear only where it is not clear already). The layout must be one soft_rotate_takes() accepts,
+/// `src` at most kMostTurnedSide pixels a side.
 void turn_picture(const TexelSource& src, double angle, int flip, int x, int y, const TurnTarget& out);
 
 /// The largest side turn_picture() takes (SDL's 16.16 steps stay in range).

@@ -313,7 +313,8 @@ SDL_Texture* TransformedCache::turn(const Key& k, SDL_Texture* tex, const Scaled
   if (!soft_rotate_takes(texels.format)) return nullptr;
   SDL_Texture* kept = SDL_CreateTexture(m_r, texels.format, SDL_TEXTUREACCESS_STREAMING, w, h);
   if (!kept) return nullptr;
-  TurnTarget out{nullptr, 0, w, h};
+  // A software renderer's new texture is a surface of clear pixels.
+  TurnTarget out{nullptr, 0, w, h, true};
   if (SDL_LockTexture(kept, nullptr, &out.pixels, &out.pitch) != 0) {
     SDL_DestroyTexture(kept);
     return nullptr;
