@@ -182,6 +182,30 @@ void quarter_turn(const TexelSource& src, const Turn& t, bool fx, bool fy, int b
   }
 }
 
+// a / b rounded down and up, b not 0.
+std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t ceil_div(std::int64_t a, std::int64_t b) { return -floor_div(-a, b); }
+
+// The pixels x of a row (within [x0, x1)) whose 16.16 position s0 + x * step
+// has its whole part in [lo, hi]: SDL walks the others too, finding nothing.
+void narrow(std::int64_t s0, std::int64_t step, std::int64_t lo, std::int64_t hi, int& x0, int& x1) {
+  const std::int64_t a = lo * 65536 - s0, b = hi * 65536 + 65535 - s0;
+  std::int64_t from = x0, to = x1 - 1;
+  if (lo > hi) {
+    to = from - 1;
+  } else if (step > 0) {
+    from = std::max(from, ceil_div(a, step));
+    to = std::min(to, floor_div(b, step));
+  } else if (step < 0) {
+    from = std::max(from, ceil_div(b, step));
+    to = std::min(to, floor_div(a, step));
+  } else if (a > 0 || b < 0) {
+    to = from - 1;
+  }
+  x0 = static_cast<int>(from);
+  x1 = static_cast<int>(std::max(from, to + 1));
+}
+
 // Any other angle: SDL's 16.16 walk across the picture from each row's first
 // pixel centre, filtered between four texels, the picture's last row and
 // column (and all outside it) left clear.
@@ -194,10 +218,15 @@ void smooth_turn(const TexelSource& src, const Turn& t, double cx, double cy, bo
   const std::uint8_t* table = straight();
   for (int y = y0; y < y1; ++y) {
     const double sx = static_cast<double>(t.x) + 0.5 - cx, sy = static_cast<double>(t.y + y) + 0.5 - cy;
-    int sdx = static_cast<int>(t.icos * sx - t.isin * sy + icx - 32768.0) + x0 * t.icos;
-    int sdy = static_cast<int>(t.isin * sx + t.icos * sy + icy - 32768.0) + x0 * t.isin;
+    const int sdx0 = static_cast<int>(t.icos * sx - t.isin * sy + icx - 32768.0);
+    const int sdy0 = static_cast<int>(t.isin * sx + t.icos * sy + icy - 32768.0);
+    // Only where the texels lie inside the picture (flipped, counted from its far side).
+    int from = x0, to = x1;
+    narrow(sdx0, t.icos, fx ? 1 : 0, fx ? sw : sw - 1, from, to);
+    narrow(sdy0, t.isin, fy ? 1 : 0, fy ? sh : sh - 1, from, to);
+    int sdx = sdx0 + from * t.icos, sdy = sdy0 + from * t.isin;
     Uint32* row = row_of(out, by + y) + bx;
-    for (int x = x0; x < x1; ++x, sdx += t.icos, sdy += t.isin) {
+    for (int x = from; x < to; ++x, sdx += t.icos, sdy += t.isin) {
       int dx = sdx >> 16, dy = sdy >> 16;
       if (fx) dx = sw - dx;
       if (fy) dy = sh - dy;
