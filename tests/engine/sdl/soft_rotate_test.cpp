@@ -57,33 +57,52 @@ Kept kept_for(int w, int h, double angle) {
 
 // SDL's path: a software renderer copies the picture turned into a cleared
 // target texture, blended; its pixels are read back and made straight.
-std::vector<Uint32> by_sdl(const Picture& p, Uint32 format, double angle, int flip, const Kept& k) {
-  SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, format);
-  SDL_Renderer* r = SDL_CreateSoftwareRenderer(screen);
-  SDL_Texture* tex = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STREAMING, p.w, p.h);
-  SDL_UpdateTexture(tex, nullptr, p.texels.data(), p.w * 4);
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-  SDL_Texture* target = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_TARGET, k.w, k.h);
-  SDL_SetRenderTarget(r, target);
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-  SDL_RenderClear(r);
-  const SDL_FRect dst{static_cast<float>(k.x), static_cast<float>(k.y), static_cast<float>(p.w),
-                      static_cast<float>(p.h)};
-  SDL_RenderCopyExF(r, tex, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
-  std::vector<Uint32> out(static_cast<std::size_t>(k.w) * k.h);
-  SDL_RenderReadPixels(r, nullptr, format, out.data(), k.w * 4);
-  SDL_DestroyRenderer(r);
-  SDL_FreeSurface(screen);
-  for (Uint32& px : out) {
-    const Uint32 a = px >> 24;
-    if (a == 0 || a == 255) continue;
-    Uint32 o = a << 24;
-    for (int s = 0; s < 24; s += 8) o |= std::min<Uint32>(255, (((px >> s) & 0xff) * 255 + a / 2) / a) << s;
-    px = o;
+class BySdl {
+ public:
+  explicit BySdl(Uint32 format)
+      : m_format(format),
+        m_screen(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, format)),
+        m_r(m_screen ? SDL_CreateSoftwareRenderer(m_screen) : nullptr) {}
+  ~BySdl() {
+    if (m_r) SDL_DestroyRenderer(m_r);
+    if (m_screen) SDL_FreeSurface(m_screen);
   }
-  return out;
-}
+  BySdl(const BySdl&) = delete;
+  BySdl& operator=(const BySdl&) = delete;
+  bool ready() const { return m_r != nullptr; }
+
+  std::vector<Uint32> turn(const Picture& p, double angle, int flip, const Kept& k) const {
+    SDL_Texture* tex = SDL_CreateTexture(m_r, m_format, SDL_TEXTUREACCESS_STREAMING, p.w, p.h);
+    SDL_UpdateTexture(tex, nullptr, p.texels.data(), p.w * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    SDL_Texture* target = SDL_CreateTexture(m_r, m_format, SDL_TEXTUREACCESS_TARGET, k.w, k.h);
+    SDL_SetRenderTarget(m_r, target);
+    SDL_SetRenderDrawColor(m_r, 0, 0, 0, 0);
+    SDL_RenderClear(m_r);
+    const SDL_FRect dst{static_cast<float>(k.x), static_cast<float>(k.y), static_cast<float>(p.w),
+                        static_cast<float>(p.h)};
+    SDL_RenderCopyExF(m_r, tex, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    std::vector<Uint32> out(static_cast<std::size_t>(k.w) * k.h);
+    SDL_RenderReadPixels(m_r, nullptr, m_format, out.data(), k.w * 4);
+    SDL_SetRenderTarget(m_r, nullptr);
+    SDL_DestroyTexture(target);
+    SDL_DestroyTexture(tex);
+    for (Uint32& px : out) {
+      const Uint32 a = px >> 24;
+      if (a == 0 || a == 255) continue;
+      Uint32 o = a << 24;
+      for (int s = 0; s < 24; s += 8) o |= std::min<Uint32>(255, (((px >> s) & 0xff) * 255 + a / 2) / a) << s;
+      px = o;
+    }
+    return out;
+  }
+
+ private:
+  Uint32 m_format;
+  SDL_Surface* m_screen;
+  SDL_Renderer* m_r;
+};
 
 std::vector<Uint32> by_hand(const Picture& p, Uint32 format, double angle, int flip, const Kept& k) {
   std::vector<Uint32> out(static_cast<std::size_t>(k.w) * k.h, 0xdeadbeef);
@@ -113,6 +132,8 @@ class SoftRotate : public ::testing::TestWithParam<Uint32> {};
 TEST_P(SoftRotate, TurnsExactlyAsSdlDoes) {
   const Uint32 format = GetParam();
   ASSERT_TRUE(soft_rotate_takes(format));
+  const BySdl sdl(format);
+  ASSERT_TRUE(sdl.ready()) << SDL_GetError();
   std::mt19937 rng(24);
   const double angles[] = {1,  2,   3,   5,   7,    10,   17,   30,  44,   45,   46,   60,  89,
                            90, 91,  120, 135, 179,  180,  181,  270, 300,  359,  360,  450, -1,
@@ -130,7 +151,7 @@ TEST_P(SoftRotate, TurnsExactlyAsSdlDoes) {
           for (const Kept place : {k, Kept{k.w - 3, k.h - 2, k.x - 4, k.y - 3}}) {
             if (place.w < 1 || place.h < 1) continue;
             const std::string d =
-                difference(by_sdl(p, format, angle, flip, place), by_hand(p, format, angle, flip, place), place.w);
+                difference(sdl.turn(p, angle, flip, place), by_hand(p, format, angle, flip, place), place.w);
             ASSERT_EQ(d, "") << size.w << "x" << size.h << (kind ? " soft" : " noise") << " at " << angle
                              << " degrees, flip " << flip << ", at " << place.x << "," << place.y << " in " << place.w
                              << "x" << place.h;
