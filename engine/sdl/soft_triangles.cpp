@@ -50,23 +50,26 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {  // b > 0
 // A quotient kept with its remainder, 0 <= r < d, stepped by a fixed amount.
 struct Stepper {
   std::int64_t q = 0, r = 0, dq = 0, dr = 0, d = 1;
+  Stepper() = default;
   Stepper(std::int64_t n, std::int64_t step, std::int64_t divisor) : d(divisor) {
     q = floor_div(n, d);
     r = n - q * d;
     dq = floor_div(step, d);
     dr = step - dq * d;
   }
-  void next() {
+  void next() {  // without a branch: the carries follow no pattern a predictor learns
     q += dq;
     r += dr;
-    if (r >= d) {
-      r -= d;
-      ++q;
-    }
+    const std::int64_t carry = (d - 1 - r) >> 63;  // all ones when r >= d
+    r -= d & carry;
+    q -= carry;
   }
 };
 
 bool fits_int(std::int64_t v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); }
+
+// x / 255 for x <= 255 * 255, without dividing.
+constexpr Uint32 div255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
 
 // The layouts the screen and the pictures come in, known when compiled.
 template <int R, int G, int B, int A>
@@ -79,72 +82,90 @@ using Abgr = Fixed<0, 8, 16, 24>;
 using Xrgb = Fixed<16, 8, 0, -1>;
 using Xbgr = Fixed<0, 8, 16, -1>;
 
-// What one run of a row's pixels needs.
+// What one run of a row's pixels needs: where the texels start and how they
+// step from pixel to pixel (a whole step in bytes, then a carry of one texel
+// across or down whenever a remainder, kept from -area to -1, reaches 0).
 struct Span {
   Uint32* out;
-  std::int64_t count;
-  Stepper tx, ty;
+  int count;
   const Uint8* texels;
-  int pitch;
+  std::ptrdiff_t at, step, pitch;
+  std::int32_t rx, ry, drx, dry, area;
   SDL_Color color;
 };
 
 // Blends a run of pixels, each step as SDL's generic blitter takes it
 // (tint, then alpha premultiplied, then blended or added), whatever the layouts.
+// Multiplying by 255 and dividing by it changes nothing, so every pixel takes
+// the same steps whatever the tint.
 template <bool Add, class S, class D>
-void blend_span(const S& sl, const D& dl, Span& sp) {
+void blend_span(const S& sl, const D& dl, const Span& sp) {
   const Uint32 mr = sp.color.r, mg = sp.color.g, mb = sp.color.b, ma = sp.color.a;
-  const bool mod_color = mr != 255 || mg != 255 || mb != 255, mod_alpha = ma != 255;
-  for (std::int64_t x = 0; x < sp.count; ++x, ++sp.out, sp.tx.next(), sp.ty.next()) {
-    const Uint32 t = *reinterpret_cast<const Uint32*>(sp.texels + sp.ty.q * sp.pitch + sp.tx.q * 4);
-    Uint32 sa = sl.alpha ? (t >> sl.a) & 0xff : 0xff;
-    if (mod_alpha) sa = sa * ma / 255;
+  const std::int32_t area = sp.area, drx = sp.drx, dry = sp.dry;
+  const std::ptrdiff_t step = sp.step, pitch = sp.pitch;
+  std::int32_t rx = sp.rx, ry = sp.ry;
+  std::ptrdiff_t at = sp.at;
+  Uint32* out = sp.out;
+  for (int x = 0; x < sp.count; ++x, ++out) {
+    const Uint32 t = *reinterpret_cast<const Uint32*>(sp.texels + at);
+    // The carries as masks, not branches: they follow no pattern a predictor learns.
+    rx += drx;
+    ry += dry;
+    const std::int32_t across = ~(rx >> 31), down = ~(ry >> 31);
+    rx -= area & across;
+    ry -= area & down;
+    at += step + (across & 4) + (down & pitch);
+    const Uint32 ta = sl.alpha ? (t >> sl.a) & 0xff : 0xff;
     // A clear texel leaves the pixel as it was, blended or added.
+    if (ta == 0) continue;
+    const Uint32 sa = div255(ta * ma);
     if (sa == 0) continue;
-    Uint32 sr = (t >> sl.r) & 0xff, sg = (t >> sl.g) & 0xff, sb = (t >> sl.b) & 0xff;
-    if (mod_color) {
-      sr = sr * mr / 255;
-      sg = sg * mg / 255;
-      sb = sb * mb / 255;
-    }
-    if (sa < 255) {
-      sr = sr * sa / 255;
-      sg = sg * sa / 255;
-      sb = sb * sa / 255;
-    }
-    const Uint32 p = *sp.out;
+    const Uint32 sr = div255(div255(((t >> sl.r) & 0xff) * mr) * sa);
+    const Uint32 sg = div255(div255(((t >> sl.g) & 0xff) * mg) * sa);
+    const Uint32 sb = div255(div255(((t >> sl.b) & 0xff) * mb) * sa);
+    const Uint32 p = *out;
     Uint32 dr = (p >> dl.r) & 0xff, dg = (p >> dl.g) & 0xff, db = (p >> dl.b) & 0xff;
-    Uint32 da = dl.alpha ? (p >> dl.a) & 0xff : 0xff;
+    Uint32 da = dl.alpha ? (p >> dl.a) & 0xff : 0;
     if constexpr (Add) {
       dr = std::min<Uint32>(sr + dr, 255);
       dg = std::min<Uint32>(sg + dg, 255);
       db = std::min<Uint32>(sb + db, 255);
     } else {
-      dr = sr + (255 - sa) * dr / 255;
-      dg = sg + (255 - sa) * dg / 255;
-      db = sb + (255 - sa) * db / 255;
-      if (dl.alpha) da = sa + (255 - sa) * da / 255;
+      const Uint32 keep = 255 - sa;
+      dr = sr + div255(keep * dr);
+      dg = sg + div255(keep * dg);
+      db = sb + div255(keep * db);
+      if (dl.alpha) da = sa + div255(keep * da);
     }
-    *sp.out = dr << dl.r | dg << dl.g | db << dl.b | (dl.alpha ? da << dl.a : 0);
+    *out = dr << dl.r | dg << dl.g | db << dl.b | da << dl.a;
   }
 }
 
-template <class S, class D>
-void blend_span(bool add, const S& sl, const D& dl, Span& sp) {
-  if (add)
-    blend_span<true>(sl, dl, sp);
-  else
-    blend_span<false>(sl, dl, sp);
+// The pixels' layouts as blend_span takes them: the common ones known when
+// compiled, any other read at run time.
+struct Layouts {
+  Layout src, dst;
+};
+using SpanBlend = void (*)(const Layouts&, const Span&);
+
+template <bool Add, class S, class D>
+void blend_fixed(const Layouts&, const Span& sp) {
+  blend_span<Add>(S{}, D{}, sp);
 }
 
-// The common layouts, known when compiled; any other, read at run time.
-void blend_span(bool add, const Layout& sl, Uint32 src_format, const Layout& dl, Uint32 dst_format, Span& sp) {
+template <bool Add>
+void blend_any(const Layouts& l, const Span& sp) {
+  blend_span<Add>(l.src, l.dst, sp);
+}
+
+template <bool Add>
+SpanBlend span_blend(Uint32 src_format, Uint32 dst_format) {
   const bool argb = src_format == SDL_PIXELFORMAT_ARGB8888, abgr = src_format == SDL_PIXELFORMAT_ABGR8888;
-  if (argb && dst_format == SDL_PIXELFORMAT_RGB888) return blend_span(add, Argb{}, Xrgb{}, sp);
-  if (argb && dst_format == SDL_PIXELFORMAT_ARGB8888) return blend_span(add, Argb{}, Argb{}, sp);
-  if (abgr && dst_format == SDL_PIXELFORMAT_BGR888) return blend_span(add, Abgr{}, Xbgr{}, sp);
-  if (abgr && dst_format == SDL_PIXELFORMAT_ABGR8888) return blend_span(add, Abgr{}, Abgr{}, sp);
-  blend_span(add, sl, dl, sp);
+  if (argb && dst_format == SDL_PIXELFORMAT_RGB888) return blend_fixed<Add, Argb, Xrgb>;
+  if (argb && dst_format == SDL_PIXELFORMAT_ARGB8888) return blend_fixed<Add, Argb, Argb>;
+  if (abgr && dst_format == SDL_PIXELFORMAT_BGR888) return blend_fixed<Add, Abgr, Xbgr>;
+  if (abgr && dst_format == SDL_PIXELFORMAT_ABGR8888) return blend_fixed<Add, Abgr, Abgr>;
+  return blend_any<Add>;
 }
 
 }  // namespace
@@ -157,8 +178,9 @@ bool soft_triangles_draw(Uint32 src_format, Uint32 dst_format, SDL_BlendMode ble
 
 void blit_triangle(const TexelSource& src, SDL_Surface* dst, const SDL_Rect& clip, const SDL_FPoint xy[3],
                    const SDL_FPoint uv[3], SDL_Color color, SDL_BlendMode blend) {
-  Layout sl, dl;
-  if (!dst || !src.pixels || !layout_of(src.format, sl) || !layout_of(dst->format->format, dl)) return;
+  Layouts layouts;
+  if (!dst || !src.pixels || !layout_of(src.format, layouts.src) || !layout_of(dst->format->format, layouts.dst))
+    return;
   // Corners cut to whole pixels, then in half pixels; texels of the corners.
   Point d[3], s[3];
   for (int i = 0; i < 3; ++i) {
@@ -205,37 +227,65 @@ void blit_triangle(const TexelSource& src, SDL_Surface* dst, const SDL_Rect& cli
   if (!fits_int(s2x_area) || !fits_int(s2y_area)) return;
   const int s20x = s[0].x - s[2].x, s21x = s[1].x - s[2].x, s20y = s[0].y - s[2].y, s21y = s[1].y - s[2].y;
   // A texel's coordinate from the first two edge functions, and its step along a row.
-  const std::int64_t step_x = std::int64_t{dx[0]} * s20x + std::int64_t{dx[1]} * s21x;
-  const std::int64_t step_y = std::int64_t{dx[0]} * s20y + std::int64_t{dx[1]} * s21y;
+  const Stepper step_x(0, std::int64_t{dx[0]} * s20x + std::int64_t{dx[1]} * s21x, area);
+  const Stepper step_y(0, std::int64_t{dx[0]} * s20y + std::int64_t{dx[1]} * s21y, area);
+  // Where each edge cuts a row: the first pixel inside an edge that rises to
+  // the right, the last inside one that falls, stepped from row to row.
+  Stepper cut[3];
+  for (int k = 0; k < 3; ++k)
+    if (dx[k] != 0) cut[k] = Stepper(std::int64_t{row[k]} + bias[k], dy[k], std::abs(dx[k]));
 
-  const bool add = blend == SDL_BLENDMODE_ADD;
+  const Uint32 dst_format = dst->format->format;
+  const SpanBlend blend_row = blend == SDL_BLENDMODE_ADD ? span_blend<true>(src.format, dst_format)
+                                                         : span_blend<false>(src.format, dst_format);
   auto* dst_row = static_cast<Uint8*>(dst->pixels) + static_cast<std::ptrdiff_t>(ry) * dst->pitch;
-  const auto* texels = static_cast<const Uint8*>(src.pixels);
+  Span sp{};
+  sp.texels = static_cast<const Uint8*>(src.pixels);
+  sp.pitch = src.pitch;
+  sp.step = step_y.dq * src.pitch + step_x.dq * 4;
+  sp.drx = static_cast<std::int32_t>(step_x.dr);
+  sp.dry = static_cast<std::int32_t>(step_y.dr);
+  sp.area = area;
+  sp.color = color;
 
-  for (int y = 0; y < rh; ++y, dst_row += dst->pitch) {
-    // The pixels of the row inside all three edges.
-    std::int64_t lo = 0, hi = rw - 1;
-    for (int k = 0; k < 3 && lo <= hi; ++k) {
-      const std::int64_t c = std::int64_t{row[k]} + bias[k];
+  // The pixels of the next row inside all three edges.
+  std::int64_t lo = 0, hi = -1;
+  const auto next_row = [&] {
+    lo = 0;
+    hi = rw - 1;
+    for (int k = 0; k < 3; ++k) {
       if (dx[k] > 0)
-        lo = std::max(lo, -floor_div(c, dx[k]));
+        lo = std::max(lo, -cut[k].q);
       else if (dx[k] < 0)
-        hi = std::min(hi, floor_div(c, -dx[k]));
-      else if (c < 0)
+        hi = std::min(hi, cut[k].q);
+      else if (std::int64_t{row[k]} + bias[k] < 0)
         hi = -1;
+      cut[k].next();
     }
-    if (lo <= hi) {
-      const std::int64_t w0 = row[0] + lo * dx[0], w1 = row[1] + lo * dx[1];
-      Span sp{reinterpret_cast<Uint32*>(dst_row) + rx + lo,
-              hi - lo + 1,
-              Stepper(w0 * s20x + w1 * s21x + s2x_area, step_x, area),
-              Stepper(w0 * s20y + w1 * s21y + s2y_area, step_y, area),
-              texels,
-              src.pitch,
-              color};
-      blend_span(add, sl, src.format, dl, dst->format->format, sp);
-    }
+  };
+  next_row();
+  for (int y = 0; y < rh; ++y, dst_row += dst->pitch) {
+    const std::int64_t first = lo, last = hi;
+    const std::int64_t w0 = row[0] + first * dx[0], w1 = row[1] + first * dx[1];
     for (int k = 0; k < 3; ++k) row[k] += dy[k];
+    // The next row's pixels are asked of memory while this row is drawn: rows
+    // of the window lie far apart, each a miss of the caches.
+    if (y + 1 < rh) {
+      next_row();
+      if (lo <= hi) {
+        const Uint32* next = reinterpret_cast<const Uint32*>(dst_row + dst->pitch) + rx;
+        __builtin_prefetch(next + lo);
+        __builtin_prefetch(next + hi);
+      }
+    }
+    if (first > last) continue;
+    const Stepper tx(w0 * s20x + w1 * s21x + s2x_area, 0, area), ty(w0 * s20y + w1 * s21y + s2y_area, 0, area);
+    sp.out = reinterpret_cast<Uint32*>(dst_row) + rx + first;
+    sp.count = static_cast<int>(last - first + 1);
+    sp.at = ty.q * src.pitch + tx.q * 4;
+    sp.rx = static_cast<std::int32_t>(tx.r - area);
+    sp.ry = static_cast<std::int32_t>(ty.r - area);
+    blend_row(layouts, sp);
   }
 }
 
