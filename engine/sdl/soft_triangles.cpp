@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace eng::sdl {
@@ -82,15 +83,32 @@ using Abgr = Fixed<0, 8, 16, 24>;
 using Xrgb = Fixed<16, 8, 0, -1>;
 using Xbgr = Fixed<0, 8, 16, -1>;
 
-// What one run of a row's pixels needs: where the texels start and how they
-// step from pixel to pixel (a whole step in bytes, then a carry of one texel
-// across or down whenever a remainder, kept from -area to -1, reaches 0).
-struct Span {
-  Uint32* out;
-  int count;
+// The texels along a run of a row's pixels, pixel by pixel: a whole step in
+// bytes, then a carry of one texel across or down whenever a remainder, kept
+// from -area to -1, reaches 0. The carries are masks, not branches: they follow
+// no pattern a predictor learns.
+struct Walk {
   const Uint8* texels;
   std::ptrdiff_t at, step, pitch;
   std::int32_t rx, ry, drx, dry, area;
+
+  Uint32 next() {
+    const Uint32 t = *reinterpret_cast<const Uint32*>(texels + at);
+    rx += drx;
+    ry += dry;
+    const std::int32_t across = ~(rx >> 31), down = ~(ry >> 31);
+    rx -= area & across;
+    ry -= area & down;
+    at += step + (across & 4) + (down & pitch);
+    return t;
+  }
+};
+
+// What one run of a row's pixels needs.
+struct Span {
+  Uint32* out;
+  int count;
+  Walk walk;
   SDL_Color color;
 };
 
@@ -101,20 +119,10 @@ struct Span {
 template <bool Add, class S, class D>
 void blend_span(const S& sl, const D& dl, const Span& sp) {
   const Uint32 mr = sp.color.r, mg = sp.color.g, mb = sp.color.b, ma = sp.color.a;
-  const std::int32_t area = sp.area, drx = sp.drx, dry = sp.dry;
-  const std::ptrdiff_t step = sp.step, pitch = sp.pitch;
-  std::int32_t rx = sp.rx, ry = sp.ry;
-  std::ptrdiff_t at = sp.at;
+  Walk walk = sp.walk;
   Uint32* out = sp.out;
   for (int x = 0; x < sp.count; ++x, ++out) {
-    const Uint32 t = *reinterpret_cast<const Uint32*>(sp.texels + at);
-    // The carries as masks, not branches: they follow no pattern a predictor learns.
-    rx += drx;
-    ry += dry;
-    const std::int32_t across = ~(rx >> 31), down = ~(ry >> 31);
-    rx -= area & across;
-    ry -= area & down;
-    at += step + (across & 4) + (down & pitch);
+    const Uint32 t = walk.next();
     const Uint32 ta = sl.alpha ? (t >> sl.a) & 0xff : 0xff;
     // A clear texel leaves the pixel as it was, blended or added.
     if (ta == 0) continue;
@@ -141,6 +149,79 @@ void blend_span(const S& sl, const D& dl, const Span& sp) {
   }
 }
 
+// Two pixels' channels, one to a 16-bit lane in the order of their bytes:
+// the same steps as above on both pixels at once, in a vector register where
+// the compiler has them.
+using Lanes = std::uint16_t __attribute__((vector_size(16)));
+using LaneBytes = std::uint8_t __attribute__((vector_size(8)));
+
+Lanes widen(std::uint64_t two) {
+  LaneBytes b;
+  std::memcpy(&b, &two, sizeof b);
+  return __builtin_convertvector(b, Lanes);
+}
+
+std::uint64_t narrow(Lanes lanes) {
+  const LaneBytes b = __builtin_convertvector(lanes, LaneBytes);
+  std::uint64_t two;
+  std::memcpy(&two, &b, sizeof two);
+  return two;
+}
+
+Lanes div255(Lanes x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// Blends two texels into two pixels whose channels lie alike (D's unused
+// byte where S keeps alpha); a pixel whose texel is clear keeps every byte.
+template <bool Add, class S, class D>
+std::uint64_t blend_pair(std::uint64_t texels, std::uint64_t pixels, Lanes tint) {
+  constexpr int a = S::a / 8;
+  constexpr std::uint16_t o = 0, f = 0xffff;
+  constexpr Lanes alpha_lanes = {a == 0 ? f : o, a == 1 ? f : o, a == 2 ? f : o, a == 3 ? f : o,
+                                 a == 0 ? f : o, a == 1 ? f : o, a == 2 ? f : o, a == 3 ? f : o};
+  const Lanes c = div255(widen(texels) * tint);
+  const Lanes sa = __builtin_shufflevector(c, c, a, a, a, a, a + 4, a + 4, a + 4, a + 4);
+  // Premultiplied; the alpha lanes keep alpha to blend, nothing to add.
+  const Lanes s = div255(c * (Add ? sa & ~alpha_lanes : (sa & ~alpha_lanes) | (alpha_lanes & 255)));
+  const Lanes d = widen(pixels);
+  Lanes out;
+  if constexpr (Add) {
+    out = s + d;
+    out |= -(out >> 8);  // past 255: all ones, 255 in the low byte
+  } else {
+    out = s + div255(d * (255 - sa));
+  }
+  if constexpr (!D::alpha) out &= ~alpha_lanes;
+  const std::uint64_t clear = narrow(reinterpret_cast<Lanes>(sa == 0));
+  return (narrow(out) & ~clear) | (pixels & clear);
+}
+
+// A run of pixels two at a time, for layouts whose channels lie alike.
+template <bool Add, class S, class D>
+void blend_pairs(const Span& sp) {
+  const auto tint_of = [&](int byte) -> Uint16 {
+    const int shift = byte * 8;
+    return shift == S::r ? sp.color.r : shift == S::g ? sp.color.g : shift == S::b ? sp.color.b : sp.color.a;
+  };
+  const Lanes tint = {tint_of(0), tint_of(1), tint_of(2), tint_of(3), tint_of(0), tint_of(1), tint_of(2), tint_of(3)};
+  constexpr std::uint64_t alpha = std::uint64_t{0xff} << S::a, alphas = alpha | alpha << 32;
+  Walk walk = sp.walk;
+  Uint32* out = sp.out;
+  int n = sp.count;
+  for (; n >= 2; n -= 2, out += 2) {
+    const std::uint64_t first = walk.next(), texels = first | std::uint64_t{walk.next()} << 32;
+    // Two clear texels leave their pixels as they were.
+    if ((texels & alphas) == 0) continue;
+    std::uint64_t pixels;
+    std::memcpy(&pixels, out, sizeof pixels);
+    pixels = blend_pair<Add, S, D>(texels, pixels, tint);
+    std::memcpy(out, &pixels, sizeof pixels);
+  }
+  if (n > 0) {
+    const std::uint64_t texel = walk.next();
+    if (texel & alpha) *out = static_cast<Uint32>(blend_pair<Add, S, D>(texel, *out, tint));
+  }
+}
+
 // The pixels' layouts as blend_span takes them: the common ones known when
 // compiled, any other read at run time.
 struct Layouts {
@@ -150,7 +231,7 @@ using SpanBlend = void (*)(const Layouts&, const Span&);
 
 template <bool Add, class S, class D>
 void blend_fixed(const Layouts&, const Span& sp) {
-  blend_span<Add>(S{}, D{}, sp);
+  blend_pairs<Add, S, D>(sp);
 }
 
 template <bool Add>
@@ -238,21 +319,22 @@ void blit_triangle(const TexelSource& src, SDL_Surface* dst, const SDL_Rect& cli
   const Uint32 dst_format = dst->format->format;
   const SpanBlend blend_row = blend == SDL_BLENDMODE_ADD ? span_blend<true>(src.format, dst_format)
                                                          : span_blend<false>(src.format, dst_format);
-  auto* dst_row = static_cast<Uint8*>(dst->pixels) + static_cast<std::ptrdiff_t>(ry) * dst->pitch;
   Span sp{};
-  sp.texels = static_cast<const Uint8*>(src.pixels);
-  sp.pitch = src.pitch;
-  sp.step = step_y.dq * src.pitch + step_x.dq * 4;
-  sp.drx = static_cast<std::int32_t>(step_x.dr);
-  sp.dry = static_cast<std::int32_t>(step_y.dr);
-  sp.area = area;
+  sp.walk.texels = static_cast<const Uint8*>(src.pixels);
+  sp.walk.pitch = src.pitch;
+  sp.walk.step = step_y.dq * src.pitch + step_x.dq * 4;
+  sp.walk.drx = static_cast<std::int32_t>(step_x.dr);
+  sp.walk.dry = static_cast<std::int32_t>(step_y.dr);
+  sp.walk.area = area;
   sp.color = color;
 
-  // The pixels of the next row inside all three edges.
-  std::int64_t lo = 0, hi = -1;
-  const auto next_row = [&] {
-    lo = 0;
-    hi = rw - 1;
+  // Each row's pixels inside all three edges and where their texels start,
+  // found a row ahead: the divisions and the window's memory (its rows lie far
+  // apart, each a miss of the caches) are under way while a row is drawn.
+  Span next = sp;
+  auto* next_row = static_cast<Uint8*>(dst->pixels) + static_cast<std::ptrdiff_t>(ry) * dst->pitch;
+  const auto find_row = [&] {
+    std::int64_t lo = 0, hi = rw - 1;
     for (int k = 0; k < 3; ++k) {
       if (dx[k] > 0)
         lo = std::max(lo, -cut[k].q);
@@ -262,30 +344,25 @@ void blit_triangle(const TexelSource& src, SDL_Surface* dst, const SDL_Rect& cli
         hi = -1;
       cut[k].next();
     }
-  };
-  next_row();
-  for (int y = 0; y < rh; ++y, dst_row += dst->pitch) {
-    const std::int64_t first = lo, last = hi;
-    const std::int64_t w0 = row[0] + first * dx[0], w1 = row[1] + first * dx[1];
-    for (int k = 0; k < 3; ++k) row[k] += dy[k];
-    // The next row's pixels are asked of memory while this row is drawn: rows
-    // of the window lie far apart, each a miss of the caches.
-    if (y + 1 < rh) {
-      next_row();
-      if (lo <= hi) {
-        const Uint32* next = reinterpret_cast<const Uint32*>(dst_row + dst->pitch) + rx;
-        __builtin_prefetch(next + lo);
-        __builtin_prefetch(next + hi);
-      }
+    next.count = lo <= hi ? static_cast<int>(hi - lo + 1) : 0;
+    if (next.count > 0) {
+      next.out = reinterpret_cast<Uint32*>(next_row) + rx + lo;
+      __builtin_prefetch(next.out);
+      __builtin_prefetch(next.out + next.count - 1);
+      const std::int64_t w0 = row[0] + lo * dx[0], w1 = row[1] + lo * dx[1];
+      const Stepper tx(w0 * s20x + w1 * s21x + s2x_area, 0, area), ty(w0 * s20y + w1 * s21y + s2y_area, 0, area);
+      next.walk.at = ty.q * src.pitch + tx.q * 4;
+      next.walk.rx = static_cast<std::int32_t>(tx.r - area);
+      next.walk.ry = static_cast<std::int32_t>(ty.r - area);
     }
-    if (first > last) continue;
-    const Stepper tx(w0 * s20x + w1 * s21x + s2x_area, 0, area), ty(w0 * s20y + w1 * s21y + s2y_area, 0, area);
-    sp.out = reinterpret_cast<Uint32*>(dst_row) + rx + first;
-    sp.count = static_cast<int>(last - first + 1);
-    sp.at = ty.q * src.pitch + tx.q * 4;
-    sp.rx = static_cast<std::int32_t>(tx.r - area);
-    sp.ry = static_cast<std::int32_t>(ty.r - area);
-    blend_row(layouts, sp);
+    for (int k = 0; k < 3; ++k) row[k] += dy[k];
+    next_row += dst->pitch;
+  };
+  find_row();
+  for (int y = 0; y < rh; ++y) {
+    sp = next;
+    if (y + 1 < rh) find_row();
+    if (sp.count > 0) blend_row(layouts, sp);
   }
 }
 
