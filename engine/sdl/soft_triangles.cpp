@@ -119,15 +119,19 @@ struct Span {
 template <bool Add, class S, class D>
 void blend_span(const S& sl, const D& dl, const Span& sp) {
   const Uint32 mr = sp.color.r, mg = sp.color.g, mb = sp.color.b, ma = sp.color.a;
+  // A clear texel leaves the pixel's channels as they were, blended or added;
+  // like every pixel SDL draws, it clears a byte the layout does not use.
+  const Uint32 used = dl.alpha ? 0xffffffff : 0xffu << dl.r | 0xffu << dl.g | 0xffu << dl.b;
   Walk walk = sp.walk;
   Uint32* out = sp.out;
   for (int x = 0; x < sp.count; ++x, ++out) {
     const Uint32 t = walk.next();
     const Uint32 ta = sl.alpha ? (t >> sl.a) & 0xff : 0xff;
-    // A clear texel leaves the pixel as it was, blended or added.
-    if (ta == 0) continue;
     const Uint32 sa = div255(ta * ma);
-    if (sa == 0) continue;
+    if (sa == 0) {
+      if (!dl.alpha) *out &= used;
+      continue;
+    }
     const Uint32 sr = div255(div255(((t >> sl.r) & 0xff) * mr) * sa);
     const Uint32 sg = div255(div255(((t >> sl.g) & 0xff) * mg) * sa);
     const Uint32 sb = div255(div255(((t >> sl.b) & 0xff) * mb) * sa);
@@ -171,7 +175,8 @@ std::uint64_t narrow(Lanes lanes) {
 Lanes div255(Lanes x) { return (x + 1 + (x >> 8)) >> 8; }
 
 // Blends two texels into two pixels whose channels lie alike (D's unused
-// byte where S keeps alpha); a pixel whose texel is clear keeps every byte.
+// byte where S keeps alpha). A clear texel needs no case of its own: the
+// steps keep the pixel's channels as they are (and clear an unused byte).
 template <bool Add, class S, class D>
 std::uint64_t blend_pair(std::uint64_t texels, std::uint64_t pixels, Lanes tint) {
   constexpr int a = S::a / 8;
@@ -191,8 +196,7 @@ std::uint64_t blend_pair(std::uint64_t texels, std::uint64_t pixels, Lanes tint)
     out = s + div255(d * (255 - sa));
   }
   if constexpr (!D::alpha) out &= ~alpha_lanes;
-  const std::uint64_t clear = narrow(reinterpret_cast<Lanes>(sa == 0));
-  return (narrow(out) & ~clear) | (pixels & clear);
+  return narrow(out);
 }
 
 // A run of pixels two at a time, for layouts whose channels lie alike.
@@ -209,16 +213,19 @@ void blend_pairs(const Span& sp) {
   int n = sp.count;
   for (; n >= 2; n -= 2, out += 2) {
     const std::uint64_t first = walk.next(), texels = first | std::uint64_t{walk.next()} << 32;
-    // Two clear texels leave their pixels as they were.
-    if ((texels & alphas) == 0) continue;
+    // Two clear texels leave their pixels' channels as they were.
+    if ((texels & alphas) == 0 && D::alpha) continue;
     std::uint64_t pixels;
     std::memcpy(&pixels, out, sizeof pixels);
-    pixels = blend_pair<Add, S, D>(texels, pixels, tint);
+    pixels = (texels & alphas) == 0 ? pixels & ~alphas : blend_pair<Add, S, D>(texels, pixels, tint);
     std::memcpy(out, &pixels, sizeof pixels);
   }
   if (n > 0) {
     const std::uint64_t texel = walk.next();
-    if (texel & alpha) *out = static_cast<Uint32>(blend_pair<Add, S, D>(texel, *out, tint));
+    if (texel & alpha)
+      *out = static_cast<Uint32>(blend_pair<Add, S, D>(texel, *out, tint));
+    else if (!D::alpha)
+      *out &= ~static_cast<Uint32>(alpha);
   }
 }
 
@@ -317,8 +324,8 @@ void blit_triangle(const TexelSource& src, SDL_Surface* dst, const SDL_Rect& cli
     if (dx[k] != 0) cut[k] = Stepper(std::int64_t{row[k]} + bias[k], dy[k], std::abs(dx[k]));
 
   const Uint32 dst_format = dst->format->format;
-  const SpanBlend blend_row = blend == SDL_BLENDMODE_ADD ? span_blend<true>(src.format, dst_format)
-                                                         : span_blend<false>(src.format, dst_format);
+  const SpanBlend blend_row =
+      blend == SDL_BLENDMODE_ADD ? span_blend<true>(src.format, dst_format) : span_blend<false>(src.format, dst_format);
   Span sp{};
   sp.walk.texels = static_cast<const Uint8*>(src.pixels);
   sp.walk.pitch = src.pitch;
