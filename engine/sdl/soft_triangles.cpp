@@ -69,8 +69,15 @@ struct Stepper {
 
 bool fits_int(std::int64_t v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); }
 
-// x / 255 for x <= 255 * 255, without dividing.
+// x / 255 for x <= 255 * 255, without dividing; the sum stays below 2^16.
 constexpr Uint32 div255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
+
+constexpr bool div255_exact() {
+  for (Uint32 x = 0; x <= 255 * 255; ++x)
+    if (div255(x) != x / 255) return false;
+  return true;
+}
+static_assert(div255_exact());
 
 // The layouts the screen and the pictures come in, known when compiled.
 template <int R, int G, int B, int A>
@@ -154,8 +161,8 @@ void blend_span(const S& sl, const D& dl, const Span& sp) {
 }
 
 // Two pixels' channels, one to a 16-bit lane in the order of their bytes:
-// the same steps as above on both pixels at once, in a vector register where
-// the compiler has them.
+// the same steps as above on both pixels at once, in one SSE2 register on
+// x86-64 (elsewhere the compiler splits the lanes as the machine needs).
 using Lanes = std::uint16_t __attribute__((vector_size(16)));
 using LaneBytes = std::uint8_t __attribute__((vector_size(8)));
 
