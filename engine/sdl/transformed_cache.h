@@ -5,7 +5,9 @@
 // same pixel size, flip and angle (in steps of kAngleStep) two frames running
 // (or the next step of one kept as it turned slowly) is rendered once into a
 // texture of its own, straight alpha kept, and from then on copied as it is
-// with the item's tint, opacity and blending.
+// with the item's tint, opacity and blending. Turned or flipped, it is turned
+// by the engine's own code (soft_rotate.h), pixel for pixel as SDL would turn
+// it, wherever that code takes the picture's layout and size.
 #include <SDL.h>
 
 #include <cstdint>
