@@ -161,7 +161,7 @@ SDL_Texture* Sprite::texture(SDL_Renderer* r) {
                      surface->format->format);
   SDL_Surface* laid = want == surface->format->format ? surface : SDL_ConvertSurfaceFormat(surface, want, 0);
   SDL_Surface* from = laid ? laid : surface;
-  if (software && SDL_ISPIXELFORMAT_ALPHA(from->format->format)) {
+  if (software && (window || SDL_ISPIXELFORMAT_ALPHA(from->format->format))) {
     // Its pixels stay readable, for drawing from them directly (the same texture otherwise).
     m_texture = SDL_CreateTexture(r, from->format->format, SDL_TEXTUREACCESS_STREAMING, from->w, from->h);
     if (m_texture && SDL_UpdateTexture(m_texture, nullptr, from->pixels, from->pitch) != 0) {

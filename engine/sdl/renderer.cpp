@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/sdl/soft_blit.h"
 #include "engine/sdl/soft_triangles.h"
 #include "engine/sdl/to_sdl.h"
 #include "platform/resources.h"
@@ -103,6 +104,7 @@ Renderer::Renderer(SDL_Renderer* r, const platform::FontSet& fonts) : m_r(r), m_
   m_trim = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
   // SDL's software renderer on a window draws into the window's own surface, which keeps its pixels.
   m_window_pixels = r && !m_trim && SDL_RenderGetWindow(r) != nullptr;
+  if (m_window_pixels) m_pictures.set_copy([this](SDL_Texture* tex, int x, int y) { return copy_direct(tex, x, y); });
 }
 
 Renderer::~Renderer() {
@@ -169,7 +171,16 @@ SDL_Texture* Renderer::text_texture(const std::string& text, const DrawItem& ite
     ++m_rasterised;
   }
   if (!s) return nullptr;
-  SDL_Texture* tex = SDL_CreateTextureFromSurface(m_r, s);
+  SDL_Texture* tex = nullptr;
+  if (m_window_pixels) {
+    // Its pixels stay readable, to be copied straight into the window's (the same texture otherwise).
+    tex = SDL_CreateTexture(m_r, s->format->format, SDL_TEXTUREACCESS_STREAMING, s->w, s->h);
+    if (tex && SDL_UpdateTexture(tex, nullptr, s->pixels, s->pitch) != 0) {
+      SDL_DestroyTexture(tex);
+      tex = nullptr;
+    }
+  }
+  if (!tex) tex = SDL_CreateTextureFromSurface(m_r, s);
   w = s->w;
   h = s->h;
   SDL_FreeSurface(s);
@@ -320,6 +331,7 @@ void Renderer::draw_sprites(std::span<const DrawItem> items) {
     SDL_SetTextureColorMod(tex, it.color.r, it.color.g, it.color.b);
     SDL_SetTextureAlphaMod(tex, it.color.a);
     const SDL_FRect dst = to_sdl(it.rect);
+    if (plain_copy(it, sprite.w, sprite.h) && copy_direct(tex, dst.x, dst.y)) continue;
     SDL_RenderCopyExF(m_r, tex, nullptr, &dst, it.angle, nullptr, to_sdl_flip(it.flip));
   }
 }
@@ -330,7 +342,7 @@ void Renderer::draw_text(const DrawList& list, const DrawItem& it) {
   if (!tex) return;
   SDL_SetTextureAlphaMod(tex, it.opacity);
   const SDL_FRect dst = text_place(it, w, h);
-  SDL_RenderCopyF(m_r, tex, nullptr, &dst);
+  if (!copy_direct(tex, dst.x, dst.y)) SDL_RenderCopyF(m_r, tex, nullptr, &dst);
 }
 
 SDL_FRect Renderer::text_place(const DrawItem& it, int w, int h) {
@@ -399,16 +411,25 @@ void Renderer::draw_quads(const DrawList& list, std::span<const DrawItem> items,
 }
 
 SDL_Surface* Renderer::direct_surface(SDL_Texture* tex, SDL_BlendMode blend, TexelSource& texels) {
-  if (!m_window_pixels || SDL_GetRenderTarget(m_r) != nullptr) return nullptr;
+  SDL_Surface* surface = window_surface(tex, texels);
+  return surface && soft_triangles_draw(texels.format, surface->format->format, blend) ? surface : nullptr;
+}
+
+SDL_Surface* Renderer::window_surface(SDL_Texture* tex, TexelSource& texels) {
+  if (!m_window_pixels || !m_direct || SDL_GetRenderTarget(m_r) != nullptr) return nullptr;
   float sx = 0, sy = 0;
   SDL_RenderGetScale(m_r, &sx, &sy);
   int lw = 0, lh = 0;
   SDL_RenderGetLogicalSize(m_r, &lw, &lh);
-  if (sx != 1 || sy != 1 || lw != 0 || lh != 0) return nullptr;
-  SDL_Surface* surface = SDL_GetWindowSurface(SDL_RenderGetWindow(m_r));
+  SDL_Window* window = SDL_RenderGetWindow(m_r);
+  // SDL draws nothing into a hidden window.
+  if (sx != 1 || sy != 1 || lw != 0 || lh != 0 ||
+      (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
+    return nullptr;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
   int access = 0;
   if (!surface || SDL_QueryTexture(tex, &texels.format, &access, &texels.w, &texels.h) != 0 ||
-      access != SDL_TEXTUREACCESS_STREAMING || !soft_triangles_draw(texels.format, surface->format->format, blend))
+      access != SDL_TEXTUREACCESS_STREAMING)
     return nullptr;
   // A software renderer's texture is a surface of its own: its pixels stay where locking finds them.
   void* pixels = nullptr;
@@ -416,6 +437,25 @@ SDL_Surface* Renderer::direct_surface(SDL_Texture* tex, SDL_BlendMode blend, Tex
   SDL_UnlockTexture(tex);
   texels.pixels = pixels;
   return surface;
+}
+
+bool Renderer::copy_direct(SDL_Texture* tex, float x, float y) {
+  // Far off the screen SDL's cut to whole pixels would overflow: SDL skips such a copy itself.
+  if (!(std::fabs(x) < 1.0e6f && std::fabs(y) < 1.0e6f)) return false;
+  TexelSource texels;
+  SDL_Surface* surface = window_surface(tex, texels);
+  BlitMode mode;
+  if (!surface || SDL_GetTextureBlendMode(tex, &mode.blend) != 0 ||
+      SDL_GetTextureColorMod(tex, &mode.mod.r, &mode.mod.g, &mode.mod.b) != 0 ||
+      SDL_GetTextureAlphaMod(tex, &mode.mod.a) != 0 || !soft_blit_takes(texels.format, surface->format->format, mode))
+    return false;
+  // What SDL still holds to draw goes first; its clip rectangle holds here too.
+  SDL_RenderFlush(m_r);
+  SDL_Rect clip{0, 0, surface->w, surface->h};
+  if (SDL_RenderIsClipEnabled(m_r)) SDL_RenderGetClipRect(m_r, &clip);
+  // Placed as SDL's software renderer places a copy: cut to whole pixels.
+  soft_blit(texels, surface, clip, static_cast<int>(x), static_cast<int>(y), mode);
+  return true;
 }
 
 void Renderer::draw_meshes(const DrawList& list, std::span<const DrawItem> items) {

@@ -82,6 +82,9 @@ class Renderer {
   const Damage& damage() const { return m_damage; }
   /// The next draw() draws the whole screen (its pixels were lost or shown elsewhere).
   void redraw_whole() { m_record_valid = false; }
+  /// Whether it may draw straight into a window's own pixels what it can draw there as SDL would
+  /// (on by default; off, SDL draws everything, the same pixels).
+  void draw_direct(bool on) { m_direct = on; }
   /// Pictures kept scaled and turned as drawn (a software renderer's).
   TransformedCache& kept_pictures() { return m_pictures; }
   const TransformedCache& kept_pictures() const { return m_pictures; }
@@ -105,6 +108,11 @@ class Renderer {
   /// The window's own pixels and the texture's, where squares of it can be blended straight into
   /// them (a window drawn by the software renderer at its own scale, a texture that can be read).
   SDL_Surface* direct_surface(SDL_Texture* tex, SDL_BlendMode blend, TexelSource& texels);
+  /// The window's own pixels and the texture's, where it can be drawn from straight into them.
+  SDL_Surface* window_surface(SDL_Texture* tex, TexelSource& texels);
+  /// Copies a texture at its own size to (x, y) straight into the window's pixels, as SDL's
+  /// software renderer would with the texture's blend and modulation; false where SDL is to.
+  bool copy_direct(SDL_Texture* tex, float x, float y);
   void draw_meshes(const DrawList& list, std::span<const DrawItem> items);
   /// Adds a rounded rectangle's triangles to the pending geometry.
   void add_rounded(ScreenRect r, Color c, float radius_px);
@@ -127,6 +135,7 @@ class Renderer {
   std::string m_scene;  // the scene whose pictures are kept
   // Drawing into a window's own pixels, which keep the last frame: only what changed is drawn again.
   bool m_window_pixels = false;
+  bool m_direct = true;
   FrameRecord m_record, m_next_record;  // the last frame drawn, and the one being drawn
   bool m_record_valid = false;          // the window's pixels hold m_record's frame
   int m_record_w = 0, m_record_h = 0;

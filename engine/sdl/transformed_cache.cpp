@@ -185,7 +185,7 @@ bool TransformedCache::draw(const DrawItem& it, const platform::Sprite& s, SDL_T
   SDL_SetTextureColorMod(en.tex, it.color.r, it.color.g, it.color.b);
   SDL_SetTextureAlphaMod(en.tex, it.color.a);
   const SDL_Rect dst{whole(it.rect.x) - en.ox, whole(it.rect.y) - en.oy, en.w, en.h};
-  SDL_RenderCopy(m_r, en.tex, nullptr, &dst);
+  if (!m_copy || !m_copy(en.tex, dst.x, dst.y)) SDL_RenderCopy(m_r, en.tex, nullptr, &dst);
   return true;
 }
 
@@ -240,7 +240,8 @@ TransformedCache::Entries::iterator TransformedCache::make(const Key& k, SDL_Tex
   if (!kept) {
     Uint32 format = SDL_PIXELFORMAT_ARGB8888;
     SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr);
-    kept = SDL_CreateTexture(m_r, with_alpha(format), SDL_TEXTUREACCESS_TARGET, w, h);
+    // Streaming: its pixels can be read, to be copied straight into a window's own.
+    kept = SDL_CreateTexture(m_r, with_alpha(format), SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!kept) return m_entries.end();
     if (!render(k, tex, src ? src->tex : nullptr, kept, ox, oy)) {
       SDL_DestroyTexture(kept);
@@ -336,8 +337,11 @@ bool TransformedCache::render(const Key& k, SDL_Texture* tex, SDL_Texture* src, 
   SDL_QueryTexture(kept, &format, nullptr, &w, &h);
   if (!src) src = tex;
 
+  // Drawn into a texture of the same layout and size, read back and put into the kept one.
+  SDL_Texture* drawn = SDL_CreateTexture(m_r, format, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!drawn) return false;
   // Switching targets sends what is queued first: the picture's state changes after that.
-  bool ok = SDL_SetRenderTarget(m_r, kept) == 0;
+  bool ok = SDL_SetRenderTarget(m_r, drawn) == 0;
   std::vector<Uint32> pixels;
   if (ok) {
     // Scaled only, it is copied as it is over the clear texture, its colours and
@@ -350,19 +354,19 @@ bool TransformedCache::render(const Key& k, SDL_Texture* tex, SDL_Texture* src, 
     const double angle = k.steps * static_cast<double>(kAngleStep);
     ok =
         SDL_RenderCopyExF(m_r, src, nullptr, &dst, angle, nullptr, to_sdl_flip(static_cast<std::uint8_t>(k.flip))) == 0;
-    if (ok && turned) {
+    if (ok) {
       pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
       ok = SDL_RenderReadPixels(m_r, nullptr, format, pixels.data(), w * 4) == 0;
     }
     ok = SDL_SetRenderTarget(m_r, target) == 0 && ok;
   }
   saved.restore();
+  SDL_DestroyTexture(drawn);
   if (!ok) {
     SDL_SetRenderTarget(m_r, target);
     return false;
   }
-  if (!turned) return true;
-  unpremultiply(pixels);
+  if (turned) unpremultiply(pixels);
   return SDL_UpdateTexture(kept, nullptr, pixels.data(), w * 4) == 0;
 }
 

@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <set>
@@ -82,6 +83,9 @@ class TransformedCache {
   bool holds(const DrawItem& it, const platform::Sprite& s) const;
   /// Whether it keeps pictures for its renderer (a software one).
   bool serves() const { return m_software; }
+  /// How a kept picture is copied to (x, y) at its own size where not by SDL: true when copied.
+  using Copy = std::function<bool(SDL_Texture* tex, int x, int y)>;
+  void set_copy(Copy copy) { m_copy = std::move(copy); }
   const Stats& stats() const { return m_stats; }
   /// Lets every kept picture go.
   void clear();
@@ -141,6 +145,7 @@ class TransformedCache {
 
   SDL_Renderer* m_r;
   bool m_software = false;
+  Copy m_copy;
   Stats m_stats;
   Entries m_entries;
   // Pictures scaled to a turned item's size, each turned step made from (by sprite and size).
