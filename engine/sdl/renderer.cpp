@@ -36,9 +36,10 @@ bool touches(std::span<const SDL_Rect> rects, const SDL_Rect& clip) {
 bool unturned(const DrawItem& it) { return it.flip == 0 && std::fmod(it.angle, 360.0f) == 0; }
 
 // Whether SDL's software renderer takes a square's two triangles (corners 0 1 2
-// and 0 2 3) for an upright rectangle and copies its picture as one, scaled:
-// its own test, on the corners as given.
-bool square_as_rect(const SDL_Vertex v[4]) {
+// and 0 2 3) for an upright rectangle and copies its picture as one, scaled, or
+// fills it: its own test, on the corners as given. `lo` and `hi` get the
+// corners it takes for the rectangle's top left and bottom right.
+bool square_as_rect(const SDL_Vertex v[4], int* lo = nullptr, int* hi = nullptr) {
   const int tri[3] = {0, 2, 3}, prev[3] = {0, 1, 2};
   const auto x = [&](int k) { return v[k].position.x; };
   const auto y = [&](int k) { return v[k].position.y; };
@@ -56,6 +57,8 @@ bool square_as_rect(const SDL_Vertex v[4]) {
     return t[0] != a && t[0] != b ? t[0] : t[1] != a && t[1] != b ? t[1] : t[2];
   };
   const auto rectangle = [&](int c) { return (x(a) == x(c) && y(b) == y(c)) || (y(a) == y(c) && x(b) == x(c)); };
+  if (lo) *lo = a;
+  if (hi) *hi = b;
   return rectangle(other(tri)) && rectangle(other(prev));
 }
 
@@ -378,7 +381,12 @@ void Renderer::draw_quads(const DrawList& list, std::span<const DrawItem> items,
   // into them as SDL would blend them (SDL draws the rest, in turn).
   TexelSource texels;
   SDL_Surface* surface = tex ? direct_surface(tex, blend, texels) : nullptr;
-  const SDL_Rect bounds = surface ? (clip ? *clip : SDL_Rect{0, 0, surface->w, surface->h}) : SDL_Rect{};
+  // Untextured, those SDL fills as rectangles are filled straight into them too.
+  SDL_Surface* fill = nullptr;
+  if (!tex)
+    if (SDL_Surface* window = window_pixels(); window && soft_fill_takes(window->format->format, blend)) fill = window;
+  SDL_Surface* direct = surface ? surface : fill;
+  const SDL_Rect bounds = direct ? (clip ? *clip : SDL_Rect{0, 0, direct->w, direct->h}) : SDL_Rect{};
   bool queued = true;  // SDL may still hold drawing to do before these pixels
   for (const DrawItem& it : items)
     for (const DrawQuad& q : list.quads_of(it)) {
@@ -389,6 +397,22 @@ void Renderer::draw_quads(const DrawList& list, std::span<const DrawItem> items,
       }
       SDL_Vertex v[4];
       square_corners(q, corner, v);
+      int lo = 0, hi = 0;
+      if (fill && square_as_rect(v, &lo, &hi) && std::fabs(v[lo].position.x) < 1.0e6f &&
+          std::fabs(v[lo].position.y) < 1.0e6f && std::fabs(v[hi].position.x) < 1.0e6f &&
+          std::fabs(v[hi].position.y) < 1.0e6f) {
+        if (queued) {
+          flush_geometry(nullptr);
+          SDL_RenderFlush(m_r);
+          queued = false;
+        }
+        // As SDL's software renderer fills it: corner and size each cut to whole pixels, at least one.
+        const SDL_FPoint a = v[lo].position, b = v[hi].position;
+        const SDL_Rect r{static_cast<int>(a.x), static_cast<int>(a.y), std::max(static_cast<int>(b.x - a.x), 1),
+                         std::max(static_cast<int>(b.y - a.y), 1)};
+        soft_fill(fill, bounds, r, v[0].color, blend);
+        continue;
+      }
       if (surface && !square_as_rect(v)) {
         if (queued) {
           flush_geometry(tex);
@@ -415,7 +439,7 @@ SDL_Surface* Renderer::direct_surface(SDL_Texture* tex, SDL_BlendMode blend, Tex
   return surface && soft_triangles_draw(texels.format, surface->format->format, blend) ? surface : nullptr;
 }
 
-SDL_Surface* Renderer::window_surface(SDL_Texture* tex, TexelSource& texels) {
+SDL_Surface* Renderer::window_pixels() {
   if (!m_window_pixels || !m_direct || SDL_GetRenderTarget(m_r) != nullptr) return nullptr;
   float sx = 0, sy = 0;
   SDL_RenderGetScale(m_r, &sx, &sy);
@@ -426,7 +450,11 @@ SDL_Surface* Renderer::window_surface(SDL_Texture* tex, TexelSource& texels) {
   if (sx != 1 || sy != 1 || lw != 0 || lh != 0 ||
       (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
     return nullptr;
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  return SDL_GetWindowSurface(window);
+}
+
+SDL_Surface* Renderer::window_surface(SDL_Texture* tex, TexelSource& texels) {
+  SDL_Surface* surface = window_pixels();
   int access = 0;
   if (!surface || SDL_QueryTexture(tex, &texels.format, &access, &texels.w, &texels.h) != 0 ||
       access != SDL_TEXTUREACCESS_STREAMING)

@@ -108,6 +108,9 @@ class Renderer {
   /// The window's own pixels and the texture's, where squares of it can be blended straight into
   /// them (a window drawn by the software renderer at its own scale, a texture that can be read).
   SDL_Surface* direct_surface(SDL_Texture* tex, SDL_BlendMode blend, TexelSource& texels);
+  /// The window's own pixels, where they can be drawn into straight (SDL's renderer drawing into
+  /// them at their own scale, into no texture).
+  SDL_Surface* window_pixels();
   /// The window's own pixels and the texture's, where it can be drawn from straight into them.
   SDL_Surface* window_surface(SDL_Texture* tex, TexelSource& texels);
   /// Copies a texture at its own size to (x, y) straight into the window's pixels, as SDL's

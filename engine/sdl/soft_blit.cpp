@@ -261,7 +261,101 @@ bool sdl_agrees(Uint32 src_format, Uint32 dst_format, const BlitMode& mode, Kind
   return same;
 }
 
+// SDL's rectangle filler: the colour premultiplied by its alpha, then the target
+// faded by the rest and the colour added (alpha too, where the target keeps it),
+// or the colour added, each channel at most 255 (the target's alpha kept); a
+// target without alpha gets a zero top byte.
+template <bool Add, bool DstAlpha>
+void fill_row(Uint32* __restrict d, int n, Uint32 c0, Uint32 c1, Uint32 c2, Uint32 a) {
+  const Uint32 ia = 255 - a;
+  for (int i = 0; i < n; ++i) {
+    const Uint32 dp = d[i];
+    const Uint32 d0 = dp & 0xff, d1 = (dp >> 8) & 0xff, d2 = (dp >> 16) & 0xff, da = dp >> 24;
+    Uint32 o0 = 0, o1 = 0, o2 = 0, oa = 0;
+    if constexpr (Add) {
+      o0 = std::min<Uint32>(d0 + c0, 255);
+      o1 = std::min<Uint32>(d1 + c1, 255);
+      o2 = std::min<Uint32>(d2 + c2, 255);
+      oa = da;
+    } else {
+      o0 = div255(ia * d0) + c0;
+      o1 = div255(ia * d1) + c1;
+      o2 = div255(ia * d2) + c2;
+      oa = div255(ia * da) + a;
+    }
+    d[i] = o0 | o1 << 8 | o2 << 16 | (DstAlpha ? oa << 24 : 0);
+  }
+}
+
+bool fills(Uint32 dst_format, SDL_BlendMode blend) {
+  bool red_low = false, alpha = false;
+  return layout(dst_format, red_low, alpha) && (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_ADD);
+}
+
+void fill_rows(SDL_Surface* dst, const SDL_Rect& r, SDL_Color c, SDL_BlendMode blend) {
+  bool red_low = false, alpha = false;
+  layout(dst->format->format, red_low, alpha);
+  const Uint32 a = c.a;
+  const Uint32 lo = div255((red_low ? c.r : c.b) * a), mid = div255(c.g * a), hi = div255((red_low ? c.b : c.r) * a);
+  const bool add = blend == SDL_BLENDMODE_ADD;
+  const auto row = add ? (alpha ? &fill_row<true, true> : &fill_row<true, false>)
+                       : (alpha ? &fill_row<false, true> : &fill_row<false, false>);
+  auto* to = static_cast<Uint8*>(dst->pixels) + static_cast<std::ptrdiff_t>(r.y) * dst->pitch +
+             static_cast<std::ptrdiff_t>(r.x) * 4;
+  for (int k = 0; k < r.h; ++k, to += dst->pitch) row(reinterpret_cast<Uint32*>(to), r.w, lo, mid, hi, a);
+}
+
+// SDL's filler for a layout and blend, tried once: rectangles of every alpha
+// and of colours stepping through the channels' values over a varied target.
+bool fill_agrees(Uint32 dst_format, SDL_BlendMode blend) {
+  static std::mutex lock;
+  static std::map<std::pair<Uint32, int>, bool> tried;
+  const std::lock_guard<std::mutex> hold(lock);
+  const auto key = std::make_pair(dst_format, static_cast<int>(blend));
+  if (const auto it = tried.find(key); it != tried.end()) return it->second;
+  constexpr int kW = 64, kH = 64, kSide = 4;
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, dst_format);
+  SDL_Renderer* r = dst ? SDL_CreateSoftwareRenderer(dst) : nullptr;
+  bool same = r != nullptr;
+  if (same) {
+    for (int i = 0; i < kW * kH; ++i) {
+      const auto v = static_cast<Uint32>(i);
+      static_cast<Uint32*>(dst->pixels)[i] = (v * 2654435761u) ^ (v << 7);
+    }
+    SDL_Surface ours = *dst;
+    std::vector<Uint32> pixels(static_cast<Uint32*>(dst->pixels), static_cast<Uint32*>(dst->pixels) + kW * kH);
+    ours.pixels = pixels.data();
+    SDL_SetRenderDrawBlendMode(r, blend);
+    for (int k = 0; k < (kW / kSide) * (kH / kSide); ++k) {
+      const auto v = static_cast<Uint32>(k);
+      const SDL_Color c{static_cast<Uint8>(v * 37), static_cast<Uint8>(v * 91 + 7), static_cast<Uint8>(255 - v * 11),
+                        static_cast<Uint8>(v)};
+      const SDL_Rect rect{(k % (kW / kSide)) * kSide, (k / (kW / kSide)) * kSide, kSide, kSide};
+      SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRect(r, &rect);
+      fill_rows(&ours, rect, c, blend);
+    }
+    same = SDL_RenderFlush(r) == 0 && std::memcmp(pixels.data(), dst->pixels, pixels.size() * 4) == 0;
+  }
+  if (r) SDL_DestroyRenderer(r);
+  if (dst) SDL_FreeSurface(dst);
+  tried.emplace(key, same);
+  return same;
+}
+
 }  // namespace
+
+bool soft_fill_takes(Uint32 dst_format, SDL_BlendMode blend) {
+  return fills(dst_format, blend) && fill_agrees(dst_format, blend);
+}
+
+void soft_fill(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Rect& rect, SDL_Color color, SDL_BlendMode blend) {
+  if (!dst || !fills(dst->format->format, blend)) return;
+  const SDL_Rect surface{0, 0, dst->w, dst->h};
+  SDL_Rect within{}, r{};
+  if (!SDL_IntersectRect(&rect, &clip, &within) || !SDL_IntersectRect(&within, &surface, &r)) return;
+  fill_rows(dst, r, color, blend);
+}
 
 bool soft_blit_takes(Uint32 src_format, Uint32 dst_format, const BlitMode& mode) {
   const Kind kind = kind_of(src_format, dst_format, mode);

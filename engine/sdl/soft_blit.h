@@ -1,8 +1,9 @@
 #pragma once
 // Pictures copied at their own size into a surface exactly as SDL_BlitSurface
 // copies them (SDL's software renderer copies so whatever it draws unscaled),
-// with rows the compiler turns into vector code: SDL's blitters take one pixel
-// at a time, with a branch or two for each.
+// and rectangles filled as it fills them, with rows the compiler turns into
+// vector code: SDL's blitters take one pixel at a time, with a branch or two
+// for each.
 #include <SDL.h>
 
 #include "engine/sdl/soft_triangles.h"
@@ -26,5 +27,14 @@ bool soft_blit_takes(Uint32 src_format, Uint32 dst_format, const BlitMode& mode)
 /// would copy it with this mode. The layouts and mode must be ones
 /// soft_blit_takes() accepts.
 void soft_blit(const TexelSource& src, SDL_Surface* dst, const SDL_Rect& clip, int x, int y, const BlitMode& mode);
+
+/// Whether soft_fill() fills rectangles of this layout with this blend exactly as
+/// SDL's software renderer fills them (tried once against SDL's own).
+bool soft_fill_takes(Uint32 dst_format, SDL_BlendMode blend);
+
+/// Fills `rect` of `dst`, within `clip`, with the colour blended or added, as SDL's
+/// software renderer fills a rectangle it was given in whole pixels. The layout
+/// and blend must be ones soft_fill_takes() accepts.
+void soft_fill(SDL_Surface* dst, const SDL_Rect& clip, const SDL_Rect& rect, SDL_Color color, SDL_BlendMode blend);
 
 }  // namespace eng::sdl

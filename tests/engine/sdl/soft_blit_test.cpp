@@ -1,7 +1,8 @@
-// Pictures copied at their own size into a surface by hand give exactly the
-// pixels SDL's software renderer gives for the same copies: every byte, over
-// a table of layouts, blends, tints and fades, each copy at whole and
-// fractional places, partly off the screen and cut by a clip rectangle.
+// Pictures copied at their own size and rectangles filled in a surface by hand
+// give exactly the pixels SDL's software renderer gives for the same copies and
+// fills: every byte, over a table of layouts, blends, tints and fades, each
+// copy at whole and fractional places, partly off the screen and cut by a clip
+// rectangle.
 #include "engine/sdl/soft_blit.h"
 
 #include <SDL.h>
@@ -53,8 +54,8 @@ TEST_P(SoftBlit, CopiesExactlyAsSdlDoes) {
   std::mt19937 rng(77);
   // Odd sizes, one larger than the screen; places whole, fractional, negative and far off.
   const SDL_Point sizes[] = {{1, 1}, {7, 3}, {33, 17}, {61, 45}, {130, 9}};
-  const SDL_FPoint places[] = {{0, 0}, {5.5f, 3.25f}, {-7.75f, 11.9f}, {40, -20.5f}, {90.2f, 70}, {-0.5f, -0.5f},
-                               {200, 10}};
+  const SDL_FPoint places[] = {{0, 0},      {5.5f, 3.25f},  {-7.75f, 11.9f}, {40, -20.5f},
+                               {90.2f, 70}, {-0.5f, -0.5f}, {200, 10}};
   const SDL_Rect clips[] = {{0, 0, kW, kH}, {10, 6, 37, 29}, {-5, 50, 40, 100}, {95, 0, 1, 80}};
   int copies = 0;
   for (const SDL_Point size : sizes)
@@ -130,6 +131,45 @@ TEST(SoftBlit, TakesOnlyWhatItCopiesAlike) {
   EXPECT_FALSE(soft_blit_takes(SDL_PIXELFORMAT_RGBA8888, kXrgb, BlitMode{SDL_BLENDMODE_BLEND, kPlain}));
   // A picture without alpha blended is copied by SDL as opaque: left to it.
   EXPECT_FALSE(soft_blit_takes(kXrgb, kXrgb, BlitMode{SDL_BLENDMODE_BLEND, kPlain}));
+}
+
+TEST(SoftFill, FillsExactlyAsSdlDoes) {
+  std::mt19937 rng(5);
+  for (const Uint32 format : {kXrgb, kArgb, kXbgr, kAbgr})
+    for (const SDL_BlendMode blend : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
+#if defined(__x86_64__)
+      ASSERT_TRUE(soft_fill_takes(format, blend)) << SDL_GetPixelFormatName(format) << " " << blend;
+#endif
+      if (!soft_fill_takes(format, blend)) continue;
+      SDL_Surface* screen = picture(kW, kH, format, rng);
+      SDL_Surface* by_hand = SDL_ConvertSurfaceFormat(screen, format, 0);
+      SDL_Renderer* r = SDL_CreateSoftwareRenderer(screen);
+      ASSERT_NE(r, nullptr) << SDL_GetError();
+      SDL_SetRenderDrawBlendMode(r, blend);
+      const SDL_Rect clip{7, 3, 70, 60};
+      SDL_RenderSetClipRect(r, &clip);
+      // Every alpha, rectangles of every size inside, across the clip's edges and off the screen.
+      for (int a = 0; a < 256; ++a) {
+        const SDL_Color c{static_cast<Uint8>(rng()), static_cast<Uint8>(rng()), static_cast<Uint8>(rng()),
+                          static_cast<Uint8>(a)};
+        const SDL_Rect rect{static_cast<int>(rng() % 110) - 10, static_cast<int>(rng() % 95) - 10,
+                            static_cast<int>(rng() % 40) + 1, static_cast<int>(rng() % 30) + 1};
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(r, &rect);
+        soft_fill(by_hand, clip, rect, c, blend);
+      }
+      SDL_RenderFlush(r);
+      int wrong = 0;
+      for (int y = 0; y < kH; ++y)
+        wrong += std::memcmp(static_cast<Uint8*>(screen->pixels) + y * screen->pitch,
+                             static_cast<Uint8*>(by_hand->pixels) + y * by_hand->pitch, kW * 4) != 0;
+      EXPECT_EQ(wrong, 0) << SDL_GetPixelFormatName(format) << " " << blend << ": rows that differ";
+      SDL_DestroyRenderer(r);
+      SDL_FreeSurface(by_hand);
+      SDL_FreeSurface(screen);
+    }
+  EXPECT_FALSE(soft_fill_takes(kXrgb, SDL_BLENDMODE_MOD));
+  EXPECT_FALSE(soft_fill_takes(SDL_PIXELFORMAT_RGB565, SDL_BLENDMODE_BLEND));
 }
 
 TEST(SoftBlit, DividesBy255AsSdlDoes) {
