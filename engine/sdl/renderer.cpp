@@ -35,12 +35,13 @@ bool touches(std::span<const SDL_Rect> rects, const SDL_Rect& clip) {
 // SDL copies a picture turned by a whole number of turns, unflipped, as it copies one not turned.
 bool unturned(const DrawItem& it) { return it.flip == 0 && std::fmod(it.angle, 360.0f) == 0; }
 
-// Whether SDL's software renderer takes a square's two triangles (corners 0 1 2
-// and 0 2 3) for an upright rectangle and copies its picture as one, scaled, or
-// fills it: its own test, on the corners as given. `lo` and `hi` get the
-// corners it takes for the rectangle's top left and bottom right.
-bool square_as_rect(const SDL_Vertex v[4], int* lo = nullptr, int* hi = nullptr) {
-  const int tri[3] = {0, 2, 3}, prev[3] = {0, 1, 2};
+// Whether SDL's software renderer takes two triangles sharing an edge (the
+// previous one and this one, by their vertices in `v`) for an upright
+// rectangle, and copies its picture as one, scaled, or fills it: its own test,
+// on the corners as given. `lo` and `hi` get the corners it takes for the
+// rectangle's top left and bottom right.
+bool pair_as_rect(const SDL_Vertex* v, const int (&prev)[3], const int (&tri)[3], int* lo = nullptr,
+                  int* hi = nullptr) {
   const auto x = [&](int k) { return v[k].position.x; };
   const auto y = [&](int k) { return v[k].position.y; };
   const int k0 = tri[0], k1 = tri[1], k2 = tri[2];
@@ -60,6 +61,22 @@ bool square_as_rect(const SDL_Vertex v[4], int* lo = nullptr, int* hi = nullptr)
   if (lo) *lo = a;
   if (hi) *hi = b;
   return rectangle(other(tri)) && rectangle(other(prev));
+}
+
+// The same for a square's two triangles, corners 0 1 2 and 0 2 3.
+bool square_as_rect(const SDL_Vertex v[4], int* lo = nullptr, int* hi = nullptr) {
+  return pair_as_rect(v, {0, 1, 2}, {0, 2, 3}, lo, hi);
+}
+
+// The rectangle SDL's software renderer fills for one of floats: corner and
+// size each cut to whole pixels, at least one; false far off the screen, where
+// the cut would overflow.
+bool fill_pixels(SDL_FPoint a, SDL_FPoint b, SDL_Rect& out) {
+  for (const float f : {a.x, a.y, b.x, b.y})
+    if (!(std::fabs(f) < 1.0e6f)) return false;
+  out = {static_cast<int>(a.x), static_cast<int>(a.y), std::max(static_cast<int>(b.x - a.x), 1),
+         std::max(static_cast<int>(b.y - a.y), 1)};
+  return true;
 }
 
 // A square of particles as the renderer hands it to SDL, counter-clockwise on the screen (y down).
@@ -255,20 +272,82 @@ void Renderer::flush_geometry(SDL_Texture* tex) {
 
 void Renderer::draw_fills(std::span<const DrawItem> items) {
   SDL_SetRenderDrawBlendMode(m_r, SDL_BLENDMODE_BLEND);
+  // Into a window's own pixels, what SDL fills as rectangles is filled straight into them.
+  SDL_Surface* window = window_pixels();
+  SDL_Surface* fill = window && soft_fill_takes(window->format->format, SDL_BLENDMODE_BLEND) ? window : nullptr;
   // Rounded rectangles of a run go out in one geometry call; a square one is a plain fill.
   for (const DrawItem& it : items) {
     const ScreenRect r = it.rect;
     const float radius = std::min({it.radius, r.w * 0.5f, r.h * 0.5f});
     if (radius < 1) {
-      flush_geometry(nullptr);
-      SDL_SetRenderDrawColor(m_r, it.color.r, it.color.g, it.color.b, it.color.a);
+      flush_fills(fill);
+      SDL_Rect pixels{};
+      const SDL_Color c{it.color.r, it.color.g, it.color.b, it.color.a};
+      if (fill && fill_pixels({r.x, r.y}, {r.x + r.w, r.y + r.h}, pixels)) {
+        fill_direct(fill, pixels, c);
+        continue;
+      }
+      SDL_SetRenderDrawColor(m_r, c.r, c.g, c.b, c.a);
       const SDL_FRect sr = to_sdl(r);
       SDL_RenderFillRectF(m_r, &sr);
     } else {
       add_rounded(r, it.color, radius);
     }
   }
-  flush_geometry(nullptr);
+  flush_fills(fill);
+}
+
+void Renderer::fill_direct(SDL_Surface* window, const SDL_Rect& r, SDL_Color c) {
+  // What SDL still holds to draw goes first; its clip rectangle holds here too.
+  SDL_RenderFlush(m_r);
+  SDL_Rect clip{0, 0, window->w, window->h};
+  if (SDL_RenderIsClipEnabled(m_r)) SDL_RenderGetClipRect(m_r, &clip);
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  SDL_GetRenderDrawBlendMode(m_r, &blend);
+  soft_fill(window, clip, r, c, blend);
+}
+
+void Renderer::flush_fills(SDL_Surface* window) {
+  if (!window) return flush_geometry(nullptr);
+  // The triangles in turn, as SDL's software renderer takes them: one sharing two
+  // corners with the one before and making an upright rectangle with it, of one
+  // colour, is filled as a rectangle (here, straight into the window's pixels);
+  // the others go to SDL as triangles, in runs between those rectangles.
+  std::vector<int>& rest = m_rest;
+  rest.clear();
+  int prev[3] = {-1, -1, -1};
+  const auto submit = [&] {
+    if (!rest.empty())
+      SDL_RenderGeometry(m_r, nullptr, m_vertices.data(), static_cast<int>(m_vertices.size()), rest.data(),
+                         static_cast<int>(rest.size()));
+    rest.clear();
+  };
+  const auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+  for (std::size_t i = 0; i + 2 < m_indices.size(); i += 3) {
+    const int tri[3] = {m_indices[i], m_indices[i + 1], m_indices[i + 2]};
+    int shared = 0;
+    for (const int p : prev) shared += p == tri[0] || p == tri[1] || p == tri[2];
+    int lo = 0, hi = 0;
+    SDL_Rect r{};
+    const SDL_Color c = m_vertices[static_cast<std::size_t>(tri[0])].color;
+    bool uniform = shared == 2;
+    for (const int k : {prev[0], prev[1], prev[2], tri[1], tri[2]})
+      uniform = uniform && same(m_vertices[static_cast<std::size_t>(k)].color, c);
+    if (uniform && pair_as_rect(m_vertices.data(), prev, tri, &lo, &hi) &&
+        fill_pixels(m_vertices[static_cast<std::size_t>(lo)].position,
+                    m_vertices[static_cast<std::size_t>(hi)].position, r)) {
+      submit();
+      fill_direct(window, r, c);
+      prev[0] = prev[1] = prev[2] = -1;
+      continue;
+    }
+    if (prev[0] != -1) rest.insert(rest.end(), prev, prev + 3);
+    std::copy(tri, tri + 3, prev);
+  }
+  if (prev[0] != -1) rest.insert(rest.end(), prev, prev + 3);
+  submit();
+  m_vertices.clear();
+  m_indices.clear();
 }
 
 void Renderer::set_scale_mode(SDL_Texture* tex, SDL_ScaleMode mode) {
@@ -398,18 +477,13 @@ void Renderer::draw_quads(const DrawList& list, std::span<const DrawItem> items,
       SDL_Vertex v[4];
       square_corners(q, corner, v);
       int lo = 0, hi = 0;
-      if (fill && square_as_rect(v, &lo, &hi) && std::fabs(v[lo].position.x) < 1.0e6f &&
-          std::fabs(v[lo].position.y) < 1.0e6f && std::fabs(v[hi].position.x) < 1.0e6f &&
-          std::fabs(v[hi].position.y) < 1.0e6f) {
+      SDL_Rect r{};
+      if (fill && square_as_rect(v, &lo, &hi) && fill_pixels(v[lo].position, v[hi].position, r)) {
         if (queued) {
-          flush_geometry(nullptr);
+          flush_fills(fill);
           SDL_RenderFlush(m_r);
           queued = false;
         }
-        // As SDL's software renderer fills it: corner and size each cut to whole pixels, at least one.
-        const SDL_FPoint a = v[lo].position, b = v[hi].position;
-        const SDL_Rect r{static_cast<int>(a.x), static_cast<int>(a.y), std::max(static_cast<int>(b.x - a.x), 1),
-                         std::max(static_cast<int>(b.y - a.y), 1)};
         soft_fill(fill, bounds, r, v[0].color, blend);
         continue;
       }

@@ -120,6 +120,11 @@ class Renderer {
   /// Adds a rounded rectangle's triangles to the pending geometry.
   void add_rounded(ScreenRect r, Color c, float radius_px);
   void flush_geometry(SDL_Texture* tex);
+  /// Sends the pending untextured geometry; into `window` (the window's own pixels, or null),
+  /// what SDL would fill as rectangles is filled straight into it.
+  void flush_fills(SDL_Surface* window);
+  /// Fills a rectangle of the window's pixels with the renderer's blend, as SDL would, after what it holds.
+  void fill_direct(SDL_Surface* window, const SDL_Rect& r, SDL_Color c);
   SDL_Texture* text_texture(const std::string& text, const DrawItem& it, int& w, int& h);
   /// Where a label w x h pixels large goes in its item's box.
   static SDL_FRect text_place(const DrawItem& it, int w, int h);
@@ -155,6 +160,7 @@ class Renderer {
   std::size_t m_rasterised = 0;
   std::vector<SDL_Vertex> m_vertices;  // pending geometry of one batch
   std::vector<int> m_indices;
+  std::vector<int> m_rest;  // scratch: the pending triangles SDL draws
 };
 
 }  // namespace eng::sdl
