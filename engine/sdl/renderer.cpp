@@ -519,12 +519,8 @@ SDL_Surface* Renderer::window_pixels() {
   SDL_RenderGetScale(m_r, &sx, &sy);
   int lw = 0, lh = 0;
   SDL_RenderGetLogicalSize(m_r, &lw, &lh);
-  SDL_Window* window = SDL_RenderGetWindow(m_r);
-  // SDL draws nothing into a hidden window.
-  if (sx != 1 || sy != 1 || lw != 0 || lh != 0 ||
-      (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0)
-    return nullptr;
-  return SDL_GetWindowSurface(window);
+  if (sx != 1 || sy != 1 || lw != 0 || lh != 0) return nullptr;
+  return SDL_GetWindowSurface(SDL_RenderGetWindow(m_r));
 }
 
 SDL_Surface* Renderer::window_surface(SDL_Texture* tex, TexelSource& texels) {

@@ -33,8 +33,7 @@ class DirectCopies : public ::testing::Test {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     for (Screen* s : {&direct, &by_sdl}) {
-      // Shown: SDL draws nothing into a hidden window.
-      s->window = SDL_CreateWindow("direct", 0, 0, kW, kH, SDL_WINDOW_SHOWN);
+      s->window = SDL_CreateWindow("direct", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
       ASSERT_NE(s->window, nullptr) << SDL_GetError();
       s->sdl = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
       ASSERT_NE(s->sdl, nullptr) << SDL_GetError();
