@@ -7,6 +7,10 @@
 #include <tuple>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace eng::sdl {
 
 namespace {
@@ -63,17 +67,46 @@ inline Uint32 div255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
 // SDL's pixel-alpha blitter where source and target lie alike (x86's, with
 // vector registers): each byte s * a / 256 + d * (255 - a) / 256, the alpha
 // byte from 255 * a; a clear pixel leaves the target, an opaque one is copied.
-inline void pixel_alpha(const Uint32* __restrict s, Uint32* __restrict d, int n) {
-  for (int i = 0; i < n; ++i) {
-    const Uint32 sp = s[i], dp = d[i];
-    const Uint32 a = sp >> 24, ia = 255 - a;
-    const Uint32 rb = ((((sp & 0xff00ff) * a) >> 8) & 0xff00ff) + ((((dp & 0xff00ff) * ia) >> 8) & 0xff00ff);
-    const Uint32 g = ((((sp >> 8) & 0xff) * a) >> 8) + ((((dp >> 8) & 0xff) * ia) >> 8);
-    const Uint32 al = ((a * 255) >> 8) + (((dp >> 24) * ia) >> 8);
-    const Uint32 mixed = rb | g << 8 | al << 24;
-    d[i] = a == 0 ? dp : a == 255 ? sp : mixed;
-  }
+inline Uint32 pixel_alpha_one(Uint32 sp, Uint32 dp) {
+  const Uint32 a = sp >> 24, ia = 255 - a;
+  const Uint32 rb = ((((sp & 0xff00ff) * a) >> 8) & 0xff00ff) + ((((dp & 0xff00ff) * ia) >> 8) & 0xff00ff);
+  const Uint32 g = ((((sp >> 8) & 0xff) * a) >> 8) + ((((dp >> 8) & 0xff) * ia) >> 8);
+  const Uint32 al = ((a * 255) >> 8) + (((dp >> 24) * ia) >> 8);
+  const Uint32 mixed = rb | g << 8 | al << 24;
+  return a == 0 ? dp : a == 255 ? sp : mixed;
 }
+
+#if defined(__SSE2__)
+// Four pixels at once, a channel to a 16-bit lane (the products fit).
+inline __m128i mix_lanes(__m128i s, __m128i d) {
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+  const __m128i s255 = _mm_or_si128(s, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+  const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s255, a), 8), _mm_srli_epi16(_mm_mullo_epi16(d, ia), 8));
+}
+
+inline void pixel_alpha(const Uint32* __restrict s, Uint32* __restrict d, int n) {
+  int i = 0;
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i lo = mix_lanes(_mm_unpacklo_epi8(sp, zero), _mm_unpacklo_epi8(dp, zero));
+    const __m128i hi = mix_lanes(_mm_unpackhi_epi8(sp, zero), _mm_unpackhi_epi8(dp, zero));
+    const __m128i mixed = _mm_packus_epi16(lo, hi);
+    const __m128i a = _mm_srli_epi32(sp, 24);
+    const __m128i clear = _mm_cmpeq_epi32(a, zero), opaque = _mm_cmpeq_epi32(a, full);
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_and_si128(dp, clear), _mm_and_si128(sp, opaque)),
+                                     _mm_andnot_si128(_mm_or_si128(clear, opaque), mixed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+  }
+  for (; i < n; ++i) d[i] = pixel_alpha_one(s[i], d[i]);
+}
+#else
+inline void pixel_alpha(const Uint32* __restrict s, Uint32* __restrict d, int n) {
+  for (int i = 0; i < n; ++i) d[i] = pixel_alpha_one(s[i], d[i]);
+}
+#endif
 
 // SDL's blitter decoding each layout, blending red and blue lying the other way
 // round: each colour d + (s - d) * a / 256 rounded down, alpha a + (255 - a) * da
