@@ -158,6 +158,29 @@ void by_runs(const Uint32* __restrict s, Uint32* __restrict d, int n) {
   blend(s + i, d + i, n - i);
 }
 
+// The last step of SDL's generic blitter and of its rectangle filler: a colour
+// already premultiplied by its alpha a, blended over the target pixel (alpha
+// too, where the target keeps it) or added to it, each channel at most 255 (the
+// target's alpha kept); a target without alpha gets a zero top byte.
+template <bool Add, bool DstAlpha>
+inline Uint32 over(Uint32 c0, Uint32 c1, Uint32 c2, Uint32 a, Uint32 dp) {
+  const Uint32 ia = 255 - a;
+  const Uint32 d0 = dp & 0xff, d1 = (dp >> 8) & 0xff, d2 = (dp >> 16) & 0xff, da = dp >> 24;
+  Uint32 o0 = 0, o1 = 0, o2 = 0, oa = 0;
+  if constexpr (Add) {
+    o0 = std::min<Uint32>(c0 + d0, 255);
+    o1 = std::min<Uint32>(c1 + d1, 255);
+    o2 = std::min<Uint32>(c2 + d2, 255);
+    oa = da;
+  } else {
+    o0 = c0 + div255(ia * d0);
+    o1 = c1 + div255(ia * d1);
+    o2 = c2 + div255(ia * d2);
+    oa = a + div255(ia * da);
+  }
+  return o0 | o1 << 8 | o2 << 16 | (DstAlpha ? oa << 24 : 0);
+}
+
 // The factors of the generic blitter, by the target's byte: colour modulation
 // (red, green, blue where the target keeps them) and alpha modulation.
 struct Factors {
@@ -174,24 +197,11 @@ void modulated_row(const Uint32* __restrict s, Uint32* __restrict d, int n, Fact
     Uint32 sp = s[i];
     if constexpr (Swap) sp = (sp & 0xff00ff00) | ((sp >> 16) & 0xff) | ((sp & 0xff) << 16);
     const Uint32 dp = d[i];
-    const Uint32 a = div255((sp >> 24) * f.ma), ia = 255 - a;
+    const Uint32 a = div255((sp >> 24) * f.ma);
     const Uint32 c0 = div255(div255((sp & 0xff) * f.m0) * a);
     const Uint32 c1 = div255(div255(((sp >> 8) & 0xff) * f.m1) * a);
     const Uint32 c2 = div255(div255(((sp >> 16) & 0xff) * f.m2) * a);
-    const Uint32 d0 = dp & 0xff, d1 = (dp >> 8) & 0xff, d2 = (dp >> 16) & 0xff, da = dp >> 24;
-    Uint32 o0 = 0, o1 = 0, o2 = 0, oa = 0;
-    if constexpr (Add) {
-      o0 = std::min<Uint32>(c0 + d0, 255);
-      o1 = std::min<Uint32>(c1 + d1, 255);
-      o2 = std::min<Uint32>(c2 + d2, 255);
-      oa = da;
-    } else {
-      o0 = c0 + div255(ia * d0);
-      o1 = c1 + div255(ia * d1);
-      o2 = c2 + div255(ia * d2);
-      oa = a + div255(ia * da);
-    }
-    d[i] = o0 | o1 << 8 | o2 << 16 | (DstAlpha ? oa << 24 : 0);
+    d[i] = over<Add, DstAlpha>(c0, c1, c2, a, dp);
   }
 }
 
@@ -294,30 +304,10 @@ bool sdl_agrees(Uint32 src_format, Uint32 dst_format, const BlitMode& mode, Kind
   return same;
 }
 
-// SDL's rectangle filler: the colour premultiplied by its alpha, then the target
-// faded by the rest and the colour added (alpha too, where the target keeps it),
-// or the colour added, each channel at most 255 (the target's alpha kept); a
-// target without alpha gets a zero top byte.
+// SDL's rectangle filler: the colour, premultiplied by its alpha, put over each pixel.
 template <bool Add, bool DstAlpha>
 void fill_row(Uint32* __restrict d, int n, Uint32 c0, Uint32 c1, Uint32 c2, Uint32 a) {
-  const Uint32 ia = 255 - a;
-  for (int i = 0; i < n; ++i) {
-    const Uint32 dp = d[i];
-    const Uint32 d0 = dp & 0xff, d1 = (dp >> 8) & 0xff, d2 = (dp >> 16) & 0xff, da = dp >> 24;
-    Uint32 o0 = 0, o1 = 0, o2 = 0, oa = 0;
-    if constexpr (Add) {
-      o0 = std::min<Uint32>(d0 + c0, 255);
-      o1 = std::min<Uint32>(d1 + c1, 255);
-      o2 = std::min<Uint32>(d2 + c2, 255);
-      oa = da;
-    } else {
-      o0 = div255(ia * d0) + c0;
-      o1 = div255(ia * d1) + c1;
-      o2 = div255(ia * d2) + c2;
-      oa = div255(ia * da) + a;
-    }
-    d[i] = o0 | o1 << 8 | o2 << 16 | (DstAlpha ? oa << 24 : 0);
-  }
+  for (int i = 0; i < n; ++i) d[i] = over<Add, DstAlpha>(c0, c1, c2, a, d[i]);
 }
 
 bool fills(Uint32 dst_format, SDL_BlendMode blend) {
